@@ -1,0 +1,38 @@
+# Builds a host executable that serves the files under FILESET_DIR from memory.
+# WITH_WEB_LIBRARIES also embeds the pinned web libraries from node_modules at
+# the paths the pages load them from.
+include(${CMAKE_SOURCE_DIR}/src/web-libraries.cmake)
+
+function(vantoria_add_host target fileset_dir)
+  cmake_parse_arguments(ARG "WITH_WEB_LIBRARIES" "" "" ${ARGN})
+  add_executable(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/src/main.cpp)
+  target_link_libraries(${target} PRIVATE vantoria_host_lib)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VANTORIA_DIST_DIR}")
+
+  file(GLOB_RECURSE own_files CONFIGURE_DEPENDS LIST_DIRECTORIES false "${fileset_dir}/*")
+  list(FILTER own_files EXCLUDE REGEX "\\.cmake$")
+  set(embedded ${own_files})
+  foreach(file IN LISTS own_files)
+    file(RELATIVE_PATH alias "${fileset_dir}" "${file}")
+    set_source_files_properties("${file}" PROPERTIES QT_RESOURCE_ALIAS "${alias}")
+  endforeach()
+
+  if(ARG_WITH_WEB_LIBRARIES)
+    foreach(entry IN LISTS VANTORIA_WEB_LIBRARY_FILES)
+      string(REPLACE "=" ";" pair "${entry}")
+      list(GET pair 0 alias)
+      list(GET pair 1 origin)
+      set(origin "${VANTORIA_NODE_MODULES}/${origin}")
+      if(NOT EXISTS "${origin}")
+        message(FATAL_ERROR "${origin} is missing: run 'npm ci' in ${CMAKE_SOURCE_DIR} first")
+      endif()
+      # One node_modules file may serve under two paths; give each its own copy.
+      set(copy "${CMAKE_CURRENT_BINARY_DIR}/${target}-web/${alias}")
+      configure_file("${origin}" "${copy}" COPYONLY)
+      set_source_files_properties("${copy}" PROPERTIES QT_RESOURCE_ALIAS "${alias}")
+      list(APPEND embedded "${copy}")
+    endforeach()
+  endif()
+
+  qt_add_resources(${target} "${target}_fileset" PREFIX "/fileset" FILES ${embedded})
+endfunction()

@@ -1,0 +1,156 @@
+#include "SqliteDatabase.h"
+
+#include <QJsonDocument>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+using StatementPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+// The value number a placeholder stands for: "?" counts in order, "?N", "$N",
+// ":N" and "@N" name the N-th value. Other names are not supported.
+int valueNumber(sqlite3_stmt *statement, int index)
+{
+    const char *name = sqlite3_bind_parameter_name(statement, index);
+    if (!name)
+        return index;
+    bool isNumber = false;
+    const int number = QByteArray(name + 1).toInt(&isNumber);
+    if (!isNumber || number < 1)
+        throw SqlError(QStringLiteral("unsupported parameter name %1: use ?, ?N or $N").arg(QLatin1String(name)).toStdString());
+    return number;
+}
+
+QJsonValue columnValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QJsonValue(qint64(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const unsigned char *>(sqlite3_column_blob(statement, column));
+        QJsonArray array;
+        for (int i = 0; i < sqlite3_column_bytes(statement, column); ++i)
+            array.append(bytes[i]);
+        return array;
+    }
+    default:
+        return QJsonValue::Null;
+    }
+}
+
+}
+
+SqliteDatabase::SqliteDatabase(const QString &filePath)
+{
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(filePath.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw SqlError(QStringLiteral("cannot open %1: %2").arg(filePath, message).toStdString());
+    }
+    // Another window or process on the same file waits for the lock instead
+    // of failing at once.
+    sqlite3_busy_timeout(m_db, 5000);
+    execute(QStringLiteral("PRAGMA journal_mode=WAL;"));
+}
+
+SqliteDatabase::~SqliteDatabase()
+{
+    sqlite3_close_v2(m_db);
+}
+
+void SqliteDatabase::fail(const QString &context) const
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    throw SqlError((context.isEmpty() ? message : context + QStringLiteral(": ") + message).toStdString());
+}
+
+void SqliteDatabase::bind(sqlite3_stmt *statement, const QJsonArray &params)
+{
+    for (int index = 1; index <= sqlite3_bind_parameter_count(statement); ++index) {
+        const int number = valueNumber(statement, index);
+        if (number > params.size())
+            throw SqlError(QStringLiteral("the statement needs value %1 but only %2 were given").arg(number).arg(params.size()).toStdString());
+        const QJsonValue value = params.at(number - 1);
+        int rc = SQLITE_OK;
+        switch (value.type()) {
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            rc = sqlite3_bind_null(statement, index);
+            break;
+        case QJsonValue::Bool:
+            rc = sqlite3_bind_int(statement, index, value.toBool() ? 1 : 0);
+            break;
+        case QJsonValue::Double:
+            // Every number binds as a REAL, whole numbers included.
+            rc = sqlite3_bind_double(statement, index, value.toDouble());
+            break;
+        case QJsonValue::String: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QJsonValue::Array:
+        case QJsonValue::Object: {
+            const QByteArray text = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                                                    : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+            rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            fail();
+    }
+}
+
+void SqliteDatabase::run(const QString &sql, const QJsonArray &params, const RowSink &onRow)
+{
+    const QByteArray text = sql.toUtf8();
+    const char *next = text.constData();
+    const char *end = next + text.size();
+    while (next < end) {
+        sqlite3_stmt *raw = nullptr;
+        if (sqlite3_prepare_v2(m_db, next, int(end - next), &raw, &next) != SQLITE_OK)
+            fail();
+        if (!raw) // only white space or a comment was left
+            continue;
+        StatementPtr statement(raw, &sqlite3_finalize);
+        bind(raw, params);
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+            onRow(raw);
+        if (rc != SQLITE_DONE)
+            fail();
+    }
+}
+
+QJsonObject SqliteDatabase::execute(const QString &sql, const QJsonArray &params)
+{
+    int rowsAffected = 0;
+    const int changesBefore = sqlite3_total_changes(m_db);
+    run(sql, params, [](sqlite3_stmt *) {});
+    rowsAffected = sqlite3_total_changes(m_db) - changesBefore;
+    return QJsonObject{{QStringLiteral("rowsAffected"), rowsAffected},
+                       {QStringLiteral("lastInsertId"), qint64(sqlite3_last_insert_rowid(m_db))}};
+}
+
+QJsonArray SqliteDatabase::select(const QString &sql, const QJsonArray &params)
+{
+    QJsonArray rows;
+    run(sql, params, [&rows](sqlite3_stmt *statement) {
+        QJsonObject row;
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            row.insert(QString::fromUtf8(sqlite3_column_name(statement, column)), columnValue(statement, column));
+        rows.append(row);
+    });
+    return rows;
+}

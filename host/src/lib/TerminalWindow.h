@@ -1,0 +1,22 @@
+#pragma once
+
+#include "HostContext.h"
+
+#include <QWebEngineView>
+
+// The one window of the program: a web view, full screen from the start.
+class TerminalWindow : public QWebEngineView
+{
+    Q_OBJECT
+public:
+    TerminalWindow(const WindowSpec &spec, QWebEnginePage *page);
+
+    // Shows the window as the window table says, on the screen it opens on.
+    void open();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    WindowSpec m_spec;
+};

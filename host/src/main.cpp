@@ -1,0 +1,26 @@
+#include "AppIdentity.h"
+#include "FileSetSchemeHandler.h"
+#include "HostApplication.h"
+#include "HostContext.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    FileSetSchemeHandler::registerScheme();
+
+    QString error;
+    std::optional<HostContext> context = HostContext::buildOnOwnThread(&error);
+    if (!context) {
+        std::fprintf(stderr, "vantoria: cannot start: %s\n", qPrintable(error));
+        return 101;
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QLatin1String(AppIdentity::productName));
+    QApplication::setApplicationVersion(QLatin1String(AppIdentity::version));
+    HostApplication host(std::move(*context));
+    return application.exec();
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantoria {
+
+// One draw ("game") of a market's daily schedule. Times are times of day
+// "HH:mm:ss" in the server's local time zone; a draw repeats every day.
+struct Draw {
+  std::int64_t game_id = 0;
+  std::int64_t market_id = 0;
+  std::string round_start;
+  std::string round_end;
+  std::string m_type;
+  std::string o_type;
+};
+
+// Seconds since midnight for "HH:mm:ss"; nothing for anything else.
+std::optional<int> parse_time_of_day(std::string_view text);
+std::string format_time_of_day(int seconds);
+
+// Bets are taken until `bet_lock_minutes` before the round end.
+bool draw_accepts_bets(const Draw& draw, int bet_lock_minutes, int now_seconds);
+bool draw_has_ended(const Draw& draw, int now_seconds);
+bool draw_has_started(const Draw& draw, int now_seconds);
+
+}  // namespace vantoria

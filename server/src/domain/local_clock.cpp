@@ -1,0 +1,28 @@
+#include "domain/local_clock.hpp"
+
+#include <chrono>
+
+namespace vantoria {
+
+LocalTime local_time_at(std::time_t moment) {
+  std::tm parts{};
+  localtime_r(&moment, &parts);
+  LocalTime time;
+  time.epoch = moment;
+  time.seconds_of_day = parts.tm_hour * 3600 + parts.tm_min * 60 + parts.tm_sec;
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+  time.date = text;
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+  time.date_time = text;
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &parts);
+  time.iso8601 = text;
+  time.iso8601.insert(time.iso8601.size() - 2, ":");
+  return time;
+}
+
+LocalTime local_now() {
+  return local_time_at(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
+}
+
+}  // namespace vantoria

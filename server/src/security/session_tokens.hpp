@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace vantoria {
+
+// Makes sure libsodium is ready; call once before anything else uses it.
+void initialise_crypto();
+
+// A new bearer token: 32 random bytes as 64 hex characters.
+std::string new_session_token();
+
+// What the server stores of a token: its BLAKE2b-256 digest (raw bytes).
+// A stolen database therefore holds no usable token.
+std::string token_digest(std::string_view token);
+
+// Equality of two secrets in time independent of where they differ.
+bool secrets_equal(std::string_view a, std::string_view b);
+
+}  // namespace vantoria

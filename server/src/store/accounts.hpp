@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "domain/local_clock.hpp"
+#include "domain/money.hpp"
+#include "domain/page_request.hpp"
+
+namespace vantoria {
+
+class SqliteConnection;
+class Ledger;
+
+struct Counter {
+  std::int64_t id = 0;
+  std::string username;
+  std::string name;
+};
+
+struct MobileUser {
+  std::int64_t id = 0;
+  std::string username;
+  std::string name;
+  Paise balance = 0;
+};
+
+// Counters, their login sessions and the mobile users they refer.
+class Accounts {
+ public:
+  Accounts(SqliteConnection& db, Ledger& ledger) : db_(db), ledger_(ledger) {}
+
+  std::int64_t create_counter(std::string_view username, std::string_view name, const std::string& password_hash,
+                              Paise opening_balance, const LocalTime& now);
+  std::optional<Counter> find_counter(std::string_view username);
+  Counter counter(std::int64_t id);
+  std::optional<std::string> password_hash(std::int64_t counter_id);
+  void set_password_hash(std::int64_t counter_id, const std::string& password_hash);
+
+  void open_session(const std::string& digest, std::int64_t counter_id, std::int64_t expires_at);
+  std::optional<std::int64_t> session_owner(const std::string& digest, std::int64_t now_epoch);
+
+  std::int64_t add_mobile_user(std::int64_t counter_id, std::string_view username, std::string_view name,
+                               const std::string& password_hash, const LocalTime& now);
+  // Only the counter's own, undeleted users are ever found.
+  std::optional<MobileUser> mobile_user(std::int64_t counter_id, std::int64_t mobile_user_id);
+  std::optional<MobileUser> mobile_user_named(std::int64_t counter_id, std::string_view username);
+  nlohmann::json mobile_user_rows(std::int64_t counter_id, const PageRequest& page);
+  nlohmann::json all_mobile_user_rows(std::int64_t counter_id);
+  std::int64_t count_mobile_users(std::int64_t counter_id);
+  void set_mobile_user_password_hash(std::int64_t mobile_user_id, const std::string& password_hash);
+  void mark_mobile_user_deleted(std::int64_t mobile_user_id, const LocalTime& now);
+
+ private:
+  bool username_taken(std::string_view username);
+
+  SqliteConnection& db_;
+  Ledger& ledger_;
+};
+
+}  // namespace vantoria

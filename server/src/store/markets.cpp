@@ -1,0 +1,191 @@
+#include "store/markets.hpp"
+
+#include "domain/calendar.hpp"
+#include "domain/refusal.hpp"
+#include "store/sqlite.hpp"
+
+namespace vantoria {
+namespace {
+
+constexpr const char* kDrawColumns = "SELECT id, market_id, round_start, round_end, m_type, o_type FROM games ";
+
+Draw read_draw(const Statement& row) {
+  return {row.integer(0), row.integer(1), row.text(2), row.text(3), row.text(4), row.text(5)};
+}
+
+Market read_market(const Statement& row) {
+  return {row.integer(0), row.text(1), static_cast<int>(row.integer(2)), row.integer(3) != 0};
+}
+
+}  // namespace
+
+std::int64_t Markets::create_market(const std::string& name, int bet_lock_time, bool is_fixed) {
+  if (is_fixed && fixed_market()) throw conflict("There is already a fixed market");
+  auto existing = db_.prepare("SELECT 1 FROM markets WHERE name = ?1");
+  existing.bind(name);
+  if (existing.next_row()) throw conflict("A market of that name exists");
+  db_.prepare("INSERT INTO markets (name, bet_lock_time, is_fixed) VALUES (?1, ?2, ?3)")
+      .bind(name, bet_lock_time, is_fixed ? 1 : 0)
+      .run();
+  return db_.last_insert_id();
+}
+
+std::optional<Market> Markets::market(std::int64_t id) {
+  auto statement = db_.prepare("SELECT id, name, bet_lock_time, is_fixed FROM markets WHERE id = ?1");
+  statement.bind(id);
+  if (!statement.next_row()) return std::nullopt;
+  return read_market(statement);
+}
+
+std::optional<Market> Markets::fixed_market() {
+  auto statement = db_.prepare("SELECT id, name, bet_lock_time, is_fixed FROM markets WHERE is_fixed = 1");
+  if (!statement.next_row()) return std::nullopt;
+  return read_market(statement);
+}
+
+std::vector<Market> Markets::all_markets() {
+  auto statement = db_.prepare("SELECT id, name, bet_lock_time, is_fixed FROM markets ORDER BY is_fixed DESC, id");
+  std::vector<Market> markets;
+  while (statement.next_row()) markets.push_back(read_market(statement));
+  return markets;
+}
+
+std::int64_t Markets::add_draw(const Draw& draw) {
+  if (!market(draw.market_id)) throw not_found("Market not found");
+  db_.prepare("INSERT INTO games (market_id, round_start, round_end, m_type, o_type) VALUES (?1, ?2, ?3, ?4, ?5)")
+      .bind(draw.market_id, draw.round_start, draw.round_end, draw.m_type, draw.o_type)
+      .run();
+  return db_.last_insert_id();
+}
+
+std::optional<Draw> Markets::draw(std::int64_t game_id) {
+  auto statement = db_.prepare(std::string(kDrawColumns) + "WHERE id = ?1");
+  statement.bind(game_id);
+  if (!statement.next_row()) return std::nullopt;
+  return read_draw(statement);
+}
+
+std::vector<Draw> Markets::draws_of(std::int64_t market_id) {
+  auto statement = db_.prepare(std::string(kDrawColumns) + "WHERE market_id = ?1 ORDER BY round_start, id");
+  statement.bind(market_id);
+  std::vector<Draw> draws;
+  while (statement.next_row()) draws.push_back(read_draw(statement));
+  return draws;
+}
+
+void Markets::declare_result(std::int64_t game_id, const std::string& round_date, const DrawResult& result,
+                             const LocalTime& now) {
+  if (!draw(game_id)) throw not_found("Draw not found");
+  if (const auto declared = this->result(game_id, round_date)) {
+    if (declared->complete()) throw conflict("The result of this draw is already declared");
+    if (!result.complete() || declared->triple != result.triple)
+      throw conflict("Only the close half can follow the declared open half");
+  }
+  db_.prepare(
+         "INSERT INTO results (game_id, round_date, triple, single, jodi, triple2, declared_at) "
+         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (game_id, round_date) DO UPDATE SET "
+         "jodi = excluded.jodi, triple2 = excluded.triple2, declared_at = excluded.declared_at")
+      .bind(game_id, round_date, result.triple, result.single, result.jodi, result.triple2, now.date_time)
+      .run();
+}
+
+std::optional<DrawResult> Markets::result(std::int64_t game_id, const std::string& round_date) {
+  auto statement =
+      db_.prepare("SELECT triple, single, jodi, triple2 FROM results WHERE game_id = ?1 AND round_date = ?2");
+  statement.bind(game_id, round_date);
+  if (!statement.next_row()) return std::nullopt;
+  return DrawResult{statement.text(0), statement.text(1), statement.text(2), statement.text(3)};
+}
+
+std::vector<DrawOnDate> Markets::ended_draws_without_complete_result(const LocalTime& now) {
+  auto statement = db_.prepare(std::string(kDrawColumns) +
+                               "WHERE round_end <= ?1 AND NOT EXISTS (SELECT 1 FROM results r WHERE "
+                               "r.game_id = games.id AND r.round_date = ?2 AND r.jodi <> '-1') ORDER BY round_end");
+  statement.bind(format_time_of_day(now.seconds_of_day), now.date);
+  std::vector<DrawOnDate> draws;
+  while (statement.next_row()) draws.push_back({read_draw(statement), now.date});
+  return draws;
+}
+
+nlohmann::json Markets::result_json(std::int64_t game_id, const std::string& round_date) {
+  const auto declared = result(game_id, round_date);
+  return declared ? to_json(*declared) : nlohmann::json(nullptr);
+}
+
+nlohmann::json Markets::latest_results(std::int64_t market_id, const LocalTime& now, std::size_t count) {
+  auto draws = draws_of(market_id);
+  auto rows = nlohmann::json::array();
+  const int today = *parse_date(now.date);
+  for (int day = today; day >= today - 1 && rows.size() < count; --day) {
+    const auto date = format_date(day);
+    for (auto draw = draws.rbegin(); draw != draws.rend() && rows.size() < count; ++draw) {
+      if (day == today && !draw_has_ended(*draw, now.seconds_of_day)) continue;
+      rows.push_back({{"game_id", draw->game_id},
+                      {"round_date", date},
+                      {"round_start", draw->round_start},
+                      {"round_end", draw->round_end},
+                      {"result", result_json(draw->game_id, date)}});
+    }
+  }
+  return rows;
+}
+
+nlohmann::json Markets::result_history(std::int64_t market_id, const DateRange& range, const PageRequest& page,
+                                       const LocalTime& now, std::int64_t& total) {
+  const auto draws = draws_of(market_id);
+  const int today = *parse_date(now.date);
+  const int first_day = *parse_date(range.from);
+  const int last_day = std::min(*parse_date(range.to), today);
+  const auto draws_on = [&](int day) {
+    std::vector<const Draw*> listed;  // latest first
+    for (auto draw = draws.rbegin(); draw != draws.rend(); ++draw)
+      if (day < today || draw_has_started(*draw, now.seconds_of_day)) listed.push_back(&*draw);
+    return listed;
+  };
+  total = 0;
+  auto rows = nlohmann::json::array();
+  std::int64_t skip = page.offset();
+  for (int day = last_day; day >= first_day; --day) {
+    const auto listed = draws_on(day);
+    total += static_cast<std::int64_t>(listed.size());
+    for (const Draw* draw : listed) {
+      if (skip > 0) { --skip; continue; }
+      if (static_cast<std::int64_t>(rows.size()) >= page.length) continue;
+      const auto date = format_date(day);
+      rows.push_back({{"game_id", draw->game_id},
+                      {"round_date", date},
+                      {"round_start", draw->round_start},
+                      {"round_end", draw->round_end},
+                      {"result", result_json(draw->game_id, date)}});
+    }
+  }
+  return rows;
+}
+
+void Markets::post_message(const std::string& message, const LocalTime& now) {
+  db_.prepare("INSERT INTO messages (message, created_at) VALUES (?1, ?2)").bind(message, now.date_time).run();
+}
+
+nlohmann::json Markets::latest_messages(int count) {
+  auto statement = db_.prepare("SELECT message, created_at FROM messages ORDER BY id DESC LIMIT ?1");
+  statement.bind(count);
+  auto rows = nlohmann::json::array();
+  while (statement.next_row()) rows.push_back({{"message", statement.text(0)}, {"created_at", statement.text(1)}});
+  return rows;
+}
+
+nlohmann::json Markets::current_version() {
+  auto statement = db_.prepare(
+      "SELECT (SELECT value FROM settings WHERE key = 'version'), "
+      "(SELECT value FROM settings WHERE key = 'is_strickt_update')");
+  statement.next_row();
+  return nlohmann::json::array({{{"version", statement.text(0)}, {"is_strickt_update", statement.text(1)}}});
+}
+
+void Markets::set_version(const std::string& version, bool strict) {
+  auto upsert = "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+  db_.prepare(upsert).bind("version", version).run();
+  db_.prepare(upsert).bind("is_strickt_update", strict ? "true" : "false").run();
+}
+
+}  // namespace vantoria

@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "domain/draw_result.hpp"
+#include "domain/draw_schedule.hpp"
+#include "domain/local_clock.hpp"
+#include "domain/page_request.hpp"
+
+namespace vantoria {
+
+class SqliteConnection;
+
+struct Market {
+  std::int64_t id = 0;
+  std::string name;
+  int bet_lock_time = 0;  // minutes before a round end when bets close
+  bool is_fixed = false;  // the operator's own, default market
+};
+
+struct DrawOnDate {
+  Draw draw;
+  std::string round_date;
+};
+
+// Markets, their daily draw schedules, declared results, the operator's
+// messages and the version the terminals must run.
+class Markets {
+ public:
+  explicit Markets(SqliteConnection& db) : db_(db) {}
+
+  std::int64_t create_market(const std::string& name, int bet_lock_time, bool is_fixed);
+  std::optional<Market> market(std::int64_t id);
+  std::optional<Market> fixed_market();
+  std::vector<Market> all_markets();
+
+  std::int64_t add_draw(const Draw& draw);
+  std::optional<Draw> draw(std::int64_t game_id);
+  std::vector<Draw> draws_of(std::int64_t market_id);
+
+  // Declares the open half, or the whole result; the close half may follow
+  // a declared open half, but a complete result is final.
+  void declare_result(std::int64_t game_id, const std::string& round_date, const DrawResult& result,
+                      const LocalTime& now);
+  std::optional<DrawResult> result(std::int64_t game_id, const std::string& round_date);
+  std::vector<DrawOnDate> ended_draws_without_complete_result(const LocalTime& now);
+
+  // The latest ended draws of a market, most recent first, with results.
+  nlohmann::json latest_results(std::int64_t market_id, const LocalTime& now, std::size_t count);
+  // Every draw of the market on the days of the range (today: those begun).
+  nlohmann::json result_history(std::int64_t market_id, const DateRange& range, const PageRequest& page,
+                                const LocalTime& now, std::int64_t& total);
+
+  void post_message(const std::string& message, const LocalTime& now);
+  nlohmann::json latest_messages(int count);
+
+  nlohmann::json current_version();
+  void set_version(const std::string& version, bool strict);
+
+ private:
+  nlohmann::json result_json(std::int64_t game_id, const std::string& round_date);
+
+  SqliteConnection& db_;
+};
+
+}  // namespace vantoria

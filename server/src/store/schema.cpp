@@ -1,0 +1,145 @@
+#include "store/schema.hpp"
+
+#include "store/sqlite.hpp"
+
+namespace vantoria {
+namespace {
+
+// Money columns hold paise. Dates and times are local ("YYYY-MM-DD",
+// "YYYY-MM-DD HH:mm:ss"); draws are times of day that repeat daily.
+constexpr const char* kSchemaV1 = R"sql(
+CREATE TABLE counters (
+  id INTEGER PRIMARY KEY,
+  username TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  password_hash TEXT NOT NULL,
+  balance INTEGER NOT NULL DEFAULT 0 CHECK (balance >= 0),
+  commission INTEGER NOT NULL DEFAULT 0 CHECK (commission >= 0),
+  commission_rate_bp INTEGER NOT NULL DEFAULT 500,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE sessions (
+  token_digest BLOB PRIMARY KEY,
+  counter_id INTEGER NOT NULL REFERENCES counters(id),
+  expires_at INTEGER NOT NULL
+);
+CREATE TABLE mobile_users (
+  id INTEGER PRIMARY KEY,
+  counter_id INTEGER NOT NULL REFERENCES counters(id),
+  username TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  password_hash TEXT NOT NULL,
+  balance INTEGER NOT NULL DEFAULT 0 CHECK (balance >= 0),
+  created_at TEXT NOT NULL,
+  deleted_at TEXT
+);
+CREATE INDEX mobile_users_by_counter ON mobile_users(counter_id);
+CREATE TABLE markets (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE,
+  bet_lock_time INTEGER NOT NULL,
+  is_fixed INTEGER NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX one_fixed_market ON markets(is_fixed) WHERE is_fixed = 1;
+CREATE TABLE games (
+  id INTEGER PRIMARY KEY,
+  market_id INTEGER NOT NULL REFERENCES markets(id),
+  round_start TEXT NOT NULL,
+  round_end TEXT NOT NULL,
+  m_type TEXT NOT NULL,
+  o_type TEXT NOT NULL
+);
+CREATE INDEX games_by_market ON games(market_id, round_start);
+CREATE TABLE results (
+  game_id INTEGER NOT NULL REFERENCES games(id),
+  round_date TEXT NOT NULL,
+  triple TEXT NOT NULL,
+  single TEXT NOT NULL,
+  jodi TEXT NOT NULL,
+  triple2 TEXT NOT NULL,
+  declared_at TEXT NOT NULL,
+  PRIMARY KEY (game_id, round_date)
+);
+CREATE TABLE tickets (
+  id INTEGER PRIMARY KEY,
+  counter_id INTEGER NOT NULL REFERENCES counters(id),
+  username TEXT NOT NULL,
+  market_id INTEGER NOT NULL REFERENCES markets(id),
+  amount INTEGER NOT NULL,
+  commission INTEGER NOT NULL,
+  place TEXT NOT NULL,
+  bid_date TEXT NOT NULL,
+  bid_date_time TEXT NOT NULL,
+  win_amount INTEGER NOT NULL DEFAULT 0,
+  claimed_date TEXT
+);
+CREATE INDEX tickets_by_counter ON tickets(counter_id, bid_date);
+CREATE INDEX tickets_by_claim ON tickets(counter_id, claimed_date);
+CREATE TABLE ticket_draws (
+  ticket_id INTEGER NOT NULL REFERENCES tickets(id),
+  game_id INTEGER NOT NULL REFERENCES games(id),
+  round_date TEXT NOT NULL,
+  PRIMARY KEY (ticket_id, game_id)
+);
+CREATE TABLE ledger (
+  id INTEGER PRIMARY KEY,
+  account TEXT NOT NULL,
+  account_id INTEGER NOT NULL,
+  delta INTEGER NOT NULL,
+  kind TEXT NOT NULL,
+  remark TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  created_date TEXT NOT NULL
+);
+CREATE INDEX ledger_by_account ON ledger(account, account_id, created_date);
+CREATE TABLE transfers (
+  id INTEGER PRIMARY KEY,
+  counter_id INTEGER NOT NULL REFERENCES counters(id),
+  party TEXT NOT NULL,
+  sender TEXT NOT NULL,
+  receiver TEXT NOT NULL,
+  amount INTEGER NOT NULL,
+  remarks TEXT NOT NULL,
+  status TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  created_date TEXT NOT NULL
+);
+CREATE INDEX transfers_by_counter ON transfers(counter_id, created_date);
+CREATE TABLE withdrawals (
+  id INTEGER PRIMARY KEY,
+  counter_id INTEGER NOT NULL REFERENCES counters(id),
+  amount INTEGER NOT NULL,
+  status TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  created_date TEXT NOT NULL,
+  decided_at TEXT
+);
+CREATE INDEX withdrawals_by_counter ON withdrawals(counter_id, created_date);
+CREATE TABLE messages (
+  id INTEGER PRIMARY KEY,
+  message TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE settings (
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+INSERT INTO settings (key, value) VALUES ('version', '1.0.1'), ('is_strickt_update', 'false');
+)sql";
+
+int user_version(SqliteConnection& db) {
+  auto statement = db.prepare("PRAGMA user_version");
+  return statement.next_row() ? static_cast<int>(statement.integer(0)) : 0;
+}
+
+}  // namespace
+
+void migrate_schema(SqliteConnection& db) {
+  if (user_version(db) >= 1) return;
+  Transaction transaction(db);
+  db.execute(kSchemaV1);
+  db.execute("PRAGMA user_version = 1");
+  transaction.commit();
+}
+
+}  // namespace vantoria

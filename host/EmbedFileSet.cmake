@@ -1,13 +1,13 @@
-# Builds a host executable that serves the files under FILESET_DIR from memory.
-# WITH_WEB_LIBRARIES also embeds the pinned web libraries from node_modules at
-# the paths the pages load them from.
+# Builds a host executable, placed in OUTPUT_DIR, that serves the files under
+# fileset_dir from memory. WITH_WEB_LIBRARIES also embeds the pinned web
+# libraries from node_modules at the paths the pages load them from.
 include(${CMAKE_SOURCE_DIR}/src/web-libraries.cmake)
 
 function(vantoria_add_host target fileset_dir)
-  cmake_parse_arguments(ARG "WITH_WEB_LIBRARIES" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "WITH_WEB_LIBRARIES" "OUTPUT_DIR" "" ${ARGN})
   add_executable(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/src/main.cpp)
   target_link_libraries(${target} PRIVATE vantoria_host_lib)
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VANTORIA_DIST_DIR}")
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${ARG_OUTPUT_DIR}")
 
   file(GLOB_RECURSE own_files CONFIGURE_DEPENDS LIST_DIRECTORIES false "${fileset_dir}/*")
   list(FILTER own_files EXCLUDE REGEX "\\.cmake$")

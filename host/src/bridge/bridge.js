@@ -1,63 +1,51 @@
-// The host bridge, window.__HOST__, installed before the page's own scripts.
-// Runs wrapped in a function together with qwebchannel.js; "@ORIGIN@" is the
-// origin of the program's own pages. Outside pages and frames get nothing.
-if (window.top !== window || location.origin !== '@ORIGIN@' || typeof qt === 'undefined' || !qt.webChannelTransport)
+// The host bridge, window.__HOST__, installed before the page's own scripts
+// in the main frame of our own pages ("@ORIGIN@"). Its calls travel as DOM
+// events to the relay, which alone can reach the host.
+if (window.top !== window || location.origin !== '@ORIGIN@')
     return;
 
-const hostObjects = new Promise(resolve => new QWebChannel(qt.webChannelTransport, channel => resolve(channel.objects)));
+const pending = new Map();
+let nextRequestId = 1;
 
-// Calls of a host object whose replies arrive later through its settled
-// signal, matched by request id.
-function asyncCaller(objectName) {
-    const pending = new Map();
-    let nextRequestId = 1;
-    const ready = hostObjects.then(objects => {
-        const target = objects[objectName];
-        target.settled.connect((requestId, ok, value) => {
-            const request = pending.get(requestId);
-            if (!request)
-                return;
-            pending.delete(requestId);
-            if (ok)
-                request.resolve(value);
-            else
-                request.reject(value);
-        });
-        return target;
+document.addEventListener('vantoria-host-reply', event => {
+    const { id, ok, value } = JSON.parse(event.detail);
+    const request = pending.get(id);
+    if (!request)
+        return;
+    pending.delete(id);
+    if (ok)
+        request.resolve(value);
+    else
+        request.reject(value);
+});
+
+function call(object, method, ...args) {
+    return new Promise((resolve, reject) => {
+        const id = nextRequestId++;
+        pending.set(id, { resolve, reject });
+        document.dispatchEvent(new CustomEvent('vantoria-host-request',
+            { detail: JSON.stringify({ id, object, method, args }) }));
     });
-    return (method, ...args) => ready.then(target => new Promise((resolve, reject) => {
-        const requestId = nextRequestId++;
-        pending.set(requestId, { resolve, reject });
-        target[method](requestId, ...args);
-    }));
 }
-
-// Calls whose reply the host gives at once.
-function directCall(objectName, method, ...args) {
-    return hostObjects.then(objects => new Promise(resolve => objects[objectName][method](...args, resolve)));
-}
-
-const commandCall = asyncCaller('core');
-const sqlCall = asyncCaller('sql');
-const storeCall = asyncCaller('store');
 
 const asParams = values => (Array.isArray(values) ? values : []);
+const isPlainObject = value => value !== null && typeof value === 'object' && !Array.isArray(value);
 
 class Database {
     constructor(path) {
         this.path = path;
     }
     static load(path) {
-        return sqlCall('load', String(path)).then(loaded => new Database(loaded));
+        return call('sql', 'load', String(path)).then(loaded => new Database(loaded));
     }
     execute(query, bindValues) {
-        return sqlCall('execute', this.path, String(query), asParams(bindValues));
+        return call('sql', 'execute', this.path, String(query), asParams(bindValues));
     }
     select(query, bindValues) {
-        return sqlCall('select', this.path, String(query), asParams(bindValues));
+        return call('sql', 'select', this.path, String(query), asParams(bindValues));
     }
     close() {
-        return sqlCall('close', this.path);
+        return call('sql', 'close', this.path);
     }
 }
 
@@ -66,29 +54,27 @@ class Store {
         this.name = name;
     }
     static load(name) {
-        return storeCall('load', String(name)).then(loaded => new Store(loaded));
+        return call('store', 'load', String(name)).then(loaded => new Store(loaded));
     }
     get(key) {
-        return storeCall('get', this.name, String(key));
+        return call('store', 'get', this.name, String(key));
     }
     set(key, value) {
-        return storeCall('set', this.name, String(key), value === undefined ? null : value);
+        return call('store', 'set', this.name, String(key), value === undefined ? null : value);
     }
 }
-
-const isPlainObject = value => value !== null && typeof value === 'object' && !Array.isArray(value);
 
 Object.defineProperty(window, '__HOST__', {
     value: Object.freeze({
         core: Object.freeze({
-            invoke: (name, args) => commandCall('invoke', String(name), isPlainObject(args) ? args : {}),
+            invoke: (name, args) => call('core', 'invoke', String(name), isPlainObject(args) ? args : {}),
         }),
         sql: Database,
         store: Object.freeze({ load: Store.load }),
         app: Object.freeze({
-            getVersion: () => directCall('app', 'getVersion'),
-            getName: () => directCall('app', 'getName'),
-            getFrameworkVersion: () => directCall('app', 'getFrameworkVersion'),
+            getVersion: () => call('app', 'getVersion'),
+            getName: () => call('app', 'getName'),
+            getFrameworkVersion: () => call('app', 'getFrameworkVersion'),
         }),
     }),
     enumerable: false,
@@ -106,5 +92,5 @@ window.addEventListener('click', event => {
     if (!['http:', 'https:', 'mailto:', 'tel:'].includes(url.protocol))
         return;
     event.preventDefault();
-    directCall('links', 'open', url.href);
+    call('links', 'open', url.href);
 });

@@ -14,10 +14,11 @@ void AsyncReplier::reject(int requestId, const QString &error)
 
 void AsyncReplier::settle(int requestId, bool ok, const QJsonValue &value)
 {
+    const QVariant reply = value.toVariant();
     if (QThread::currentThread() == thread()) {
-        emit settled(requestId, ok, value);
+        emit settled(requestId, ok, reply);
         return;
     }
-    QMetaObject::invokeMethod(this, [this, requestId, ok, value] { emit settled(requestId, ok, value); },
+    QMetaObject::invokeMethod(this, [this, requestId, ok, reply] { emit settled(requestId, ok, reply); },
                               Qt::QueuedConnection);
 }

@@ -17,7 +17,9 @@ public:
     void reject(int requestId, const QString &error);
 
 signals:
-    void settled(int requestId, bool ok, const QJsonValue &value);
+    // Carried as a QVariant: the web channel turns that, not a QJsonValue,
+    // into the matching script value.
+    void settled(int requestId, bool ok, const QVariant &value);
 
 private:
     void settle(int requestId, bool ok, const QJsonValue &value);

@@ -14,21 +14,27 @@ QByteArray readResource(const QString &path)
     return file.readAll();
 }
 
-}
-
-QWebEngineScript bridgeScript()
+// One function scope keeps the script's helpers out of the world's globals.
+QWebEngineScript documentScript(const QString &name, const QByteArray &body, quint32 world)
 {
-    QByteArray bridge = readResource(QStringLiteral(":/bridge/bridge.js"));
-    bridge.replace("@ORIGIN@", AppIdentity::origin);
-    // One function scope keeps QWebChannel and the helpers out of the page's globals.
-    const QByteArray source = "(function () {\n" + readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + "\n"
-        + bridge + "\n})();\n";
-
+    QByteArray source = "(function () {\n" + body + "\n})();\n";
+    source.replace("@ORIGIN@", AppIdentity::origin);
     QWebEngineScript script;
-    script.setName(QStringLiteral("host-bridge"));
+    script.setName(name);
     script.setSourceCode(QString::fromUtf8(source));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setWorldId(world);
     script.setRunsOnSubFrames(false);
     return script;
+}
+
+}
+
+QList<QWebEngineScript> bridgeScripts()
+{
+    const QByteArray relay = readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + "\n"
+        + readResource(QStringLiteral(":/bridge/relay.js"));
+    return {documentScript(QStringLiteral("host-bridge-relay"), relay, bridgeRelayWorld),
+            documentScript(QStringLiteral("host-bridge"), readResource(QStringLiteral(":/bridge/bridge.js")),
+                           QWebEngineScript::MainWorld)};
 }

@@ -4,19 +4,12 @@
 
 class QWebChannel;
 
-// The page of the terminal's window. The host bridge is attached only while
-// the main frame shows one of the program's own pages.
+// The page of the terminal's window, carrying the host bridge. The web
+// channel lives in a world of its own that no page script can reach; only the
+// bridge's relay, installed for our own origin, speaks to it.
 class TerminalPage : public QWebEnginePage
 {
     Q_OBJECT
 public:
     TerminalPage(QWebEngineProfile *profile, QWebChannel *bridge, QObject *parent = nullptr);
-
-    static bool isOwnOrigin(const QUrl &url);
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
-
-private:
-    QWebChannel *m_bridge;
 };

@@ -1,0 +1,182 @@
+'use strict';
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { startHost, makeUserHome, waitForPage } = require('../lib/host');
+const { waitFor } = require('../lib/processes');
+
+const FIXTURE_HOST = process.env.VANTORIA_FIXTURE_HOST;
+const START_PAGE = 'app://localhost/index.html';
+
+// A page of another origin, on loopback.
+function startOutsideSite() {
+    const page = `<!DOCTYPE html><html><head><script>
+        window.found = { host: typeof __HOST__, transport: typeof qt };</script></head><body>outside</body></html>`;
+    const server = http.createServer((request, response) => {
+        response.writeHead(200, { 'Content-Type': 'text/html' });
+        response.end(page);
+    });
+    return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({
+        url: `http://127.0.0.1:${server.address().port}/outside.html`,
+        close: () => new Promise(done => server.close(done)),
+    })));
+}
+
+// Registers, for this user only, a default handler of web and mail addresses
+// that records what it is given.
+function registerRecordingHandler(user) {
+    const record = path.join(user.home, 'opened.txt');
+    const script = path.join(user.home, 'record-link.sh');
+    fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`, { mode: 0o755 });
+    const applications = path.join(user.dataHome, 'applications');
+    fs.mkdirSync(applications, { recursive: true });
+    fs.writeFileSync(path.join(applications, 'vantoria-test-recorder.desktop'),
+        `[Desktop Entry]\nType=Application\nName=Recorder\nExec=${script} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;\n`);
+    fs.mkdirSync(user.configHome, { recursive: true });
+    fs.writeFileSync(path.join(user.configHome, 'mimeapps.list'),
+        '[Default Applications]\nx-scheme-handler/https=vantoria-test-recorder.desktop\n'
+        + 'x-scheme-handler/mailto=vantoria-test-recorder.desktop\n');
+    return () => (fs.existsSync(record) ? fs.readFileSync(record, 'utf8').split('\n').filter(Boolean) : []);
+}
+
+describe('host with the fixture file set', () => {
+    let host;
+    let openedLinks;
+    before(async () => {
+        const user = makeUserHome();
+        openedLinks = registerRecordingHandler(user);
+        host = await startHost({ executable: FIXTURE_HOST, user });
+        await waitForPage(host.page, START_PAGE);
+    });
+    after(() => host && host.stop());
+
+    test('the window covers the whole screen and the bridge exists before the first page script', async () => {
+        const seen = await host.page.evaluate(() => ({
+            size: [innerWidth, innerHeight, screen.width, screen.height],
+            first: window.bridgeAtFirstScript,
+        }));
+        assert.deepEqual(seen.size, [1366, 768, 1366, 768]);
+        assert.deepEqual(seen.first,
+            { host: 'object', invoke: 'function', sqlLoad: 'function', storeLoad: 'function', getVersion: 'function' });
+    });
+
+    test('application queries answer the identity of the program', async () => {
+        const identity = await host.page.evaluate(async () => [
+            await __HOST__.app.getVersion(), await __HOST__.app.getName(), await __HOST__.app.getFrameworkVersion()]);
+        assert.equal(identity[0], '1.0.1');
+        assert.equal(identity[1], 'Vantoria');
+        assert.match(identity[2], /^6\.\d+\.\d+$/);
+    });
+
+    test('commands: greet answers, unknown names and bad arguments reject with a text', async () => {
+        const outcomes = await host.page.evaluate(async () => {
+            const settle = promise => promise.then(value => ({ ok: value }), error => ({ error }));
+            return {
+                greet: await settle(__HOST__.core.invoke('greet', { name: 'Counter 7' })),
+                unknown: await settle(__HOST__.core.invoke('format_disk', {})),
+                missing: await settle(__HOST__.core.invoke('greet', {})),
+                wrongType: await settle(__HOST__.core.invoke('greet', { name: 42 })),
+                noArgs: await settle(__HOST__.core.invoke('greet')),
+            };
+        });
+        assert.match(outcomes.greet.ok, /Counter 7/);
+        for (const name of ['unknown', 'missing', 'wrongType', 'noArgs']) {
+            assert.equal(typeof outcomes[name].error, 'string', name);
+            assert.ok(outcomes[name].error.length > 0, name);
+        }
+        assert.match(outcomes.unknown.error, /format_disk/);
+        assert.match(outcomes.missing.error, /name/);
+    });
+
+    test('the key-value store keeps pairs in a named file and refuses paths', async () => {
+        const outcome = await host.page.evaluate(async () => {
+            const store = await __HOST__.store.load('settings.json');
+            await store.set('printer', { width: 58 });
+            const refused = await __HOST__.store.load('../outside.json').then(() => null, error => error);
+            return { value: await store.get('printer'), missing: await store.get('nothing'), refused };
+        });
+        assert.deepEqual(outcome.value, { width: 58 });
+        assert.equal(outcome.missing, null);
+        assert.match(outcome.refused, /plain file name/);
+        const file = path.join(host.user.appConfig, 'settings.json');
+        assert.deepEqual(JSON.parse(fs.readFileSync(file, 'utf8')), { printer: { width: 58 } });
+    });
+
+    test('scripts stored as .txt under js/ run, and unknown paths fall back in order', async () => {
+        assert.equal(await host.page.evaluate(() => window.scriptFromTxtRan), true);
+        const titles = {};
+        for (const [request, title] of [['sub', 'Sub index'], ['page', 'Plain page'], ['no/such/file.js', 'Host fixture']]) {
+            await host.page.goto(`app://localhost/${request}`);
+            titles[request] = await host.page.title();
+            assert.equal(titles[request], title, request);
+        }
+        await host.page.goto(START_PAGE);
+    });
+
+    test('pages and frames of another origin, and our own frames, get no bridge', async () => {
+        const outside = await startOutsideSite();
+        try {
+            await host.page.goto(`app://localhost/frame-host.html?outside=${encodeURIComponent(outside.url)}`);
+            const frames = await waitFor(() => {
+                const byName = Object.fromEntries(host.page.frames().map(frame => [frame.url(), frame]));
+                return byName[outside.url] && byName['app://localhost/frame.html'] ? byName : null;
+            }, { what: 'both frames' });
+            for (const url of [outside.url, 'app://localhost/frame.html']) {
+                await waitFor(() => frames[url].evaluate(() => document.readyState === 'complete'), { what: url });
+                assert.deepEqual(await frames[url].evaluate(() => [typeof __HOST__, typeof qt]), ['undefined', 'undefined'], url);
+            }
+
+            await host.page.goto(outside.url);
+            assert.deepEqual(await host.page.evaluate(() => window.found), { host: 'undefined', transport: 'undefined' });
+            assert.deepEqual(await host.page.evaluate(() => [typeof __HOST__, typeof qt]), ['undefined', 'undefined']);
+
+            // Back on our own origin the bridge works again.
+            await host.page.goto(START_PAGE);
+            assert.match(await host.page.evaluate(() => __HOST__.core.invoke('greet', { name: 'again' })), /again/);
+        } finally {
+            await outside.close();
+        }
+    });
+
+    test('a _blank link to a web or mail address goes to the system handler and the page stays', async () => {
+        await host.page.goto(START_PAGE);
+        await host.page.click('#web-link');
+        await host.page.click('#mail-link');
+        const opened = await waitFor(() => (openedLinks().length >= 2 ? openedLinks() : null), { what: 'the handler' });
+        assert.deepEqual(opened.sort(), ['https://vantoria.example/help?x=1', 'mailto:desk@vantoria.example']);
+        assert.equal(host.page.url(), START_PAGE);
+        assert.equal((await host.browser.pages()).length, 1);
+    });
+});
+
+describe('host lifetime', () => {
+    test('local storage written by a page survives a restart after SIGTERM', async () => {
+        const user = makeUserHome();
+        const first = await startHost({ executable: FIXTURE_HOST, user });
+        await waitForPage(first.page, START_PAGE);
+        await first.page.evaluate(() => localStorage.setItem('token', 'kept-across-restarts'));
+        const ended = await first.stop();
+        assert.deepEqual(ended, { code: 0, signal: null });
+
+        const second = await startHost({ executable: FIXTURE_HOST, user });
+        try {
+            await waitForPage(second.page, START_PAGE);
+            assert.equal(await second.page.evaluate(() => localStorage.getItem('token')), 'kept-across-restarts');
+        } finally {
+            await second.stop();
+        }
+    });
+
+    test('close_window ends the process with status 0', async () => {
+        const host = await startHost({ executable: FIXTURE_HOST });
+        try {
+            await waitForPage(host.page, START_PAGE);
+            await host.page.evaluate(() => { __HOST__.core.invoke('close_window'); });
+            assert.deepEqual(await host.child.exited, { code: 0, signal: null });
+        } finally {
+            await host.stop();
+        }
+    });
+});

@@ -66,8 +66,9 @@ async function startHost(options = {}) {
     // Chromium's sandbox cannot run as root; a normal user keeps it.
     if (process.getuid && process.getuid() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = '1';
 
+    const spawnedAt = Date.now();
     const child = startProcess(executable, [], { cwd: path.dirname(executable), env });
-    const host = { child, user, xvfb, debugPort, browser: null, page: null };
+    const host = { child, user, xvfb, debugPort, spawnedAt, browser: null, page: null };
     host.stop = async () => {
         if (host.browser) await host.browser.disconnect().catch(() => {});
         const ended = await stopProcess(child);

@@ -60,7 +60,10 @@ SqliteDatabase::SqliteDatabase(const QString &filePath)
     // Another window or process on the same file waits for the lock instead
     // of failing at once.
     sqlite3_busy_timeout(m_db, 5000);
-    execute(QStringLiteral("PRAGMA journal_mode=WAL;"));
+    // With a write-ahead log, NORMAL syncs at checkpoints rather than at every
+    // statement: a crash of the program loses nothing, a power cut at most
+    // the last moments of entry, and a burst of chart clicks stays fast.
+    execute(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"));
 }
 
 SqliteDatabase::~SqliteDatabase()

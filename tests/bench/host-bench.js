@@ -1,0 +1,113 @@
+'use strict';
+// Measures the host and prints the figures (medians over several runs):
+// start to the start page's DOMContentLoaded, memory of the whole process
+// tree (PSS), bridge round trips of SQL selects, and a burst of 36 upserts
+// followed by a SUM, as the charts issue them.
+//   node tests/bench/host-bench.js [runs]
+const fs = require('node:fs');
+const path = require('node:path');
+const { startHost, makeUserHome, waitForPage, DIST_DIR } = require('../lib/host');
+
+const RUNS = Number(process.argv[2] || 5);
+const START_PAGE = 'app://localhost/index.html';
+
+const median = values => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const middle = Math.floor(sorted.length / 2);
+    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+function processTree(rootPid) {
+    const parents = new Map();
+    for (const entry of fs.readdirSync('/proc')) {
+        if (!/^\d+$/.test(entry)) continue;
+        try {
+            const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+            parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+        } catch { /* ended meanwhile */ }
+    }
+    const tree = [rootPid];
+    for (let i = 0; i < tree.length; i++)
+        for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
+    return tree;
+}
+
+function pssKiB(pids) {
+    let total = 0;
+    for (const pid of pids) {
+        try {
+            const match = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
+            if (match) total += Number(match[1]);
+        } catch { /* ended meanwhile */ }
+    }
+    return total;
+}
+
+async function measureStart(user) {
+    const host = await startHost({ executable: path.join(DIST_DIR, 'vantoria'), user });
+    await waitForPage(host.page, START_PAGE);
+    const loadedAt = await host.page.evaluate(() =>
+        performance.timeOrigin + performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd);
+    return { host, startMs: loadedAt - host.spawnedAt };
+}
+
+async function main() {
+    const user = makeUserHome('vantoria-bench-');
+    const starts = [];
+    const memories = [];
+    let host;
+    for (let run = 0; run <= RUNS; run++) {
+        const measured = await measureStart(user);
+        if (run > 0) starts.push(measured.startMs); // the first start is cold
+        await new Promise(resolve => setTimeout(resolve, 1000)); // let the page settle
+        memories.push(pssKiB(processTree(measured.host.child.pid)));
+        if (run < RUNS) await measured.host.stop();
+        else host = measured.host;
+    }
+
+    const bridge = await host.page.evaluate(async runs => {
+        const db = await __HOST__.sql.load('sqlite:mydatabase.db');
+        const upsert = 'INSERT INTO charts (chart_name, b_number, b_amount, lead_no, sub_chart) VALUES ($1, $2, $3, $4, $5) '
+            + 'ON CONFLICT(chart_name, b_number, lead_no, sub_chart) DO UPDATE SET b_amount = b_amount + excluded.b_amount;';
+        const sequential = [];
+        const concurrent = [];
+        const bursts = [];
+        for (let run = 0; run < runs; run++) {
+            let started = performance.now();
+            for (let i = 0; i < 1000; i++) await db.select('SELECT 1 AS one;');
+            sequential.push((performance.now() - started) / 1000);
+
+            started = performance.now();
+            await Promise.all(Array.from({ length: 1000 }, () => db.select('SELECT 1 AS one;')));
+            concurrent.push((performance.now() - started) / 1000);
+
+            await db.execute('DELETE FROM charts;');
+            started = performance.now();
+            const writes = [];
+            for (let i = 0; i < 36; i++)
+                writes.push(db.execute(upsert, ['sp_pane', String(100 + i * 7), 10, String(i % 10), '0']));
+            const total = await db.select('SELECT SUM(b_amount) as total FROM charts;');
+            await Promise.all(writes);
+            bursts.push(performance.now() - started);
+            if (total[0].total !== 360) throw new Error(`burst total ${total[0].total}`);
+        }
+        await db.execute('DELETE FROM charts;');
+        return { sequential, concurrent, bursts };
+    }, RUNS);
+    await host.stop();
+
+    const lines = [
+        ['start to DOMContentLoaded (warm)', `${median(starts).toFixed(0)} ms`, 'target <= 500 ms'],
+        ['process tree PSS, start page loaded', `${(median(memories) / 1024).toFixed(1)} MiB`, ''],
+        ['select round trip, 1000 sequential', `${median(bridge.sequential).toFixed(3)} ms per statement`, 'target <= 0.5 ms'],
+        ['select round trip, 1000 concurrent', `${median(bridge.concurrent).toFixed(3)} ms per statement`, ''],
+        ['36 upserts then SUM', `${median(bridge.bursts).toFixed(1)} ms`, 'target <= 25 ms'],
+    ];
+    console.log(`host benchmark, medians of ${RUNS} runs`);
+    for (const [what, figure, target] of lines) console.log(`  ${what.padEnd(38)} ${figure.padEnd(26)} ${target}`);
+}
+
+main().catch(error => {
+    console.error(error);
+    process.exit(1);
+});

@@ -7,7 +7,7 @@ namespace vantoria {
 // A request the server will not carry out, with a sentence for the counter.
 // The HTTP layer turns the kind into a status code.
 struct Refusal : std::runtime_error {
-  enum class Kind { BadInput, NotAllowed, NotFound, Conflict, Unacceptable, Unauthenticated };
+  enum class Kind { BadInput, Unauthenticated, NotAllowed, NotFound, WrongMethod, Conflict, Unacceptable };
 
   Refusal(Kind kind, const std::string& message) : std::runtime_error(message), kind(kind) {}
 

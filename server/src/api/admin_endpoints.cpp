@@ -1,0 +1,138 @@
+// The operator's own interface: counters, markets, draws, results, messages,
+// the required version, balances and withdrawal decisions.
+#include <boost/asio/awaitable.hpp>
+#include <boost/beast/http/verb.hpp>
+
+#include "api/endpoint_table.hpp"
+#include "api/params.hpp"
+#include "app/services.hpp"
+#include "domain/refusal.hpp"
+#include "security/passwords.hpp"
+
+namespace vantoria {
+namespace {
+
+using boost::asio::awaitable;
+using boost::beast::http::verb;
+
+int whole_number(const nlohmann::json& params, const char* field, int lowest, int highest, int fallback) {
+  const auto found = params.find(field);
+  if (found == params.end() || found->is_null()) return fallback;
+  if (!found->is_number_integer() || found->get<std::int64_t>() < lowest || found->get<std::int64_t>() > highest)
+    throw bad_input(std::string("The field '") + field + "' must be a whole number from " + std::to_string(lowest) +
+                    " to " + std::to_string(highest));
+  return found->get<int>();
+}
+
+// A time of day given as "HH:mm:ss" or as seconds from now.
+std::string time_of_day(const Call& call, const char* field, const char* offset_field) {
+  if (call.params.contains(offset_field)) {
+    const int at = call.now.seconds_of_day + whole_number(call.params, offset_field, -86'400, 86'400, 0);
+    if (at < 0 || at >= 86'400) throw bad_input("The draw must lie within today");
+    return format_time_of_day(at);
+  }
+  const auto text = required_text(call.params, field, 8);
+  if (!parse_time_of_day(text)) throw bad_input(std::string("The field '") + field + "' must be a time HH:mm:ss");
+  return text;
+}
+
+awaitable<Reply> create_counter(Services& services, Call& call) {
+  const auto username = required_text(call.params, "username", 40);
+  const auto name = required_text(call.params, "name", 100);
+  const auto password = required_password(call.params, "password");
+  const auto balance = amount_or_zero(call.params, "balance");
+  const auto hash = co_await services.hashing([&] { return hash_password(password); });
+  const auto id = co_await services.in_store(
+      [&](Store& store) { return store.accounts.create_counter(username, name, hash, balance, call.now); });
+  co_return ok("Counter created", {{"id", id}});
+}
+
+Reply create_market(Store& store, Call& call) {
+  const auto name = required_text(call.params, "name", 100);
+  const int lock = whole_number(call.params, "bet_lock_time", 0, 24 * 60, 0);
+  const bool fixed = call.params.value("is_fixed", false) == true;
+  return ok("Market created", {{"market_id", store.markets.create_market(name, lock, fixed)}});
+}
+
+Reply create_draw(Store& store, Call& call) {
+  Draw draw;
+  draw.market_id = required_id(call.params, "market_id");
+  draw.round_start = time_of_day(call, "round_start", "start_offset_seconds");
+  draw.round_end = time_of_day(call, "round_end", "end_offset_seconds");
+  draw.m_type = optional_text(call.params, "m_type", 8);
+  draw.o_type = optional_text(call.params, "o_type", 8);
+  if (draw.round_end <= draw.round_start) throw bad_input("A draw must end after it starts");
+  draw.game_id = store.markets.add_draw(draw);
+  return ok("Draw created",
+            {{"game_id", draw.game_id}, {"round_start", draw.round_start}, {"round_end", draw.round_end}});
+}
+
+Reply declare_result(Store& store, Call& call) {
+  const auto game_id = required_id(call.params, "game_id");
+  const auto open_pane = required_text(call.params, "triple", 3);
+  const auto close_pane = optional_text(call.params, "triple2", 3);
+  auto round_date = optional_text(call.params, "round_date", 10);
+  if (round_date.empty()) round_date = call.now.date;
+  const auto result = make_draw_result(open_pane, close_pane.empty() ? std::nullopt : std::optional(close_pane));
+  if (!result) throw bad_input("Both panes must be three digits in pane order");
+  store.markets.declare_result(game_id, round_date, *result, call.now);
+  return ok("Result declared", {{"result", to_json(*result)}, {"round_date", round_date}});
+}
+
+Reply post_message(Store& store, Call& call) {
+  store.markets.post_message(required_text(call.params, "message", 500), call.now);
+  return ok("Message sent");
+}
+
+Reply set_version(Store& store, Call& call) {
+  const auto version = required_text(call.params, "version", 40);
+  const auto strict = call.params.value("is_strickt_update", nlohmann::json(false));
+  store.markets.set_version(version, strict == true || strict == "true");
+  return ok("Version set", {{"current_version", store.markets.current_version()}});
+}
+
+Reply adjust_balance(Store& store, Call& call) {
+  const auto counter = store.accounts.find_counter(required_text(call.params, "username", 40));
+  if (!counter) throw not_found("Counter not found");
+  const auto type = required_text(call.params, "type");
+  const auto amount = required_amount(call.params, "amount");
+  const auto remarks = optional_text(call.params, "remarks");
+  if (type != "credit" && type != "debit") throw bad_input("The field 'type' must be credit or debit");
+  Transaction transaction(store.db());
+  if (type == "credit") store.money.receive_from_operator(*counter, OperatorParty::Admin, amount, remarks, call.now);
+  else store.money.send_to_operator(*counter, OperatorParty::Admin, amount, remarks, call.now);
+  transaction.commit();
+  return ok("Balance adjusted", {{"balance", amount_json(store.ledger.balance(Account::CounterBalance, counter->id))}});
+}
+
+Reply decide_withdrawal(Store& store, Call& call) {
+  const auto id = required_id(call.params, "withdrawal_id");
+  const auto decision = required_text(call.params, "status");
+  if (decision != "accepted" && decision != "rejected") throw bad_input("The field 'status' must be accepted or rejected");
+  Transaction transaction(store.db());
+  store.money.decide_withdrawal(id, decision == "accepted", call.now);
+  transaction.commit();
+  return ok("Withdrawal " + decision);
+}
+
+Reply clock(Store&, Call& call) {
+  return ok("Server clock", {{"date", call.now.date},
+                             {"time", format_time_of_day(call.now.seconds_of_day)},
+                             {"iso8601", call.now.iso8601}});
+}
+
+}  // namespace
+
+void add_admin_endpoints(EndpointTable& table) {
+  table.add("/admin/counters", {verb::post, Access::Admin, AsyncHandler{create_counter}});
+  table.add("/admin/markets", {verb::post, Access::Admin, StoreHandler{create_market}});
+  table.add("/admin/games", {verb::post, Access::Admin, StoreHandler{create_draw}});
+  table.add("/admin/results", {verb::post, Access::Admin, StoreHandler{declare_result}});
+  table.add("/admin/messages", {verb::post, Access::Admin, StoreHandler{post_message}});
+  table.add("/admin/version", {verb::post, Access::Admin, StoreHandler{set_version}});
+  table.add("/admin/balance", {verb::post, Access::Admin, StoreHandler{adjust_balance}});
+  table.add("/admin/withdrawals", {verb::post, Access::Admin, StoreHandler{decide_withdrawal}});
+  table.add("/admin/clock", {verb::get, Access::Admin, StoreHandler{clock}});
+}
+
+}  // namespace vantoria

@@ -1,0 +1,22 @@
+#include "api/endpoint_table.hpp"
+
+namespace vantoria {
+
+void EndpointTable::add(std::string path, Endpoint endpoint) { exact_.emplace(std::move(path), std::move(endpoint)); }
+
+void EndpointTable::add_prefix(std::string prefix, Endpoint endpoint) {
+  prefixes_.emplace_back(std::move(prefix), std::move(endpoint));
+}
+
+const Endpoint* EndpointTable::find(std::string_view path, std::string& argument) const {
+  if (const auto found = exact_.find(std::string(path)); found != exact_.end()) return &found->second;
+  for (const auto& [prefix, endpoint] : prefixes_) {
+    if (path.size() > prefix.size() && path.substr(0, prefix.size()) == prefix) {
+      argument = std::string(path.substr(prefix.size()));
+      return &endpoint;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace vantoria

@@ -1,0 +1,54 @@
+#pragma once
+#include <boost/asio/awaitable.hpp>
+#include <boost/beast/http/verb.hpp>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "api/call.hpp"
+
+namespace vantoria {
+
+class Services;
+class Store;
+
+// Who may call an endpoint.
+enum class Access { Anyone, Counter, Admin };
+
+// Most handlers only need the store and run whole on the database thread,
+// token check included; the few that hash passwords are coroutines.
+using StoreHandler = std::function<Reply(Store&, Call&)>;
+using AsyncHandler = std::function<boost::asio::awaitable<Reply>(Services&, Call&)>;
+
+struct Endpoint {
+  boost::beast::http::verb method;
+  Access access;
+  std::variant<StoreHandler, AsyncHandler> handler;
+};
+
+class EndpointTable {
+ public:
+  void add(std::string path, Endpoint endpoint);
+  // A prefix route takes the rest of the path as its argument.
+  void add_prefix(std::string prefix, Endpoint endpoint);
+
+  // The endpoint for a path, or null; fills `argument` for prefix routes.
+  const Endpoint* find(std::string_view path, std::string& argument) const;
+
+ private:
+  std::unordered_map<std::string, Endpoint> exact_;
+  std::vector<std::pair<std::string, Endpoint>> prefixes_;
+};
+
+// Each group of endpoints registers itself.
+void add_session_endpoints(EndpointTable& table);
+void add_market_endpoints(EndpointTable& table);
+void add_ticket_endpoints(EndpointTable& table);
+void add_account_endpoints(EndpointTable& table);
+void add_mobile_user_endpoints(EndpointTable& table);
+void add_admin_endpoints(EndpointTable& table);
+
+}  // namespace vantoria

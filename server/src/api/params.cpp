@@ -1,0 +1,119 @@
+#include "api/params.hpp"
+
+#include "domain/calendar.hpp"
+#include "domain/refusal.hpp"
+
+namespace vantoria {
+namespace {
+
+const nlohmann::json& present(const nlohmann::json& params, const char* field) {
+  const auto found = params.find(field);
+  if (found == params.end() || found->is_null()) throw bad_input(std::string("The field '") + field + "' is missing");
+  return *found;
+}
+
+Refusal wrong(const char* field, const char* what) {
+  return bad_input(std::string("The field '") + field + "' " + what);
+}
+
+std::string checked_text(const nlohmann::json& value, const char* field, std::size_t max_length) {
+  if (!value.is_string()) throw wrong(field, "must be text");
+  const auto& text = value.get_ref<const std::string&>();
+  if (text.size() > max_length) throw wrong(field, "is too long");
+  return text;
+}
+
+std::optional<std::int64_t> integer_value(const nlohmann::json& params, const char* field, std::int64_t lowest,
+                                          std::int64_t highest) {
+  const auto found = params.find(field);
+  if (found == params.end() || found->is_null() || (found->is_string() && found->get_ref<const std::string&>().empty()))
+    return std::nullopt;
+  std::optional<std::int64_t> value;
+  if (found->is_number_integer()) value = found->get<std::int64_t>();
+  if (found->is_string()) value = id_from_text(found->get<std::string>());
+  if (!value || *value < lowest || *value > highest)
+    throw wrong(field, ("must be a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest)).c_str());
+  return value;
+}
+
+}  // namespace
+
+std::string required_text(const nlohmann::json& params, const char* field, std::size_t max_length) {
+  auto text = checked_text(present(params, field), field, max_length);
+  if (text.empty()) throw wrong(field, "must not be empty");
+  return text;
+}
+
+std::string optional_text(const nlohmann::json& params, const char* field, std::size_t max_length) {
+  const auto found = params.find(field);
+  if (found == params.end() || found->is_null()) return {};
+  return checked_text(*found, field, max_length);
+}
+
+std::string required_password(const nlohmann::json& params, const char* field) {
+  return required_text(params, field, 1024);
+}
+
+std::optional<std::int64_t> id_from_text(const std::string& text) {
+  if (text.empty() || text.size() > 15 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return std::stoll(text);
+}
+
+std::int64_t required_id(const nlohmann::json& params, const char* field) {
+  present(params, field);
+  const auto id = optional_id(params, field);
+  if (!id) throw wrong(field, "must be an id");
+  return *id;
+}
+
+std::optional<std::int64_t> optional_id(const nlohmann::json& params, const char* field) {
+  return integer_value(params, field, 1, 999'999'999'999'999);
+}
+
+Paise required_amount(const nlohmann::json& params, const char* field) {
+  const auto amount = parse_amount(present(params, field));
+  if (!amount) throw wrong(field, "must be a positive amount with at most two decimals");
+  return *amount;
+}
+
+Paise amount_or_zero(const nlohmann::json& params, const char* field) {
+  const auto found = params.find(field);
+  if (found == params.end() || found->is_null() || *found == 0 || *found == "0" || *found == "") return 0;
+  return required_amount(params, field);
+}
+
+PageRequest page_request(const nlohmann::json& params) {
+  PageRequest page;
+  page.number = integer_value(params, "page", 1, 100'000).value_or(1);
+  page.length = integer_value(params, "length", 1, 100).value_or(12);
+  return page;
+}
+
+DateRange date_range(const nlohmann::json& params) {
+  DateRange range{required_text(params, "from_date", 10), required_text(params, "to_date", 10)};
+  const auto from = parse_date(range.from), to = parse_date(range.to);
+  if (!from) throw wrong("from_date", "must be a date YYYY-MM-DD");
+  if (!to) throw wrong("to_date", "must be a date YYYY-MM-DD");
+  if (*from > *to) throw bad_input("The date range ends before it starts");
+  if (*to - *from > 366) throw bad_input("The date range may span at most a year");
+  return range;
+}
+
+void require_own_identity(const Call& call, std::initializer_list<const char*> id_fields,
+                          std::initializer_list<const char*> username_fields) {
+  const auto refuse = [] { return not_allowed("This request names another account"); };
+  for (const char* field : id_fields) {
+    const auto found = call.params.find(field);
+    if (found == call.params.end() || found->is_null()) continue;
+    const auto named = found->is_string() ? found->get<std::string>() : found->dump();
+    if (named != std::to_string(call.me().id)) throw refuse();
+  }
+  for (const char* field : username_fields) {
+    const auto found = call.params.find(field);
+    if (found == call.params.end() || found->is_null()) continue;
+    if (!found->is_string() || found->get_ref<const std::string&>() != call.me().username) throw refuse();
+  }
+}
+
+}  // namespace vantoria

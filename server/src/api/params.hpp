@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "api/call.hpp"
+#include "domain/money.hpp"
+#include "domain/page_request.hpp"
+
+namespace vantoria {
+
+// The shared checks of request fields. Each throws a Refusal naming the
+// field and what is wrong with it.
+
+std::string required_text(const nlohmann::json& params, const char* field, std::size_t max_length = 200);
+std::string optional_text(const nlohmann::json& params, const char* field, std::size_t max_length = 200);
+// A password may hold anything but must not be empty.
+std::string required_password(const nlohmann::json& params, const char* field);
+
+// A positive integer id, given as a number or as digits.
+std::int64_t required_id(const nlohmann::json& params, const char* field);
+std::optional<std::int64_t> optional_id(const nlohmann::json& params, const char* field);
+std::optional<std::int64_t> id_from_text(const std::string& text);
+
+Paise required_amount(const nlohmann::json& params, const char* field);
+// Like required_amount, but absent, empty or zero means nothing.
+Paise amount_or_zero(const nlohmann::json& params, const char* field);
+
+// `page` from 1 and `length` from 1 to 100.
+PageRequest page_request(const nlohmann::json& params);
+// `from_date` and `to_date`, "YYYY-MM-DD", in order, at most a year apart.
+DateRange date_range(const nlohmann::json& params);
+
+// Identity fields a request repeats (user_id, counter_id, username, ...)
+// must name the counter of the token when present; the token decides whom
+// the request acts for, so a mismatch is refused rather than obeyed.
+void require_own_identity(const Call& call, std::initializer_list<const char*> id_fields,
+                          std::initializer_list<const char*> username_fields);
+
+}  // namespace vantoria

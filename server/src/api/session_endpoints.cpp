@@ -1,0 +1,81 @@
+// The version query, login and the counter's password change.
+#include <boost/asio/awaitable.hpp>
+#include <boost/beast/http/verb.hpp>
+
+#include "api/endpoint_table.hpp"
+#include "api/params.hpp"
+#include "app/services.hpp"
+#include "domain/refusal.hpp"
+#include "security/passwords.hpp"
+#include "security/session_tokens.hpp"
+
+namespace vantoria {
+namespace {
+
+using boost::asio::awaitable;
+using boost::beast::http::verb;
+
+struct LoginAccount {
+  Counter counter;
+  std::string password_hash;
+};
+
+Reply current_version(Store& store, Call&) {
+  return ok("Current version", {{"current_version", store.markets.current_version()}});
+}
+
+awaitable<Reply> login(Services& services, Call& call) {
+  const auto username = required_text(call.params, "username");
+  const auto password = required_password(call.params, "password");
+  // Work handed to another thread captures by reference: this coroutine's
+  // frame outlives it, and GCC 12 mishandles closures owning strings inside
+  // co_await expressions.
+  const auto account = co_await services.in_store([&](Store& store) -> std::optional<LoginAccount> {
+    const auto counter = store.accounts.find_counter(username);
+    if (!counter) return std::nullopt;
+    return LoginAccount{*counter, *store.accounts.password_hash(counter->id)};
+  });
+  bool accepted = false;
+  if (account) accepted = co_await services.hashing([&] { return verify_password(account->password_hash, password); });
+  if (!accepted) throw Refusal(Refusal::Kind::Unauthenticated, "Invalid username or password");
+
+  const auto token = new_session_token();
+  const auto expires_at = call.now.epoch + services.token_lifetime_seconds;
+  const auto digest = token_digest(token);
+  co_await services.in_store([&](Store& store) {
+    store.accounts.open_session(digest, account->counter.id, expires_at);
+    return true;
+  });
+  const auto& counter = account->counter;
+  co_return ok("Login Successful.",
+               {{"token", token},
+                {"user", {{"id", counter.id}, {"username", counter.username}, {"name", counter.name}}}});
+}
+
+awaitable<Reply> change_password(Services& services, Call& call) {
+  require_own_identity(call, {"counter_id"}, {"counter_name"});
+  const auto old_password = required_password(call.params, "oldPassword");
+  const auto new_password = required_password(call.params, "newPassword");
+  const auto id = call.me().id;
+  const auto stored = co_await services.in_store([&](Store& store) { return *store.accounts.password_hash(id); });
+  const auto new_hash = co_await services.hashing([&]() -> std::optional<std::string> {
+    if (!verify_password(stored, old_password)) return std::nullopt;
+    return hash_password(new_password);
+  });
+  if (!new_hash) throw not_allowed("The old password is not correct");
+  co_await services.in_store([&](Store& store) {
+    store.accounts.set_password_hash(id, *new_hash);
+    return true;
+  });
+  co_return ok("Password changed successfully");
+}
+
+}  // namespace
+
+void add_session_endpoints(EndpointTable& table) {
+  table.add("/api/counters/get_current_version", {verb::get, Access::Anyone, StoreHandler{current_version}});
+  table.add("/api/counters/login", {verb::post, Access::Anyone, AsyncHandler{login}});
+  table.add("/api/counters/changeCounterPassword", {verb::post, Access::Counter, AsyncHandler{change_password}});
+}
+
+}  // namespace vantoria

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/offload_thread.hpp"
+#include "store/store.hpp"
+
+namespace vantoria {
+
+// What request handlers reach: the store (only ever on the database thread,
+// through `in_store`) and the thread for password hashing.
+class Services {
+ public:
+  Services(Store& store, std::optional<std::string> admin_token, std::int64_t token_lifetime_seconds)
+      : admin_token(std::move(admin_token)), token_lifetime_seconds(token_lifetime_seconds), store_(store) {}
+
+  template <class Work>
+  auto in_store(Work work) {
+    return database_.run([this, work = std::move(work)]() mutable { return work(store_); });
+  }
+
+  template <class Work>
+  auto hashing(Work work) {
+    return passwords_.run(std::move(work));
+  }
+
+  void join() {
+    database_.join();
+    passwords_.join();
+  }
+
+  const std::optional<std::string> admin_token;
+  const std::int64_t token_lifetime_seconds;
+
+ private:
+  Store& store_;
+  OffloadThread database_;
+  OffloadThread passwords_;
+};
+
+}  // namespace vantoria

@@ -1,0 +1,176 @@
+#include "cli/commands.hpp"
+
+#include <filesystem>
+#include <iostream>
+
+#include "cli/command_line.hpp"
+#include "domain/refusal.hpp"
+#include "operator_server.hpp"
+#include "security/passwords.hpp"
+#include "security/session_tokens.hpp"
+#include "store/store.hpp"
+
+namespace vantoria {
+namespace {
+
+constexpr const char* kUsage = R"(usage: vantoria-operator <command> [options]
+
+commands:
+  serve --listen HOST:PORT --db FILE [--allow-origin ORIGIN]... [--demo]
+        [--admin-token-file FILE] [--demo-password-file FILE]
+        [--token-ttl SECONDS] [--time-zone ZONE] [--threads N]
+      Serves the Counter API. PORT 0 picks a free port. Once listening it
+      prints "listening http://HOST:PORT" as its first line on stdout.
+      --allow-origin      a page origin allowed to call from a browser
+                          (for the terminal: app://localhost); repeatable
+      --demo              creates the demo world if missing, declares random
+                          results, prints the demo counter's credentials
+      --admin-token-file  turns on /admin/ with the token in FILE
+      --demo-password-file  the demo counter's password (else a random one)
+      --token-ttl         login session lifetime, default 43200
+      --time-zone         zone of draw times, e.g. Asia/Kolkata (default:
+                          the TZ environment, else the system's zone)
+      --threads           I/O threads, default 2
+
+  add-counter --db FILE --username U --name N --password-file F [--balance B]
+      Creates a counter; the password is read from F, never from the
+      command line.
+
+  set-version --db FILE --version V [--strict]
+      Sets the version terminals must run (--strict: the update is forced).
+
+  post-message --db FILE --message TEXT
+      Puts a message into every counter's message box.
+
+  help
+      Shows this text.
+)";
+
+unsigned short port_number(const std::string& text) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoi(text) > 65535)
+    throw UsageError("--listen needs HOST:PORT with a port from 0 to 65535");
+  return static_cast<unsigned short>(std::stoi(text));
+}
+
+void listen_address(const std::string& text, ServerSettings& settings) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) throw UsageError("--listen needs HOST:PORT, e.g. 127.0.0.1:8080");
+  auto host = text.substr(0, colon);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  boost::system::error_code error;
+  boost::asio::ip::make_address(host, error);
+  if (error) throw UsageError("--listen needs a numeric host address, e.g. 127.0.0.1 or [::1]");
+  settings.host = host;
+  settings.port = port_number(text.substr(colon + 1));
+}
+
+int positive_number(const std::optional<std::string>& text, const char* option, int fallback) {
+  if (!text) return fallback;
+  if (text->empty() || text->size() > 9 || text->find_first_not_of("0123456789") != std::string::npos ||
+      std::stoi(*text) == 0)
+    throw UsageError(std::string(option) + " needs a positive whole number");
+  return std::stoi(*text);
+}
+
+void use_time_zone(const std::optional<std::string>& zone) {
+  if (!zone) return;
+  const char* zone_folder = std::getenv("TZDIR");
+  if (zone->find("..") != std::string::npos ||
+      !std::filesystem::is_regular_file(std::filesystem::path(zone_folder ? zone_folder : "/usr/share/zoneinfo") / *zone))
+    throw UsageError("unknown time zone " + *zone);
+  setenv("TZ", zone->c_str(), 1);
+  tzset();
+}
+
+int serve(const std::vector<std::string>& arguments) {
+  const CommandLine options(arguments,
+                            {"--listen", "--db", "--allow-origin", "--admin-token-file", "--demo-password-file",
+                             "--token-ttl", "--time-zone", "--threads"},
+                            {"--demo"});
+  ServerSettings settings;
+  listen_address(options.required("--listen"), settings);
+  settings.database_path = options.required("--db");
+  settings.allowed_origins = options.all("--allow-origin");
+  settings.demo = options.flag("--demo");
+  settings.token_lifetime_seconds = positive_number(options.optional("--token-ttl"), "--token-ttl", 12 * 3600);
+  settings.io_threads = positive_number(options.optional("--threads"), "--threads", 2);
+  if (const auto file = options.optional("--admin-token-file")) settings.admin_token = read_secret_file(*file, "admin token");
+  if (const auto file = options.optional("--demo-password-file"))
+    settings.demo_password = read_secret_file(*file, "demo password");
+  use_time_zone(options.optional("--time-zone"));
+
+  OperatorServer server(settings);
+  std::cout << "listening " << server.url() << std::endl;
+  if (const auto& demo = server.demo_credentials())
+    std::cout << "demo counter: username " << demo->username << " password " << demo->password << std::endl;
+  server.run();
+  std::cerr << "stopped" << std::endl;
+  return 0;
+}
+
+int add_counter(const std::vector<std::string>& arguments) {
+  const CommandLine options(arguments, {"--db", "--username", "--name", "--password-file", "--balance"}, {});
+  const auto username = options.required("--username");
+  const auto name = options.required("--name");
+  const auto password = read_secret_file(options.required("--password-file"), "password");
+  Paise balance = 0;
+  if (const auto text = options.optional("--balance")) {
+    const auto parsed = parse_amount_text(*text);
+    if (!parsed && *text != "0") throw UsageError("--balance needs an amount such as 500 or 250.50");
+    balance = parsed.value_or(0);
+  }
+  if (username.empty() || username.find_first_of(" \t\r\n") != std::string::npos)
+    throw UsageError("--username must be a name without spaces");
+  initialise_crypto();
+  Store store(options.required("--db"));
+  const auto id = store.accounts.create_counter(username, name, hash_password(password), balance, local_now());
+  std::cout << "counter " << username << " created with id " << id << std::endl;
+  return 0;
+}
+
+int set_version(const std::vector<std::string>& arguments) {
+  const CommandLine options(arguments, {"--db", "--version"}, {"--strict"});
+  Store store(options.required("--db"));
+  store.markets.set_version(options.required("--version"), options.flag("--strict"));
+  std::cout << "version set" << std::endl;
+  return 0;
+}
+
+int post_message(const std::vector<std::string>& arguments) {
+  const CommandLine options(arguments, {"--db", "--message"}, {});
+  Store store(options.required("--db"));
+  store.markets.post_message(options.required("--message"), local_now());
+  std::cout << "message posted" << std::endl;
+  return 0;
+}
+
+}  // namespace
+
+int run_command_line(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  const auto& command = arguments.front();
+  const std::vector<std::string> options(arguments.begin() + 1, arguments.end());
+  try {
+    if (command == "serve") return serve(options);
+    if (command == "add-counter") return add_counter(options);
+    if (command == "set-version") return set_version(options);
+    if (command == "post-message") return post_message(options);
+    if (command == "help" || command == "--help" || command == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    throw UsageError("unknown command " + command);
+  } catch (const UsageError& error) {
+    std::cerr << "vantoria-operator: " << error.what() << "\n\n" << kUsage;
+    return 2;
+  } catch (const std::exception& error) {
+    std::cerr << "vantoria-operator: " << error.what() << std::endl;
+    return 1;
+  }
+}
+
+}  // namespace vantoria

@@ -1,0 +1,140 @@
+#include "http/api_responder.hpp"
+
+#include <boost/beast/http/field.hpp>
+#include <boost/beast/version.hpp>
+#include <iostream>
+
+#include "app/services.hpp"
+#include "domain/refusal.hpp"
+#include "http/request_target.hpp"
+#include "security/session_tokens.hpp"
+
+namespace vantoria {
+
+namespace http = boost::beast::http;
+using boost::asio::awaitable;
+
+namespace {
+
+http::status status_of(Refusal::Kind kind) {
+  switch (kind) {
+    case Refusal::Kind::BadInput: return http::status::bad_request;
+    case Refusal::Kind::Unauthenticated: return http::status::unauthorized;
+    case Refusal::Kind::NotAllowed: return http::status::forbidden;
+    case Refusal::Kind::NotFound: return http::status::not_found;
+    case Refusal::Kind::WrongMethod: return http::status::method_not_allowed;
+    case Refusal::Kind::Conflict: return http::status::conflict;
+    case Refusal::Kind::Unacceptable: break;
+  }
+  return http::status::unprocessable_entity;
+}
+
+HttpResponse envelope(http::status status, const Reply& reply, bool keep_alive) {
+  HttpResponse response{status, 11};
+  response.set(http::field::server, "vantoria-operator");
+  response.set(http::field::content_type, "application/json; charset=utf-8");
+  response.set(http::field::cache_control, "no-store");
+  response.keep_alive(keep_alive);
+  const nlohmann::json body{{"success", reply.success}, {"message", reply.message}, {"data", reply.data}};
+  response.body() = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  response.prepare_payload();
+  return response;
+}
+
+HttpResponse refusal_response(const Refusal& refusal, bool keep_alive) {
+  return envelope(status_of(refusal.kind), Reply{false, refusal.what(), nlohmann::json::object()}, keep_alive);
+}
+
+std::string bearer_token(const HttpRequest& request) {
+  const std::string_view header = request[http::field::authorization];
+  constexpr std::string_view scheme = "Bearer ";
+  if (header.size() <= scheme.size() || !boost::beast::iequals(header.substr(0, scheme.size()), scheme)) return {};
+  return std::string(header.substr(scheme.size()));
+}
+
+nlohmann::json request_object(const HttpRequest& request) {
+  std::string text;
+  if (request.method() == http::verb::get) {
+    const auto decoded = percent_decode(split_target(request.target()).query);
+    if (!decoded) throw bad_input("The query string is not correctly percent-encoded");
+    text = *decoded;
+  } else {
+    text = request.body();
+  }
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return nlohmann::json::object();
+  auto object = nlohmann::json::parse(text, nullptr, false);
+  if (object.is_discarded()) throw bad_input("The request is not valid JSON");
+  if (!object.is_object()) throw bad_input("The request must be a JSON object");
+  return object;
+}
+
+void authenticate(Store& store, Call& call) {
+  const auto owner =
+      call.bearer_token.empty() ? std::nullopt : store.accounts.session_owner(token_digest(call.bearer_token), call.now.epoch);
+  if (!owner) throw Refusal(Refusal::Kind::Unauthenticated, "Your session has expired. Please log in again.");
+  call.counter = store.accounts.counter(*owner);
+}
+
+}  // namespace
+
+HttpResponse ApiResponder::unreadable_request(http::status status, const std::string& message) {
+  return envelope(status, Reply{false, message, nlohmann::json::object()}, false);
+}
+
+awaitable<HttpResponse> ApiResponder::respond(const HttpRequest& request) {
+  const std::string origin(request[http::field::origin]);
+  if (!cors_.admits(origin))
+    co_return refusal_response(not_allowed("Requests from this origin are not accepted"), request.keep_alive());
+  HttpResponse response;
+  if (request.method() == http::verb::options) {
+    response = HttpResponse{http::status::no_content, 11};
+    response.set(http::field::server, "vantoria-operator");
+    response.keep_alive(request.keep_alive());
+    cors_.decorate_preflight(response);
+  } else {
+    response = co_await answer(request);
+  }
+  cors_.decorate(response, origin);
+  co_return response;
+}
+
+awaitable<HttpResponse> ApiResponder::answer(const HttpRequest& request) {
+  try {
+    std::string argument;
+    const auto* endpoint = table_.find(split_target(request.target()).path, argument);
+    if (!endpoint) throw not_found("There is no such API path");
+    if (endpoint->method != request.method()) throw Refusal(Refusal::Kind::WrongMethod, "Wrong method for this path");
+    Call call{request_object(request), std::move(argument), bearer_token(request), local_now(), std::nullopt};
+    const auto reply = co_await run_endpoint(*endpoint, call);
+    co_return envelope(http::status::ok, reply, request.keep_alive());
+  } catch (const Refusal& refusal) {
+    co_return refusal_response(refusal, request.keep_alive());
+  } catch (const std::exception& error) {
+    std::cerr << "request to " << split_target(request.target()).path << " failed: " << error.what() << std::endl;
+  }
+  co_return envelope(http::status::internal_server_error,
+                     Reply{false, "The server could not complete the request", nlohmann::json::object()},
+                     request.keep_alive());
+}
+
+awaitable<Reply> ApiResponder::run_endpoint(const Endpoint& endpoint, Call& call) {
+  if (endpoint.access == Access::Admin &&
+      !(services_.admin_token && !call.bearer_token.empty() && secrets_equal(call.bearer_token, *services_.admin_token)))
+    throw Refusal(Refusal::Kind::Unauthenticated, "The admin token is missing or wrong");
+  const bool counter_only = endpoint.access == Access::Counter;
+  if (const auto* handler = std::get_if<StoreHandler>(&endpoint.handler)) {
+    co_return co_await services_.in_store([&](Store& store) {
+      if (counter_only) authenticate(store, call);
+      return (*handler)(store, call);
+    });
+  }
+  if (counter_only) {
+    co_await services_.in_store([&](Store& store) {
+      authenticate(store, call);
+      return true;
+    });
+  }
+  co_return co_await std::get<AsyncHandler>(endpoint.handler)(services_, call);
+}
+
+}  // namespace vantoria

@@ -1,0 +1,37 @@
+#pragma once
+#include <boost/asio/awaitable.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include "api/endpoint_table.hpp"
+#include "http/cors_policy.hpp"
+
+namespace vantoria {
+
+class Services;
+
+using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
+using HttpResponse = boost::beast::http::response<boost::beast::http::string_body>;
+
+// Turns one HTTP request into its reply: origin check, preflight, routing,
+// request object, token check, handler, envelope. Never throws.
+class ApiResponder {
+ public:
+  ApiResponder(Services& services, EndpointTable table, CorsPolicy cors)
+      : services_(services), table_(std::move(table)), cors_(std::move(cors)) {}
+
+  boost::asio::awaitable<HttpResponse> respond(const HttpRequest& request);
+
+  // A reply for a request that could not even be read (too large, garbled).
+  static HttpResponse unreadable_request(boost::beast::http::status status, const std::string& message);
+
+ private:
+  boost::asio::awaitable<HttpResponse> answer(const HttpRequest& request);
+  boost::asio::awaitable<Reply> run_endpoint(const Endpoint& endpoint, Call& call);
+
+  Services& services_;
+  EndpointTable table_;
+  CorsPolicy cors_;
+};
+
+}  // namespace vantoria

@@ -1,0 +1,21 @@
+#include "http/cors_policy.hpp"
+
+#include <boost/beast/http/field.hpp>
+
+namespace vantoria {
+
+namespace http = boost::beast::http;
+
+void CorsPolicy::decorate(http::response<http::string_body>& response, std::string_view origin) const {
+  if (origin.empty()) return;
+  response.set(http::field::access_control_allow_origin, origin);
+  response.set(http::field::vary, "Origin");
+}
+
+void CorsPolicy::decorate_preflight(http::response<http::string_body>& response) const {
+  response.set(http::field::access_control_allow_methods, "GET, POST, OPTIONS");
+  response.set(http::field::access_control_allow_headers, "Authorization, Content-Type");
+  response.set(http::field::access_control_max_age, "600");
+}
+
+}  // namespace vantoria

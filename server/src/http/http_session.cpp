@@ -1,0 +1,66 @@
+#include "http/http_session.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+
+#include "http/api_responder.hpp"
+
+namespace vantoria {
+
+namespace http = boost::beast::http;
+namespace asio = boost::asio;
+
+namespace {
+
+constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+constexpr std::uint32_t kMaxHeaderBytes = 16 * 1024;
+constexpr auto kIdleTimeout = std::chrono::seconds(60);
+
+// The reply to a request that could not be read, or nothing when the
+// client simply went away.
+std::optional<HttpResponse> reply_to_read_error(const boost::system::error_code& error) {
+  if (error == http::error::body_limit)
+    return ApiResponder::unreadable_request(http::status::payload_too_large, "The request body is too large");
+  if (error == http::error::header_limit)
+    return ApiResponder::unreadable_request(http::status::request_header_fields_too_large,
+                                            "The request headers are too large");
+  if (error.category() == make_error_code(http::error::end_of_stream).category() && error != http::error::end_of_stream &&
+      error != http::error::partial_message)
+    return ApiResponder::unreadable_request(http::status::bad_request, "The request is not valid HTTP");
+  return std::nullopt;
+}
+
+}  // namespace
+
+void HttpSession::start() {
+  asio::co_spawn(stream_.get_executor(), [self = shared_from_this()] { return self->serve(); }, asio::detached);
+}
+
+asio::awaitable<void> HttpSession::serve() {
+  for (;;) {
+    http::request_parser<http::string_body> parser;
+    parser.body_limit(kMaxBodyBytes);
+    parser.header_limit(kMaxHeaderBytes);
+    stream_.expires_after(kIdleTimeout);
+    boost::system::error_code error;
+    co_await http::async_read(stream_, buffer_, parser, asio::redirect_error(asio::use_awaitable, error));
+    if (error) {
+      if (auto reply = reply_to_read_error(error))
+        co_await http::async_write(stream_, *reply, asio::redirect_error(asio::use_awaitable, error));
+      break;
+    }
+    const auto request = parser.release();
+    auto response = co_await responder_.respond(request);
+    stream_.expires_after(kIdleTimeout);
+    co_await http::async_write(stream_, response, asio::redirect_error(asio::use_awaitable, error));
+    if (error || !response.keep_alive()) break;
+  }
+  boost::system::error_code ignored;
+  stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+}
+
+}  // namespace vantoria

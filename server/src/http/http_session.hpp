@@ -1,0 +1,35 @@
+#pragma once
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <memory>
+
+namespace vantoria {
+
+class ApiResponder;
+
+// One client connection: reads requests one after another (keep-alive),
+// answers each through the responder and writes the reply, on the
+// connection's own strand.
+//
+// The live channel will share this port under /socket.io/: its requests
+// are to be recognised in `serve` before the API gets them, and a WebSocket
+// upgrade then takes `stream_` over, as Beast's advanced server does.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(boost::asio::ip::tcp::socket socket, ApiResponder& responder)
+      : stream_(std::move(socket)), responder_(responder) {}
+
+  void start();
+
+ private:
+  boost::asio::awaitable<void> serve();
+
+  boost::beast::tcp_stream stream_;
+  boost::beast::flat_buffer buffer_;
+  ApiResponder& responder_;
+};
+
+}  // namespace vantoria

@@ -1,0 +1,42 @@
+#include "http/listener.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <memory>
+
+#include "http/http_session.hpp"
+
+namespace vantoria {
+
+namespace asio = boost::asio;
+
+Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, ApiResponder& responder)
+    : io_(io), acceptor_(io), responder_(responder) {
+  acceptor_.open(endpoint.protocol());
+  acceptor_.set_option(asio::socket_base::reuse_address(true));
+  acceptor_.bind(endpoint);
+  acceptor_.listen(asio::socket_base::max_listen_connections);
+}
+
+void Listener::start() { asio::co_spawn(acceptor_.get_executor(), accept_loop(), asio::detached); }
+
+void Listener::stop() {
+  boost::system::error_code ignored;
+  acceptor_.close(ignored);
+}
+
+asio::awaitable<void> Listener::accept_loop() {
+  while (acceptor_.is_open()) {
+    boost::system::error_code error;
+    auto socket = co_await acceptor_.async_accept(asio::make_strand(io_), asio::redirect_error(asio::use_awaitable, error));
+    if (error == asio::error::operation_aborted) break;
+    if (error) continue;  // a connection that failed while being accepted
+    socket.set_option(asio::ip::tcp::no_delay(true), error);
+    std::make_shared<HttpSession>(std::move(socket), responder_)->start();
+  }
+}
+
+}  // namespace vantoria

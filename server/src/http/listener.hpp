@@ -1,0 +1,27 @@
+#pragma once
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+namespace vantoria {
+
+class ApiResponder;
+
+// Accepts connections and starts a session, on a strand of its own, for each.
+class Listener {
+ public:
+  Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, ApiResponder& responder);
+
+  void start();
+  void stop();
+  boost::asio::ip::tcp::endpoint local_endpoint() const { return acceptor_.local_endpoint(); }
+
+ private:
+  boost::asio::awaitable<void> accept_loop();
+
+  boost::asio::io_context& io_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  ApiResponder& responder_;
+};
+
+}  // namespace vantoria

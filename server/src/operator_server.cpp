@@ -1,0 +1,86 @@
+#include "operator_server.hpp"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <csignal>
+
+#include "app/services.hpp"
+#include "demo/demo_scheduler.hpp"
+#include "http/api_responder.hpp"
+#include "http/listener.hpp"
+#include "security/session_tokens.hpp"
+
+namespace vantoria {
+
+namespace asio = boost::asio;
+
+namespace {
+
+EndpointTable endpoint_table(bool with_admin) {
+  EndpointTable table;
+  add_session_endpoints(table);
+  add_market_endpoints(table);
+  add_ticket_endpoints(table);
+  add_account_endpoints(table);
+  add_mobile_user_endpoints(table);
+  if (with_admin) add_admin_endpoints(table);
+  return table;
+}
+
+}  // namespace
+
+OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std::max(1, settings.io_threads)) {
+  initialise_crypto();
+  store_ = std::make_unique<Store>(settings.database_path);
+  if (settings.demo) demo_credentials_ = prepare_demo(*store_, settings.demo_password, local_now());
+  services_ = std::make_unique<Services>(*store_, settings.admin_token, settings.token_lifetime_seconds);
+  responder_ = std::make_unique<ApiResponder>(*services_, endpoint_table(settings.admin_token.has_value()),
+                                              CorsPolicy(settings.allowed_origins));
+  const asio::ip::tcp::endpoint endpoint{asio::ip::make_address(settings.host), settings.port};
+  listener_ = std::make_unique<Listener>(io_, endpoint, *responder_);
+  listener_->start();
+  if (settings.demo) {
+    demo_scheduler_ = std::make_unique<DemoScheduler>(io_, *services_);
+    demo_scheduler_->start();
+  }
+}
+
+OperatorServer::~OperatorServer() {
+  stop();
+  for (auto& thread : threads_) thread.join();
+  // Work still queued on the database thread finishes before the store goes.
+  services_->join();
+}
+
+asio::ip::tcp::endpoint OperatorServer::endpoint() const { return listener_->local_endpoint(); }
+
+std::string OperatorServer::url() const {
+  const auto bound = endpoint();
+  const auto host = bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string();
+  return "http://" + host + ":" + std::to_string(bound.port());
+}
+
+void OperatorServer::run_io_threads(int extra_threads) {
+  for (int i = 0; i < extra_threads; ++i) threads_.emplace_back([this] { io_.run(); });
+}
+
+void OperatorServer::run() {
+  asio::signal_set signals(io_, SIGINT, SIGTERM);
+  signals.async_wait([this](const boost::system::error_code& error, int) {
+    if (!error) stop();
+  });
+  run_io_threads(io_threads_ - 1);
+  io_.run();
+}
+
+void OperatorServer::start_in_background() { run_io_threads(io_threads_); }
+
+void OperatorServer::stop() {
+  asio::post(io_, [this] {
+    listener_->stop();
+    if (demo_scheduler_) demo_scheduler_->stop();
+    io_.stop();
+  });
+}
+
+}  // namespace vantoria

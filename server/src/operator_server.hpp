@@ -1,0 +1,66 @@
+#pragma once
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "demo/demo_data.hpp"
+
+namespace vantoria {
+
+struct ServerSettings {
+  std::string host = "127.0.0.1";
+  unsigned short port = 0;  // 0: any free port
+  std::string database_path;
+  std::vector<std::string> allowed_origins;
+  std::optional<std::string> admin_token;  // admin interface off without one
+  std::int64_t token_lifetime_seconds = 12 * 3600;
+  bool demo = false;
+  std::optional<std::string> demo_password;
+  int io_threads = 2;
+};
+
+class Store;
+class Services;
+class ApiResponder;
+class Listener;
+class DemoScheduler;
+
+// The whole server: store, worker threads, HTTP listener and, in demo mode,
+// the demo world and its scheduler. Listening starts in the constructor.
+class OperatorServer {
+ public:
+  explicit OperatorServer(const ServerSettings& settings);
+  ~OperatorServer();
+
+  boost::asio::ip::tcp::endpoint endpoint() const;
+  std::string url() const;  // http://HOST:PORT
+  const std::optional<DemoCredentials>& demo_credentials() const { return demo_credentials_; }
+
+  // Serves on the calling thread and io_threads - 1 more until stop(),
+  // SIGINT or SIGTERM.
+  void run();
+  // Serves on background threads; stop() or destruction ends them.
+  void start_in_background();
+  // Safe from any thread and from a signal handler's completion.
+  void stop();
+
+ private:
+  void run_io_threads(int extra_threads);
+
+  boost::asio::io_context io_;
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<Services> services_;
+  std::unique_ptr<ApiResponder> responder_;
+  std::unique_ptr<Listener> listener_;
+  std::unique_ptr<DemoScheduler> demo_scheduler_;
+  std::optional<DemoCredentials> demo_credentials_;
+  std::vector<std::thread> threads_;
+  int io_threads_;
+};
+
+}  // namespace vantoria

@@ -1,0 +1,183 @@
+#include "store/tickets.hpp"
+
+#include <sodium.h>
+
+#include <set>
+
+#include "domain/refusal.hpp"
+#include "store/accounts.hpp"
+#include "store/ledger.hpp"
+#include "store/markets.hpp"
+#include "store/sqlite.hpp"
+
+namespace vantoria {
+namespace {
+
+nlohmann::json bets_json(const BetsMap& bets) {
+  auto object = nlohmann::json::object();
+  for (const auto& [number, amount] : bets) object[number] = amount_json(amount);
+  return object;
+}
+
+BetsMap bets_from_json(const std::string& text) {
+  BetsMap bets;
+  const auto stored = nlohmann::json::parse(text);
+  for (const auto& [number, amount] : stored.items())
+    bets[number] = parse_amount(amount).value_or(0);
+  return bets;
+}
+
+Paise sum_of(const BetsMap& bets) {
+  Paise sum = 0;
+  for (const auto& [number, amount] : bets) sum += amount;
+  return sum;
+}
+
+}  // namespace
+
+void Tickets::check_draws(const Placement& placement, int bet_lock_minutes, const LocalTime& now) {
+  if (placement.game_ids.empty()) throw unacceptable("Select at least one draw");
+  std::set<std::int64_t> seen;
+  for (const auto game_id : placement.game_ids) {
+    if (!seen.insert(game_id).second) throw unacceptable("The same draw is selected twice");
+    const auto draw = markets_.draw(game_id);
+    if (!draw || draw->market_id != placement.market_id)
+      throw unacceptable("Draw " + std::to_string(game_id) + " is not a draw of this market");
+    if (!draw_accepts_bets(*draw, bet_lock_minutes, now.seconds_of_day))
+      throw unacceptable("Betting is closed for the draw ending " + draw->round_end);
+  }
+}
+
+std::int64_t Tickets::unused_ticket_id() {
+  for (;;) {
+    // Twelve digits, never starting with 0, so every barcode has one length.
+    const std::int64_t id = (100'000 + std::int64_t{randombytes_uniform(900'000)}) * 1'000'000 +
+                            std::int64_t{randombytes_uniform(1'000'000)};
+    auto existing = db_.prepare("SELECT 1 FROM tickets WHERE id = ?1");
+    existing.bind(id);
+    if (!existing.next_row()) return id;
+  }
+}
+
+std::int64_t Tickets::place(const Counter& counter, const Placement& placement, const LocalTime& now) {
+  const auto market = markets_.market(placement.market_id);
+  if (!market) throw unacceptable("Market not found");
+  if (placement.bets.empty()) throw unacceptable("There are no bets to place");
+  check_draws(placement, market->bet_lock_time, now);
+  const Paise expected = sum_of(placement.bets) * static_cast<Paise>(placement.game_ids.size());
+  if (placement.amount != expected)
+    throw unacceptable("The amount " + amount_text(placement.amount) + " does not match the bets (" +
+                       amount_text(expected) + ")");
+
+  Transaction transaction(db_);
+  auto rate = db_.prepare("SELECT commission_rate_bp FROM counters WHERE id = ?1");
+  rate.bind(counter.id);
+  rate.next_row();
+  const Paise commission = placement.amount * rate.integer(0) / 10'000;
+  const auto ticket_id = unused_ticket_id();
+  const auto reference = "Ticket " + std::to_string(ticket_id);
+  ledger_.post(Account::CounterBalance, counter.id, -placement.amount, "bet", reference, now);
+  if (commission > 0) ledger_.post(Account::CounterCommission, counter.id, commission, "earned", reference, now);
+  db_.prepare(
+         "INSERT INTO tickets (id, counter_id, username, market_id, amount, commission, place, bid_date, "
+         "bid_date_time) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+      .bind(ticket_id, counter.id, counter.username, placement.market_id, placement.amount, commission,
+            bets_json(placement.bets).dump(), now.date, now.iso8601)
+      .run();
+  for (const auto game_id : placement.game_ids)
+    db_.prepare("INSERT INTO ticket_draws (ticket_id, game_id, round_date) VALUES (?1, ?2, ?3)")
+        .bind(ticket_id, game_id, now.date)
+        .run();
+  transaction.commit();
+  return ticket_id;
+}
+
+ClaimOutcome Tickets::claim(std::int64_t counter_id, std::int64_t ticket_id, const LocalTime& now) {
+  auto ticket = db_.prepare("SELECT place, claimed_date FROM tickets WHERE id = ?1 AND counter_id = ?2");
+  ticket.bind(ticket_id, counter_id);
+  if (!ticket.next_row()) return {false, 0, "Ticket not found"};
+  if (!ticket.is_null(1)) return {false, 0, "This ticket has already been claimed"};
+  const auto bets = bets_from_json(ticket.text(0));
+
+  Paise win_amount = 0;
+  auto draws = db_.prepare("SELECT game_id, round_date FROM ticket_draws WHERE ticket_id = ?1");
+  draws.bind(ticket_id);
+  while (draws.next_row()) {
+    const auto result = markets_.result(draws.integer(0), draws.text(1));
+    if (!result || !result->complete()) return {false, 0, "The results of this ticket's draws are not declared yet"};
+    win_amount += winnings_for_draw(bets, *result);
+  }
+
+  Transaction transaction(db_);
+  db_.prepare("UPDATE tickets SET win_amount = ?1, claimed_date = ?2 WHERE id = ?3 AND claimed_date IS NULL")
+      .bind(win_amount, now.date, ticket_id)
+      .run();
+  if (db_.changes() != 1) return {false, 0, "This ticket has already been claimed"};
+  if (win_amount > 0)
+    ledger_.post(Account::CounterBalance, counter_id, win_amount, "win", "Ticket " + std::to_string(ticket_id), now);
+  transaction.commit();
+  if (win_amount == 0) return {true, 0, "No win on this ticket"};
+  return {true, win_amount, "You win Rs. " + amount_text(win_amount)};
+}
+
+nlohmann::json Tickets::draws_of_ticket(std::int64_t ticket_id) {
+  auto statement = db_.prepare(
+      "SELECT d.game_id, d.round_date, g.round_start, g.round_end FROM ticket_draws d "
+      "JOIN games g ON g.id = d.game_id WHERE d.ticket_id = ?1 ORDER BY d.game_id");
+  statement.bind(ticket_id);
+  auto draws = nlohmann::json::array();
+  while (statement.next_row()) {
+    const auto result = markets_.result(statement.integer(0), statement.text(1));
+    draws.push_back({{"game_id", statement.integer(0)},
+                     {"round_date", statement.text(1)},
+                     {"round_start", statement.text(2)},
+                     {"round_end", statement.text(3)},
+                     {"result", result ? to_json(*result) : nlohmann::json(nullptr)}});
+  }
+  return draws;
+}
+
+nlohmann::json Tickets::history(std::int64_t counter_id, const std::string& player,
+                                std::optional<std::int64_t> market_id, const DateRange& range,
+                                const PageRequest& page, std::int64_t& total) {
+  const std::string filter =
+      "FROM tickets WHERE counter_id = ?1 AND username = ?2 AND (?3 IS NULL OR market_id = ?3) "
+      "AND bid_date BETWEEN ?4 AND ?5 ";
+  auto count = db_.prepare("SELECT COUNT(*) " + filter);
+  count.bind(counter_id, player, market_id, range.from, range.to);
+  count.next_row();
+  total = count.integer(0);
+
+  auto statement = db_.prepare(
+      "SELECT id, username, market_id, amount, place, bid_date_time, win_amount, claimed_date " + filter +
+      "ORDER BY bid_date_time DESC, id DESC LIMIT ?6 OFFSET ?7");
+  statement.bind(counter_id, player, market_id, range.from, range.to, page.length, page.offset());
+  auto rows = nlohmann::json::array();
+  while (statement.next_row()) {
+    auto draws = draws_of_ticket(statement.integer(0));
+    // The row shows the ticket's last draw, the one its receipt is named by.
+    const auto last_draw = draws.empty() ? nlohmann::json::object() : draws.back();
+    rows.push_back({{"ticket_id", statement.integer(0)},
+                    {"username", statement.text(1)},
+                    {"market_id", statement.integer(2)},
+                    {"amount", amount_json(statement.integer(3))},
+                    {"place", nlohmann::json::parse(statement.text(4))},
+                    {"bid_date_time", statement.text(5)},
+                    {"win_amount", amount_json(statement.integer(6))},
+                    {"claimed", !statement.is_null(7)},
+                    {"round_end", last_draw.value("round_end", "")},
+                    {"result", last_draw.value("result", nlohmann::json(nullptr))},
+                    {"draws", std::move(draws)}});
+  }
+  return rows;
+}
+
+Paise Tickets::total_claimed_on(std::int64_t counter_id, const std::string& date) {
+  auto statement =
+      db_.prepare("SELECT COALESCE(SUM(win_amount), 0) FROM tickets WHERE counter_id = ?1 AND claimed_date = ?2");
+  statement.bind(counter_id, date);
+  statement.next_row();
+  return statement.integer(0);
+}
+
+}  // namespace vantoria

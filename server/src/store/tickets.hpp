@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "domain/local_clock.hpp"
+#include "domain/page_request.hpp"
+#include "domain/payout.hpp"
+
+namespace vantoria {
+
+class SqliteConnection;
+class Ledger;
+class Markets;
+struct Counter;
+
+// One placement as the terminal sends it: the same bets on every draw.
+struct Placement {
+  std::int64_t market_id = 0;
+  std::vector<std::int64_t> game_ids;
+  Paise amount = 0;
+  BetsMap bets;
+};
+
+struct ClaimOutcome {
+  bool settled = false;
+  Paise win_amount = 0;
+  std::string message;
+};
+
+// Placing tickets, settling them and listing them.
+class Tickets {
+ public:
+  Tickets(SqliteConnection& db, Ledger& ledger, Markets& markets) : db_(db), ledger_(ledger), markets_(markets) {}
+
+  // Checks the draws and the amount, then debits the stake, credits the
+  // commission and stores the ticket in one transaction.
+  std::int64_t place(const Counter& counter, const Placement& placement, const LocalTime& now);
+
+  // Settles a ticket once, when every one of its draws has a complete result.
+  ClaimOutcome claim(std::int64_t counter_id, std::int64_t ticket_id, const LocalTime& now);
+
+  nlohmann::json history(std::int64_t counter_id, const std::string& player, std::optional<std::int64_t> market_id,
+                         const DateRange& range, const PageRequest& page, std::int64_t& total);
+  Paise total_claimed_on(std::int64_t counter_id, const std::string& date);
+
+ private:
+  void check_draws(const Placement& placement, int bet_lock_minutes, const LocalTime& now);
+  std::int64_t unused_ticket_id();
+  nlohmann::json draws_of_ticket(std::int64_t ticket_id);
+
+  SqliteConnection& db_;
+  Ledger& ledger_;
+  Markets& markets_;
+};
+
+}  // namespace vantoria

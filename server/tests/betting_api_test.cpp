@@ -1,0 +1,263 @@
+// Markets, draws, placement, claims and the histories, over loopback.
+#include <gtest/gtest.h>
+
+#include "support/server_fixture.hpp"
+
+namespace vantoria::testing {
+namespace {
+
+class BettingApi : public ServerFixture {
+ protected:
+  void SetUp() override {
+    ServerFixture::SetUp();
+    fixed_market_ = add_market("Vantoria", 1, true);
+    other_market_ = add_market("Lotus Day", 10);
+    past_draw_ = add_draw(fixed_market_, -1800, -900);
+    open_draw_ = add_draw(fixed_market_, -300, 600);
+    next_draw_ = add_draw(fixed_market_, 600, 1500);
+    counter_ = add_counter("thane1", 1000);
+  }
+
+  nlohmann::json claim(const CounterLogin& counter, const nlohmann::json& ticket_id) {
+    const auto reply = http().post("/api/counters/claimBet",
+                                   {{"user_id", std::to_string(counter.id)}, {"ticket_id", ticket_id}}, counter.token);
+    EXPECT_EQ(reply.status, 200) << reply.message();
+    return reply.data();
+  }
+
+  nlohmann::json bet_history(const CounterLogin& counter, const std::string& sub_user = "") {
+    const auto date = today();
+    const auto reply = http().post("/api/counters/getBetHistory",
+                                   {{"page", 1}, {"length", 8}, {"user_id", std::to_string(counter.id)},
+                                    {"sub_user", sub_user}, {"username", counter.username},
+                                    {"market_id", std::to_string(fixed_market_)}, {"from_date", date},
+                                    {"to_date", date}},
+                                   counter.token);
+    EXPECT_EQ(reply.status, 200) << reply.message();
+    return reply.data();
+  }
+
+  std::int64_t fixed_market_ = 0, other_market_ = 0;
+  std::int64_t past_draw_ = 0, open_draw_ = 0, next_draw_ = 0;
+  CounterLogin counter_;
+};
+
+TEST_F(BettingApi, DefaultMarketCarriesItsDrawsAndLatestResults) {
+  declare(past_draw_, "128");
+  const auto reply = http().get("/api/counters/getDefautMarket", nlohmann::json::object(), counter_.token);
+  ASSERT_EQ(reply.status, 200);
+  const auto& data = reply.data();
+  const auto& market = data.at("default_market").at(0);
+  EXPECT_EQ(market.at("id"), fixed_market_);
+  EXPECT_EQ(market.at("name"), "Vantoria");
+  EXPECT_EQ(market.at("bet_lock_time"), 1);
+
+  const auto& draws = data.at("default_game_list");
+  ASSERT_EQ(draws.size(), 3u);
+  for (const auto& draw : draws)
+    for (const char* field : {"game_id", "round_start", "round_end", "m_type", "o_type"}) EXPECT_TRUE(draw.contains(field));
+  EXPECT_EQ(draws.at(1).at("game_id"), open_draw_);
+  EXPECT_EQ(draws.at(1).at("round_start").get<std::string>().size(), 8u) << "HH:mm:ss";
+
+  // Today's one ended draw, then the latest of yesterday's (the schedule is daily).
+  const auto& latest = data.at("getLast4Result");
+  ASSERT_EQ(latest.size(), 4u);
+  EXPECT_EQ(latest.at(0).at("game_id"), past_draw_);
+  EXPECT_EQ(latest.at(0).at("round_date"), today());
+  EXPECT_NE(latest.at(1).at("round_date"), today());
+  EXPECT_EQ(latest.at(1).at("game_id"), next_draw_);
+  EXPECT_EQ(latest.at(0).at("result").at("triple"), "128");
+  EXPECT_EQ(latest.at(0).at("result").at("jodi"), "-1") << "only the open half is declared";
+}
+
+TEST_F(BettingApi, MarketListsGameListsResultsAndMessages) {
+  const auto identity = nlohmann::json{{"id", std::to_string(counter_.id)}, {"username", counter_.username}};
+  const auto markets = http().get("/api/counters/getMarkets", identity, counter_.token).data().at("getMarkets");
+  ASSERT_EQ(markets.size(), 1u) << "the default market has its own button";
+  EXPECT_EQ(markets.at(0).at("market_id"), other_market_);
+  EXPECT_EQ(markets.at(0).at("market_name"), "Lotus Day");
+  EXPECT_EQ(markets.at(0).at("bet_lock_time"), 10);
+
+  const auto all = http().get("/api/counters/getMarketsAll", identity, counter_.token).data().at("getMarkets");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all.at(0).at("is_fixed"), 1);
+  EXPECT_EQ(all.at(1).at("is_fixed"), 0);
+  EXPECT_EQ(all.at(1).at("market_name"), "Lotus Day");
+
+  const auto lotus_draw = add_draw(other_market_, -600, -60, "b", "o");
+  declare(lotus_draw, "370", "128");
+  const auto games = http().get("/api/counters/getGameList/" + std::to_string(other_market_), nlohmann::json::object(),
+                                counter_.token).data();
+  ASSERT_EQ(games.at("getGameList").size(), 1u);
+  EXPECT_EQ(games.at("getGameList").at(0).at("m_type"), "b");
+  EXPECT_EQ(games.at("getGameList").at(0).at("o_type"), "o");
+  EXPECT_EQ(games.at("getLast4Result").at(0).at("result").at("jodi"), "01");
+
+  const auto last = http().post("/api/counters/getLast4Result", {{"market_id", std::to_string(other_market_)}},
+                                counter_.token).data().at("getLast4Result");
+  ASSERT_EQ(last.size(), 2u) << "today's and yesterday's";
+  EXPECT_TRUE(last.at(0).contains("round_start"));
+  EXPECT_TRUE(last.at(1).at("result").is_null());
+  EXPECT_EQ(last.at(0).at("result").at("triple2"), "128");
+
+  admin("/admin/messages", {{"message", "Diwali bonus tonight"}});
+  const auto box = http().get("/api/counters/get_message_box", nlohmann::json::object(), counter_.token).data();
+  EXPECT_EQ(box.at("message_box").at(0).at("message"), "Diwali bonus tonight");
+}
+
+TEST_F(BettingApi, PlacedTicketIsDebitedListedAndClaimedOnce) {
+  const auto placed = place(counter_, fixed_market_, {open_draw_, next_draw_}, {{"5", 10}, {"128", 20}, {"10", 2.5}});
+  ASSERT_EQ(placed.status, 200) << placed.message();
+  EXPECT_TRUE(placed.body.at("success").get<bool>());
+  EXPECT_EQ(placed.data().at("status"), "success");
+  const auto ticket_id = placed.data().at("ticket_id");
+  ASSERT_TRUE(ticket_id.is_number_integer());
+  EXPECT_EQ(std::to_string(ticket_id.get<std::int64_t>()).size(), 12u);
+  EXPECT_DOUBLE_EQ(balance_of(counter_), 1000 - 65);
+
+  const auto history = bet_history(counter_);
+  EXPECT_EQ(history.at("total_bet_history"), 1);
+  const auto& row = history.at("bet_history").at(0);
+  EXPECT_EQ(row.at("ticket_id"), ticket_id);
+  EXPECT_EQ(row.at("username"), "thane1");
+  EXPECT_EQ(row.at("amount"), 65);
+  EXPECT_EQ(row.at("place"), (nlohmann::json{{"10", 2.5}, {"128", 20}, {"5", 10}}));
+  EXPECT_EQ(row.at("win_amount"), 0);
+  EXPECT_TRUE(row.at("result").is_null());
+  EXPECT_EQ(row.at("bid_date_time").get<std::string>().size(), 25u) << "ISO 8601 with offset";
+
+  const auto too_early = claim(counter_, std::to_string(ticket_id.get<std::int64_t>()));
+  EXPECT_EQ(too_early.at("win_amount"), 0);
+  EXPECT_FALSE(too_early.at("msg").get<std::string>().empty());
+
+  declare(open_draw_, "128", "370");  // jodi 10
+  declare(next_draw_, "569", "145");  // jodi 00
+  const auto win = claim(counter_, std::to_string(ticket_id.get<std::int64_t>()));
+  EXPECT_EQ(win.at("win_amount"), 20 * 140 + 2.5 * 90) << "pane and jodi of the first draw";
+  EXPECT_DOUBLE_EQ(balance_of(counter_), 1000 - 65 + 2800 + 225);
+  const auto total = http().post("/api/counters/get_total_claim", {{"user_id", std::to_string(counter_.id)}},
+                                 counter_.token).data();
+  EXPECT_EQ(total.at("total_claim"), 3025);
+
+  const auto again = claim(counter_, ticket_id);
+  EXPECT_EQ(again.at("win_amount"), 0);
+  EXPECT_FALSE(again.at("msg").get<std::string>().empty());
+  EXPECT_DOUBLE_EQ(balance_of(counter_), 1000 - 65 + 3025);
+
+  const auto after = bet_history(counter_).at("bet_history").at(0);
+  EXPECT_EQ(after.at("win_amount"), 3025);
+  EXPECT_EQ(after.at("round_end"), after.at("draws").at(1).at("round_end")) << "named by its last draw";
+  EXPECT_EQ(after.at("result").at("triple"), "569");
+
+  const auto unknown = claim(counter_, "999999999999");
+  EXPECT_EQ(unknown.at("win_amount"), 0);
+  EXPECT_FALSE(unknown.at("msg").get<std::string>().empty());
+}
+
+TEST_F(BettingApi, PlacementRefusalsSayWhyAndChargeNothing) {
+  const auto locked_market = add_market("Lock Ten", 10);
+  const auto locked_draw = add_draw(locked_market, -60, 300);  // ends inside its 10-minute lock
+  const auto other_draw = add_draw(other_market_, -60, 3000);
+  struct Case {
+    const char* what;
+    std::int64_t market;
+    std::vector<std::int64_t> draws;
+    nlohmann::json bets;
+    std::optional<std::string> amount;
+  };
+  const Case cases[] = {
+      {"closed draw", fixed_market_, {past_draw_}, {{"5", 10}}, std::nullopt},
+      {"closed among open", fixed_market_, {open_draw_, past_draw_}, {{"5", 10}}, std::nullopt},
+      {"inside the bet lock", locked_market, {locked_draw}, {{"5", 10}}, std::nullopt},
+      {"draw of another market", fixed_market_, {other_draw}, {{"5", 10}}, std::nullopt},
+      {"amount mismatch", fixed_market_, {open_draw_, next_draw_}, {{"5", 10}}, std::string("10")},
+      {"insufficient balance", fixed_market_, {open_draw_}, {{"5", 1000.5}}, std::nullopt},
+      {"no draws", fixed_market_, {}, {{"5", 10}}, std::string("10")},
+      {"no bets", fixed_market_, {open_draw_}, nlohmann::json::object(), std::string("10")},
+      {"same draw twice", fixed_market_, {open_draw_, open_draw_}, {{"5", 10}}, std::nullopt},
+      {"unknown market", 999, {open_draw_}, {{"5", 10}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto reply = place(counter_, c.market, c.draws, c.bets, c.amount);
+    EXPECT_EQ(reply.status, 200) << c.what;
+    EXPECT_FALSE(reply.body.at("success").get<bool>()) << c.what;
+    EXPECT_NE(reply.data().at("status"), "success") << c.what;
+    EXPECT_FALSE(reply.data().at("msg").get<std::string>().empty()) << c.what;
+    EXPECT_FALSE(reply.data().contains("ticket_id")) << c.what;
+  }
+  EXPECT_DOUBLE_EQ(balance_of(counter_), 1000);
+  EXPECT_EQ(bet_history(counter_).at("total_bet_history"), 0);
+}
+
+TEST_F(BettingApi, ACounterNeverReachesAnotherCountersTicketsOrData) {
+  const auto ticket = place(counter_, fixed_market_, {open_draw_}, {{"128", 10}}).data().at("ticket_id");
+  declare(open_draw_, "128", "370");
+  const auto intruder = add_counter("intruder", 50);
+
+  const auto stolen = claim(intruder, ticket);
+  EXPECT_EQ(stolen.at("win_amount"), 0) << "someone else's ticket is unknown to this counter";
+  EXPECT_DOUBLE_EQ(balance_of(intruder), 50);
+  EXPECT_EQ(bet_history(intruder).at("total_bet_history"), 0);
+  EXPECT_EQ(bet_history(intruder, "thane1").at("total_bet_history"), 0);
+
+  // Naming the other counter in the body is refused, not obeyed.
+  const auto other_id = nlohmann::json{{"user_id", std::to_string(counter_.id)}};
+  EXPECT_EQ(http().post("/api/counters/get_balance", other_id, intruder.token).status, 403);
+  EXPECT_EQ(http().post("/api/counters/claimBet", {{"user_id", counter_.id}, {"ticket_id", ticket}}, intruder.token).status,
+            403);
+  EXPECT_EQ(http().get("/api/counters/getMarkets", {{"id", std::to_string(counter_.id)}, {"username", "thane1"}},
+                       intruder.token).status,
+            403);
+  EXPECT_EQ(place(intruder, fixed_market_, {open_draw_}, {{"5", 1}}).status, 200);
+  const auto impersonated = http().post("/api/counters/bidPlaced/",
+                                        {{"username", "thane1"}, {"market_id", std::to_string(fixed_market_)},
+                                         {"game_ids", {open_draw_}}, {"amount", "1"}, {"place", {{"5", 1}}}},
+                                        intruder.token);
+  EXPECT_EQ(impersonated.status, 403);
+
+  EXPECT_EQ(claim(counter_, ticket).at("win_amount"), 1400) << "the owner still can";
+}
+
+TEST_F(BettingApi, ResultHistoryListsEveryBegunDrawOfTheRange) {
+  declare(past_draw_, "128", "370");
+  const auto date = today();
+  const auto reply = http().post("/api/counters/getResultHistory",
+                                 {{"page", 1}, {"length", 8}, {"market_id", std::to_string(fixed_market_)},
+                                  {"from_date", date}, {"to_date", date}, {"sub_user", ""}},
+                                 counter_.token);
+  ASSERT_EQ(reply.status, 200);
+  const auto& rows = reply.data().at("result_history");
+  EXPECT_EQ(reply.data().at("total"), 2) << "the upcoming draw is not listed yet";
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows.at(0).at("game_id"), open_draw_);
+  EXPECT_TRUE(rows.at(0).at("result").is_null());
+  EXPECT_EQ(rows.at(1).at("round_date"), date);
+  EXPECT_EQ(rows.at(1).at("result").at("jodi"), "10");
+  EXPECT_TRUE(rows.at(1).contains("round_start"));
+}
+
+TEST_F(BettingApi, RestartKeepsBalancesAndTickets) {
+  const auto ticket = place(counter_, fixed_market_, {open_draw_}, {{"5", 10}}).data().at("ticket_id");
+  const auto mobile = http().post("/api/counters/addUser",
+                                  {{"username", "kid1"}, {"name", "Kid"}, {"password", "pw"}, {"reffered_by", "thane1"},
+                                   {"initialBalance", 0}},
+                                  counter_.token);
+  ASSERT_EQ(mobile.status, 200);
+  ASSERT_EQ(http().post("/api/counters/sendTransferPoint",
+                        {{"username", "thane1"}, {"user_id", std::to_string(counter_.id)}, {"transferTo", "kid1"},
+                         {"amount", "40"}, {"remarks", ""}},
+                        counter_.token).status,
+            200);
+
+  stop_server();
+  start_server();
+  EXPECT_DOUBLE_EQ(balance_of(counter_), 1000 - 10 - 40) << "the token survives the restart too";
+  EXPECT_EQ(bet_history(counter_).at("bet_history").at(0).at("ticket_id"), ticket);
+  const auto users = http().get("/api/counters/get_mobiles_users", {{"username", "thane1"}}, counter_.token).data();
+  EXPECT_EQ(users.at("mobile_users").at(0).at("balance"), 40);
+  declare(open_draw_, "235", "450");  // single 0, close single 9
+  EXPECT_EQ(claim(counter_, ticket).at("win_amount"), 0);
+}
+
+}  // namespace
+}  // namespace vantoria::testing

@@ -1,0 +1,116 @@
+// Every money movement goes through the ledger, in one transaction.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "domain/refusal.hpp"
+#include "store/store.hpp"
+
+namespace vantoria {
+namespace {
+
+class LedgerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = std::filesystem::temp_directory_path() / ("vantoria-ledger-" + std::to_string(std::random_device{}()) + ".db");
+    store_ = std::make_unique<Store>(path_.string());
+    now_ = local_now();
+    counter_ = store_->accounts.counter(store_->accounts.create_counter("shop", "Shop", "not-a-hash", 1000'00, now_));
+    market_ = store_->markets.create_market("All Day", 0, false);
+    // Open all day but for its last second.
+    draw_ = store_->markets.add_draw({0, market_, "00:00:00", "23:59:59", "n", "n"});
+  }
+
+  void TearDown() override {
+    store_.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_.string() + suffix);
+  }
+
+  void expect_ledger_matches_balances() {
+    for (const auto account : {Account::CounterBalance, Account::CounterCommission})
+      EXPECT_EQ(store_->ledger.balance(account, counter_.id), store_->ledger.sum_of_entries(account, counter_.id));
+    for (const auto& row : store_->accounts.all_mobile_user_rows(counter_.id)) {
+      const auto id = row.at("id").get<std::int64_t>();
+      EXPECT_EQ(store_->ledger.balance(Account::MobileUserBalance, id),
+                store_->ledger.sum_of_entries(Account::MobileUserBalance, id));
+    }
+  }
+
+  template <class Work>
+  void in_transaction(Work work) {
+    Transaction transaction(store_->db());
+    work();
+    transaction.commit();
+  }
+
+  Placement placement(Paise amount, BetsMap bets) { return {market_, {draw_}, amount, std::move(bets)}; }
+
+  std::filesystem::path path_;
+  std::unique_ptr<Store> store_;
+  LocalTime now_;
+  Counter counter_;
+  std::int64_t market_ = 0, draw_ = 0;
+};
+
+TEST_F(LedgerTest, BalancesAlwaysEqualTheirLedgerEntries) {
+  const auto ticket = store_->tickets.place(counter_, placement(100'00, {{"128", 100'00}}), now_);
+  store_->markets.declare_result(draw_, now_.date, *make_draw_result("128", std::string("370")), now_);
+  EXPECT_EQ(store_->tickets.claim(counter_.id, ticket, now_).win_amount, 100'00 * 140);
+
+  const auto user_id = store_->accounts.add_mobile_user(counter_.id, "rider", "Rider", "not-a-hash", now_);
+  const auto user = *store_->accounts.mobile_user(counter_.id, user_id);
+  in_transaction([&] { store_->money.credit_mobile_user(counter_, user, 300'00, "", now_); });
+  in_transaction([&] { store_->money.debit_mobile_user(counter_, user, 120'00, "", now_); });
+  in_transaction([&] { store_->money.convert_commission(counter_, 2'00, now_); });
+  in_transaction([&] { store_->money.request_withdrawal(counter_, 50'00, now_); });
+  in_transaction([&] { store_->money.decide_withdrawal(1, false, now_); });
+  in_transaction([&] { store_->money.request_withdrawal(counter_, 70'00, now_); });
+  in_transaction([&] { store_->money.decide_withdrawal(2, true, now_); });
+  in_transaction([&] { store_->money.send_to_operator(counter_, OperatorParty::Distributor, 10'00, "", now_); });
+
+  // 1000 - 100 bet + 14000 win - 300 + 120 + 2 converted - 70 withdrawn - 10 sent
+  EXPECT_EQ(store_->ledger.balance(Account::CounterBalance, counter_.id), 14642'00);
+  EXPECT_EQ(store_->ledger.balance(Account::CounterCommission, counter_.id), 3'00);  // 5 % of 100, less 2
+  EXPECT_EQ(store_->ledger.balance(Account::MobileUserBalance, user_id), 180'00);
+  expect_ledger_matches_balances();
+}
+
+TEST_F(LedgerTest, RefusedMovementsChangeNothing) {
+  EXPECT_THROW(store_->tickets.place(counter_, placement(2000'00, {{"5", 2000'00}}), now_), Refusal);
+  const auto user_id = store_->accounts.add_mobile_user(counter_.id, "rider", "Rider", "not-a-hash", now_);
+  const auto user = *store_->accounts.mobile_user(counter_.id, user_id);
+  EXPECT_THROW(in_transaction([&] { store_->money.debit_mobile_user(counter_, user, 1'00, "", now_); }), Refusal);
+  EXPECT_THROW(in_transaction([&] { store_->money.convert_commission(counter_, 1'00, now_); }), Refusal);
+  // Both legs of a transfer or neither: the counter cannot give what it lacks.
+  EXPECT_THROW(in_transaction([&] { store_->money.credit_mobile_user(counter_, user, 1000'01, "", now_); }), Refusal);
+
+  EXPECT_EQ(store_->ledger.balance(Account::CounterBalance, counter_.id), 1000'00);
+  EXPECT_EQ(store_->ledger.balance(Account::MobileUserBalance, user_id), 0);
+  std::int64_t tickets = 0;
+  store_->tickets.history(counter_.id, "shop", std::nullopt, {now_.date, now_.date}, {1, 10}, tickets);
+  EXPECT_EQ(tickets, 0);
+  expect_ledger_matches_balances();
+}
+
+TEST_F(LedgerTest, ATicketIsSettledOnceAndOnlyWithCompleteResults) {
+  const auto ticket = store_->tickets.place(counter_, placement(10'00, {{"1", 10'00}}), now_);
+  EXPECT_FALSE(store_->tickets.claim(counter_.id, ticket, now_).settled);
+  store_->markets.declare_result(draw_, now_.date, *make_draw_result("128", std::nullopt), now_);
+  EXPECT_FALSE(store_->tickets.claim(counter_.id, ticket, now_).settled) << "only the open half is declared";
+  store_->markets.declare_result(draw_, now_.date, *make_draw_result("128", std::string("480")), now_);
+
+  const auto first = store_->tickets.claim(counter_.id, ticket, now_);
+  EXPECT_TRUE(first.settled);
+  EXPECT_EQ(first.win_amount, 10'00 * 9);
+  const auto second = store_->tickets.claim(counter_.id, ticket, now_);
+  EXPECT_FALSE(second.settled);
+  EXPECT_EQ(second.win_amount, 0);
+  EXPECT_EQ(store_->ledger.balance(Account::CounterBalance, counter_.id), 1000'00 - 10'00 + 90'00);
+  EXPECT_THROW(store_->markets.declare_result(draw_, now_.date, *make_draw_result("129", std::string("480")), now_),
+               Refusal)
+      << "a complete result is final";
+}
+
+}  // namespace
+}  // namespace vantoria

@@ -1,0 +1,86 @@
+// Bad requests get a 4xx envelope with a message and never upset the server.
+#include <gtest/gtest.h>
+
+#include "support/server_fixture.hpp"
+
+namespace vantoria::testing {
+namespace {
+
+namespace http = boost::beast::http;
+
+using RequestChecks = ServerFixture;
+
+struct BadRequest {
+  http::verb method;
+  std::string target;
+  std::string body;
+  int status;
+};
+
+TEST_F(RequestChecks, BadInputGetsAClearRefusal) {
+  const auto counter = add_counter("nashik1", 500);
+  const std::string range = R"("from_date":"2024-01-01","to_date":"2024-01-02")";
+  const BadRequest cases[] = {
+      {http::verb::post, "/api/counters/get_balance", "{not json", 400},
+      {http::verb::post, "/api/counters/get_balance", "[1,2]", 400},
+      {http::verb::post, "/api/counters/get_balance", "\"text\"", 400},
+      {http::verb::post, "/api/counters/bidPlaced/", R"({"market_id":"1","game_ids":[1],"amount":{},"place":{"5":10}})", 400},
+      {http::verb::post, "/api/counters/bidPlaced/", R"({"market_id":"1","amount":"10","place":{"5":10}})", 400},
+      {http::verb::post, "/api/counters/bidPlaced/", R"({"market_id":"1","game_ids":["x"],"amount":"10","place":{"5":10}})", 400},
+      {http::verb::post, "/api/counters/bidPlaced/", R"({"market_id":"1","game_ids":[1],"amount":"10","place":{"821":10}})", 400},
+      {http::verb::post, "/api/counters/bidPlaced/", R"({"market_id":"1","game_ids":[1],"amount":"10","place":{"5":-10}})", 400},
+      {http::verb::post, "/api/counters/bidPlaced/", R"({"market_id":"1","game_ids":[1],"amount":"10","place":[10]})", 400},
+      {http::verb::post, "/api/counters/bidPlaced/", R"({"market_id":{},"game_ids":[1],"amount":"10","place":{"5":10}})", 400},
+      {http::verb::post, "/api/counters/claimBet", R"({})", 400},
+      {http::verb::post, "/api/counters/claimBet", R"({"ticket_id":[1]})", 400},
+      {http::verb::post, "/api/counters/getBetHistory", R"({"page":0,"length":8,)" + range + "}", 400},
+      {http::verb::post, "/api/counters/getBetHistory", R"({"page":1,"length":100000,)" + range + "}", 400},
+      {http::verb::post, "/api/counters/getBetHistory", R"({"page":"abc","length":8,)" + range + "}", 400},
+      {http::verb::post, "/api/counters/getBetHistory", R"({"page":1,"length":8,"from_date":"2024-13-01","to_date":"2024-12-01"})", 400},
+      {http::verb::post, "/api/counters/getBetHistory", R"({"page":1,"length":8,"from_date":"2024-02-01","to_date":"2024-01-01"})", 400},
+      {http::verb::post, "/api/counters/getBetHistory", R"({"page":1,"length":8,"from_date":"2020-01-01","to_date":"2024-01-01"})", 400},
+      {http::verb::post, "/api/counters/getBetHistory", R"({"page":1,"length":8})", 400},
+      {http::verb::post, "/api/counters/sendTransferPoint", R"({"transferTo":"admin","amount":"12.345"})", 400},
+      {http::verb::post, "/api/counters/sendTransferPoint", R"({"transferTo":"admin","amount":"-5"})", 400},
+      {http::verb::post, "/api/counters/sendTransferPoint", R"({"transferTo":null,"amount":"5"})", 400},
+      {http::verb::post, "/api/counters/make_withdraw_request", R"({"amount":"0"})", 400},
+      {http::verb::post, "/api/counters/addUser", R"({"username":"a b","name":"A","password":"pw","initialBalance":0})", 400},
+      {http::verb::post, "/api/counters/manageAction", R"({"actionType":"promote_user"})", 400},
+      {http::verb::post, "/api/counters/manageAction", R"({"actionType":"adjust_point","mobile_user_id":"1","type":"credit","amount":"5"})", 404},
+      {http::verb::post, "/api/counters/no_such_thing", "{}", 404},
+      {http::verb::post, "/api/counters/bidPlaced", "{}", 404},
+      {http::verb::get, "/api/counters/get_balance?%7B%7D", "", 405},
+      {http::verb::get, "/api/counters/getDefautMarket?%7Bbad", "", 400},
+      {http::verb::get, "/api/counters/getDefautMarket?%ZZ", "", 400},
+      {http::verb::get, "/api/counters/getGameList/abc?%7B%7D", "", 404},
+      {http::verb::get, "/api/counters/getGameList/999?%7B%7D", "", 404},
+  };
+  for (const auto& bad : cases) {
+    http::request<http::string_body> request{bad.method, bad.target, 11};
+    request.set(http::field::authorization, "Bearer " + counter.token);
+    request.set(http::field::content_type, "application/json");
+    request.body() = bad.body;
+    const auto reply = http().send(request);
+    EXPECT_EQ(reply.status, bad.status) << bad.target << " " << bad.body << " -> " << reply.message();
+    ASSERT_TRUE(reply.body.is_object()) << bad.target << " " << bad.body;
+    EXPECT_FALSE(reply.body.at("success").get<bool>());
+    EXPECT_FALSE(reply.message().empty()) << bad.target << " " << bad.body;
+  }
+  EXPECT_EQ(balance_of(counter), 500) << "no refused request moved money";
+}
+
+TEST_F(RequestChecks, OversizedRequestsAreRefusedAndTheServerCarriesOn) {
+  const auto counter = add_counter("nashik1", 500);
+  const auto huge = http().post_text("/api/counters/get_balance", std::string(100 * 1024, ' '), counter.token);
+  EXPECT_EQ(huge.status, 413);
+  EXPECT_FALSE(huge.message().empty());
+
+  http::request<http::string_body> fat_headers{http::verb::get, "/api/counters/get_current_version", 11};
+  fat_headers.set("X-Padding", std::string(32 * 1024, 'x'));
+  EXPECT_EQ(http().send(fat_headers).status, 431);
+
+  EXPECT_EQ(balance_of(counter), 500);
+}
+
+}  // namespace
+}  // namespace vantoria::testing

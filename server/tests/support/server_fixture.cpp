@@ -1,0 +1,106 @@
+#include "support/server_fixture.hpp"
+
+#include <random>
+
+namespace vantoria::testing {
+
+void ServerFixture::SetUp() {
+  folder_ = std::filesystem::temp_directory_path() /
+            ("vantoria-server-test-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(folder_);
+  start_server();
+}
+
+void ServerFixture::TearDown() {
+  stop_server();
+  std::filesystem::remove_all(folder_);
+}
+
+void ServerFixture::start_server(std::int64_t token_lifetime_seconds) {
+  ServerSettings settings;
+  settings.database_path = database_path().string();
+  settings.allowed_origins = {kTerminalOrigin};
+  settings.admin_token = kAdminToken;
+  settings.token_lifetime_seconds = token_lifetime_seconds;
+  server_ = std::make_unique<OperatorServer>(settings);
+  server_->start_in_background();
+  client_ = std::make_unique<HttpClient>("127.0.0.1", server_->endpoint().port());
+}
+
+void ServerFixture::stop_server() {
+  client_.reset();
+  server_.reset();
+}
+
+nlohmann::json ServerFixture::admin(const std::string& path, const nlohmann::json& body) {
+  const auto reply = http().post(path, body, kAdminToken);
+  EXPECT_EQ(reply.status, 200) << path << ": " << reply.message();
+  return reply.body.is_object() ? reply.data() : nlohmann::json{};
+}
+
+CounterLogin ServerFixture::add_counter(const std::string& username, double balance) {
+  admin("/admin/counters", {{"username", username}, {"name", username + " shop"}, {"password", kCounterPassword},
+                            {"balance", balance}});
+  return login(username, kCounterPassword);
+}
+
+CounterLogin ServerFixture::login(const std::string& username, const std::string& password) {
+  const auto reply = http().post("/api/counters/login", {{"username", username}, {"password", password}});
+  EXPECT_EQ(reply.status, 200) << reply.message();
+  const auto& data = reply.data();
+  return {data.at("user").at("id").get<std::int64_t>(), username, data.at("token").get<std::string>()};
+}
+
+std::int64_t ServerFixture::add_market(const std::string& name, int bet_lock_minutes, bool fixed) {
+  return admin("/admin/markets", {{"name", name}, {"bet_lock_time", bet_lock_minutes}, {"is_fixed", fixed}})
+      .at("market_id")
+      .get<std::int64_t>();
+}
+
+std::int64_t ServerFixture::add_draw(std::int64_t market_id, int start_in, int end_in, const std::string& m_type,
+                                     const std::string& o_type) {
+  return admin("/admin/games", {{"market_id", market_id},
+                                {"start_offset_seconds", start_in},
+                                {"end_offset_seconds", end_in},
+                                {"m_type", m_type},
+                                {"o_type", o_type}})
+      .at("game_id")
+      .get<std::int64_t>();
+}
+
+std::string ServerFixture::today() {
+  const auto reply = http().get("/admin/clock", nlohmann::json::object(), kAdminToken);
+  EXPECT_EQ(reply.status, 200) << reply.message();
+  return reply.data().at("date").get<std::string>();
+}
+
+void ServerFixture::declare(std::int64_t game_id, const std::string& triple, const std::string& triple2) {
+  nlohmann::json body{{"game_id", game_id}, {"triple", triple}};
+  if (!triple2.empty()) body["triple2"] = triple2;
+  admin("/admin/results", body);
+}
+
+double ServerFixture::balance_of(const CounterLogin& counter) {
+  const auto reply = http().post("/api/counters/get_balance", {{"user_id", std::to_string(counter.id)}}, counter.token);
+  EXPECT_EQ(reply.status, 200) << reply.message();
+  return reply.data().at("balance").get<double>();
+}
+
+HttpReply ServerFixture::place(const CounterLogin& counter, std::int64_t market_id,
+                               const std::vector<std::int64_t>& game_ids, const nlohmann::json& bets,
+                               std::optional<std::string> amount) {
+  if (!amount) {
+    double total = 0;
+    for (const auto& [number, stake] : bets.items()) total += stake.get<double>();
+    amount = nlohmann::json(total * static_cast<double>(game_ids.size())).dump();
+  }
+  return http().post("/api/counters/bidPlaced/",
+                     {{"username", counter.username},
+                      {"market_id", std::to_string(market_id)},
+                      {"game_ids", game_ids},
+                      {"amount", *amount},
+                      {"place", bets}},
+                     counter.token);
+}
+
+}  // namespace vantoria::testing

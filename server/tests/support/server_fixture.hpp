@@ -1,0 +1,62 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "operator_server.hpp"
+#include "support/http_client.hpp"
+
+namespace vantoria::testing {
+
+struct CounterLogin {
+  std::int64_t id = 0;
+  std::string username;
+  std::string token;
+};
+
+// A real server on loopback over a fresh database in a temporary folder,
+// with the admin interface on and the terminal's origin allowed.
+class ServerFixture : public ::testing::Test {
+ protected:
+  static constexpr const char* kAdminToken = "test-admin-token";
+  static constexpr const char* kTerminalOrigin = "app://localhost";
+
+  void SetUp() override;
+  void TearDown() override;
+
+  void start_server(std::int64_t token_lifetime_seconds = 3600);
+  void stop_server();
+
+  HttpClient& http() { return *client_; }
+  std::filesystem::path database_path() const { return folder_ / "operator.db"; }
+
+  // Admin calls that must succeed; each returns the reply's data.
+  nlohmann::json admin(const std::string& path, const nlohmann::json& body);
+  CounterLogin add_counter(const std::string& username, double balance);
+  CounterLogin login(const std::string& username, const std::string& password);
+  std::int64_t add_market(const std::string& name, int bet_lock_minutes, bool fixed = false);
+  // A draw from `start_in` to `end_in` seconds from now (negative: past).
+  std::int64_t add_draw(std::int64_t market_id, int start_in, int end_in, const std::string& m_type = "n",
+                        const std::string& o_type = "n");
+  // The server's local date, "YYYY-MM-DD".
+  std::string today();
+  void declare(std::int64_t game_id, const std::string& triple, const std::string& triple2 = "");
+
+  double balance_of(const CounterLogin& counter);
+  // Places `bets` on the draws; `amount` defaults to the exact total.
+  HttpReply place(const CounterLogin& counter, std::int64_t market_id, const std::vector<std::int64_t>& game_ids,
+                  const nlohmann::json& bets, std::optional<std::string> amount = std::nullopt);
+
+ private:
+  std::filesystem::path folder_;
+  std::unique_ptr<OperatorServer> server_;
+  std::unique_ptr<HttpClient> client_;
+};
+
+// The password every counter made by add_counter gets.
+inline constexpr const char* kCounterPassword = "s3cret pass";
+
+}  // namespace vantoria::testing

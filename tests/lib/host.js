@@ -45,8 +45,9 @@ function getJson(url) {
     });
 }
 
-// options: executable (default build/dist/vantoria), user (from makeUserHome,
-// reused across restarts), config (config.json contents), env (extra).
+// options: executable (default build/dist/vantoria), cwd (default its
+// folder), user (from makeUserHome, reused across restarts), config
+// (config.json contents), env (extra variables).
 async function startHost(options = {}) {
     const executable = options.executable || path.join(DIST_DIR, 'vantoria');
     const user = options.user || makeUserHome();
@@ -67,7 +68,7 @@ async function startHost(options = {}) {
     if (process.getuid && process.getuid() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = '1';
 
     const spawnedAt = Date.now();
-    const child = startProcess(executable, [], { cwd: path.dirname(executable), env });
+    const child = startProcess(executable, [], { cwd: options.cwd || path.dirname(executable), env });
     const host = { child, user, xvfb, debugPort, spawnedAt, browser: null, page: null };
     host.stop = async () => {
         if (host.browser) await host.browser.disconnect().catch(() => {});

@@ -4,6 +4,18 @@
 
 #include <stdexcept>
 
+CommandDispatcher::Command CommandDispatcher::immediate(QStringList textArguments, bool runsOnWindowThread,
+                                                        std::function<QJsonValue(const QJsonObject &)> work)
+{
+    return {std::move(textArguments), runsOnWindowThread, [work](const QJsonObject &args, const Reply &reply) {
+                try {
+                    reply.resolve(work(args));
+                } catch (const std::exception &e) {
+                    reply.reject(QString::fromUtf8(e.what()));
+                }
+            }};
+}
+
 void CommandDispatcher::add(const QString &name, Command command)
 {
     m_commands[name] = std::move(command);
@@ -19,23 +31,14 @@ void CommandDispatcher::invoke(int requestId, const QString &name, const QJsonOb
     const Command &command = found->second;
     for (const QString &argument : command.textArguments) {
         if (!args.value(argument).isString()) {
-            reject(requestId, QStringLiteral("invalid args `%1` for command `%2`: expected text")
-                                  .arg(argument, name));
+            reject(requestId, QStringLiteral("invalid args `%1` for command `%2`: expected text").arg(argument, name));
             return;
         }
     }
-    if (command.runsOnWindowThread) {
-        runAndReply(requestId, command, args);
-        return;
-    }
-    QThreadPool::globalInstance()->start([this, requestId, command, args] { runAndReply(requestId, command, args); });
-}
-
-void CommandDispatcher::runAndReply(int requestId, const Command &command, const QJsonObject &args)
-{
-    try {
-        resolve(requestId, command.run(args));
-    } catch (const std::exception &e) {
-        reject(requestId, QString::fromUtf8(e.what()));
-    }
+    const Reply reply{[this, requestId](const QJsonValue &value) { resolve(requestId, value); },
+                      [this, requestId](const QString &error) { reject(requestId, error); }};
+    if (command.runsOnWindowThread)
+        command.run(args, reply);
+    else
+        QThreadPool::globalInstance()->start([run = command.run, args, reply] { run(args, reply); });
 }

@@ -9,6 +9,7 @@
 #include "Migrations.h"
 #include "NativeCommands.h"
 #include "QuitOnSignal.h"
+#include "ReceiptPrinter.h"
 #include "SqlService.h"
 #include "TerminalPage.h"
 #include "TerminalWindow.h"
@@ -34,6 +35,7 @@ HostApplication::HostApplication(HostContext context)
     m_store = std::make_unique<KeyValueStore>(UserFolders::configFolder());
     m_links = std::make_unique<LinkOpener>();
     m_appInfo = std::make_unique<AppInfo>();
+    m_printer = std::make_unique<ReceiptPrinter>();
     m_commands = std::make_unique<CommandDispatcher>();
 
     m_bridge = std::make_unique<QWebChannel>();
@@ -45,7 +47,7 @@ HostApplication::HostApplication(HostContext context)
 
     m_page = std::make_unique<TerminalPage>(m_profile.get(), m_bridge.get());
     m_window = std::make_unique<TerminalWindow>(m_context.window, m_page.get());
-    registerNativeCommands(*m_commands, m_window.get());
+    registerNativeCommands(*m_commands, m_window.get(), *m_printer);
 
     m_window->open();
     m_page->load(QUrl(QStringLiteral("%1/%2").arg(QLatin1String(AppIdentity::origin), m_context.window.startPage)));
@@ -59,6 +61,7 @@ HostApplication::~HostApplication()
     m_page.reset();
     QThreadPool::globalInstance()->waitForDone();
     m_bridge.reset();
+    m_printer.reset();
     m_commands.reset();
     m_sql.reset();
     m_store.reset();

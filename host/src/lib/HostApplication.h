@@ -10,6 +10,7 @@ class FileSetSchemeHandler;
 class KeyValueStore;
 class LinkOpener;
 class QuitOnSignal;
+class ReceiptPrinter;
 class QWebChannel;
 class QWebEngineProfile;
 class SqlService;
@@ -33,6 +34,7 @@ private:
     std::unique_ptr<KeyValueStore> m_store;
     std::unique_ptr<LinkOpener> m_links;
     std::unique_ptr<AppInfo> m_appInfo;
+    std::unique_ptr<ReceiptPrinter> m_printer;
     std::unique_ptr<CommandDispatcher> m_commands;
     std::unique_ptr<QWebChannel> m_bridge;
     std::unique_ptr<TerminalPage> m_page;

@@ -1,0 +1,61 @@
+#include "ReceiptPrinter.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <cstdio>
+
+namespace {
+
+void progressLine(const QString &line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+QString executionError(const QProcess &process)
+{
+    return QStringLiteral("Error executing child process: ") + process.errorString();
+}
+
+}
+
+QString ReceiptPrinter::programPath()
+{
+    // Relative to the working directory, never looked up on the search path.
+    return QDir::currentPath() + QStringLiteral("/resources/printer/printer.exe");
+}
+
+void ReceiptPrinter::print(const QString &ticketData, const QString &lnMode, const CommandDispatcher::Reply &reply)
+{
+    progressLine(QStringLiteral("Printing start"));
+    const QString program = programPath();
+    m_worker.post([program, ticketData, lnMode, reply] {
+        auto *process = new QProcess;
+        process->setProgram(program);
+        process->setArguments({ticketData, lnMode});
+        process->setInputChannelMode(QProcess::ForwardedInputChannel);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+
+        QObject::connect(process, &QProcess::errorOccurred, process, [process, reply](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return; // the other errors end in finished()
+            reply.reject(executionError(*process));
+            process->deleteLater();
+        });
+        QObject::connect(process, &QProcess::finished, process, [process, reply](int exitCode, QProcess::ExitStatus status) {
+            process->deleteLater();
+            if (status == QProcess::CrashExit) {
+                reply.reject(executionError(*process));
+                return;
+            }
+            progressLine(QStringLiteral("Child process exited with code: %1").arg(exitCode));
+            if (exitCode != 0) {
+                reply.reject(QStringLiteral("Child process exited with non-zero code: %1").arg(qint32(exitCode)));
+                return;
+            }
+            reply.resolve(QStringLiteral("Child process output: ") + QString::fromUtf8(process->readAllStandardOutput()));
+        });
+        process->start();
+    });
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "CommandDispatcher.h"
+#include "SerialWorker.h"
+
+// Runs the printer program "resources/printer/printer.exe" of the working
+// directory, once per ticket, and replies with its outcome. Runs wait on a
+// thread of their own without blocking it, so any number can run side by
+// side and none holds up other commands or the SQL service.
+class ReceiptPrinter
+{
+public:
+    static QString programPath();
+
+    void print(const QString &ticketData, const QString &lnMode, const CommandDispatcher::Reply &reply);
+
+private:
+    SerialWorker m_worker{QStringLiteral("printing")};
+};

@@ -140,6 +140,24 @@ describe('host with the fixture file set', () => {
         }
     });
 
+    test('a window opened by script shows the page in a window of its own, without the bridge', async () => {
+        const outside = await startOutsideSite();
+        try {
+            await host.page.goto(START_PAGE);
+            const opened = new Promise(resolve => host.browser.once('targetcreated', resolve));
+            await host.page.evaluate(url => { window.open(url, '_blank'); }, outside.url);
+            const popup = await (await opened).page();
+            await waitForPage(popup, outside.url);
+            assert.deepEqual(await popup.evaluate(() => [window.found, typeof __HOST__]),
+                [{ host: 'undefined', transport: 'undefined' }, 'undefined']);
+            assert.equal(host.page.url(), START_PAGE);
+            await popup.evaluate(() => window.close());
+            await waitFor(async () => (await host.browser.pages()).length === 1, { what: 'the popup to close' });
+        } finally {
+            await outside.close();
+        }
+    });
+
     test('a _blank link to a web or mail address goes to the system handler and the page stays', async () => {
         await host.page.goto(START_PAGE);
         await host.page.click('#web-link');

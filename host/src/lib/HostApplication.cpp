@@ -8,6 +8,7 @@
 #include "LinkOpener.h"
 #include "Migrations.h"
 #include "NativeCommands.h"
+#include "PopupWindow.h"
 #include "QuitOnSignal.h"
 #include "ReceiptPrinter.h"
 #include "SqlService.h"
@@ -57,6 +58,7 @@ HostApplication::~HostApplication()
 {
     // The page goes before its profile, so that the engine writes out what it
     // holds; running commands finish before the objects they reply through.
+    PopupWindow::closeAll();
     m_window.reset();
     m_page.reset();
     QThreadPool::globalInstance()->waitForDone();

@@ -1,6 +1,7 @@
 #include "TerminalPage.h"
 
 #include "BridgeScript.h"
+#include "PopupWindow.h"
 
 #include <QWebChannel>
 #include <QWebEngineScriptCollection>
@@ -10,4 +11,11 @@ TerminalPage::TerminalPage(QWebEngineProfile *profile, QWebChannel *bridge, QObj
 {
     scripts().insert(bridgeScripts());
     setWebChannel(bridge, bridgeRelayWorld);
+}
+
+QWebEnginePage *TerminalPage::createWindow(WebWindowType)
+{
+    auto *popup = new PopupWindow(profile());
+    popup->show();
+    return popup->page();
 }

@@ -12,4 +12,8 @@ class TerminalPage : public QWebEnginePage
     Q_OBJECT
 public:
     TerminalPage(QWebEngineProfile *profile, QWebChannel *bridge, QObject *parent = nullptr);
+
+protected:
+    // Windows opened by page scripts become popup windows of their own.
+    QWebEnginePage *createWindow(WebWindowType type) override;
 };

@@ -1,6 +1,7 @@
 #include "TerminalWindow.h"
 
 #include <QWindowStateChangeEvent>
+#include <QCoreApplication>
 #include <QScreen>
 
 TerminalWindow::TerminalWindow(const WindowSpec &spec, QWebEnginePage *page)
@@ -33,4 +34,10 @@ void TerminalWindow::changeEvent(QEvent *event)
     const auto *change = static_cast<QWindowStateChangeEvent *>(event);
     if (change->oldState().testFlag(Qt::WindowFullScreen) && !isFullScreen() && !isMinimized())
         resize(m_spec.innerSize);
+}
+
+void TerminalWindow::closeEvent(QCloseEvent *event)
+{
+    QWebEngineView::closeEvent(event);
+    QCoreApplication::quit();
 }

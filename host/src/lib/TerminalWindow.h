@@ -16,6 +16,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Closing the terminal's window ends the program, popups or not.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     WindowSpec m_spec;

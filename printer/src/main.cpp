@@ -1,0 +1,48 @@
+// The receipt printer program: printer.exe <encoded ticket> <language mode>
+//
+// Prints one ticket where printer.json beside the program says, then writes
+// one line saying what was done and exits 0. Anything wrong ends with one line
+// on standard error and a non-zero exit status (see printer_error.hpp).
+
+#include "printer_config.hpp"
+#include "printer_error.hpp"
+#include "program_location.hpp"
+#include "receipt_layout.hpp"
+#include "receipt_output.hpp"
+#include "ticket_decoding.hpp"
+
+#include <exception>
+#include <iostream>
+
+namespace {
+
+constexpr const char* kConfigFileName = "printer.json";
+
+int print_ticket(const char* encoded_ticket, const char* language_mode) {
+    using namespace printer;
+    const Ticket ticket = decode_ticket(encoded_ticket);
+    const Language language = language_from_mode(language_mode);
+    const PrinterConfig config = load_printer_config(program_folder() / kConfigFileName);
+    const RenderedReceipt receipt = lay_out_receipt(ticket, language, config.paper_width_dots);
+    std::cout << deliver_receipt(receipt, ticket.ticket_id, config) << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) {
+        std::cerr << "printer: expected 2 arguments (encoded ticket, language mode), got " << (argc - 1)
+                  << std::endl;
+        return static_cast<int>(printer::Failure::invalid_input);
+    }
+    try {
+        return print_ticket(argv[1], argv[2]);
+    } catch (const printer::PrinterError& error) {
+        std::cerr << "printer: " << error.what() << std::endl;
+        return static_cast<int>(error.failure());
+    } catch (const std::exception& error) {
+        std::cerr << "printer: " << error.what() << std::endl;
+        return static_cast<int>(printer::Failure::output);
+    }
+}

@@ -7,9 +7,9 @@
 
 namespace printer {
 
-// Longest encoded ticket accepted. The terminal's own command line is capped
-// far below this; anything longer is not a ticket.
-constexpr std::size_t kMaxEncodedTicketLength = 256 * 1024;
+// Longest encoded ticket accepted: twice what a Windows command line can carry
+// at all, and room for a thousand bet lines.
+constexpr std::size_t kMaxEncodedTicketLength = 64 * 1024;
 
 // Encoded ticket (base64 of the UTF-8 JSON text of the record) to a checked
 // Ticket. Throws PrinterError(invalid_input) with the first fault found.

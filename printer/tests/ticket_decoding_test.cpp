@@ -86,8 +86,8 @@ TEST(TicketDecoding, RefusesMalformedEncodings) {
         {"JSON array", encode_base64("[1,2]"), "not a JSON object"},
         {"JSON text", encode_base64("\"4711023\""), "not a JSON object"},
         {"JSON null", encode_base64("null"), "not a JSON object"},
-        {"arrays nested 90,000 deep", encode_base64(repeated("[", 90'000) + repeated("]", 90'000)), "not a JSON object"},
-        {"unclosed nesting", encode_base64(repeated("{\"a\":", 30'000)), "not valid JSON"},
+        {"arrays nested 20,000 deep", encode_base64(repeated("[", 20'000) + repeated("]", 20'000)), "not a JSON object"},
+        {"unclosed nesting", encode_base64(repeated("{\"a\":", 8'000)), "not valid JSON"},
         {"argument over the size limit", repeated("AAAA", printer::kMaxEncodedTicketLength / 4 + 1), "ticket is too long"},
     };
     for (const Case& c : cases) {

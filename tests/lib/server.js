@@ -1,0 +1,48 @@
+'use strict';
+// Starts the reference operator server on a free loopback port with a
+// database of its own, and calls its admin interface.
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const crypto = require('node:crypto');
+const { startProcess, stopProcess, waitFor } = require('./processes');
+const { DIST_DIR } = require('./host');
+
+const PAGE_ORIGIN = 'app://localhost';
+
+// options: demo (boolean), folder (reuse a database across restarts).
+async function startServer(options = {}) {
+    const folder = options.folder || fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-server-'));
+    const adminToken = crypto.randomBytes(24).toString('hex');
+    const tokenFile = path.join(folder, 'admin-token');
+    fs.writeFileSync(tokenFile, adminToken, { mode: 0o600 });
+    const args = ['serve', '--listen', '127.0.0.1:0', '--db', path.join(folder, 'operator.db'),
+        '--allow-origin', PAGE_ORIGIN, '--admin-token-file', tokenFile];
+    if (options.demo) args.push('--demo');
+    const child = startProcess(path.join(DIST_DIR, 'vantoria-operator'), args);
+    const server = { child, folder, adminToken, stop: () => stopProcess(child) };
+    try {
+        server.url = await waitFor(() => {
+            if (child.exitCode !== null) throw new Error(`server ended early (${child.exitCode}): ${child.output}`);
+            const match = child.output.match(/^listening (http:\/\/\S+)$/m);
+            return match && match[1];
+        }, { what: 'the server to listen' });
+    } catch (error) {
+        await server.stop();
+        throw error;
+    }
+    // POST to an admin path; resolves with the reply body, rejects on failure.
+    server.admin = async (adminPath, body = {}) => {
+        const response = await fetch(server.url + adminPath, {
+            method: 'POST',
+            headers: { Authorization: `Bearer ${adminToken}`, 'Content-Type': 'application/json' },
+            body: JSON.stringify(body),
+        });
+        const reply = await response.json();
+        if (!response.ok) throw new Error(`${adminPath}: ${response.status} ${reply.message}`);
+        return reply;
+    };
+    return server;
+}
+
+module.exports = { startServer, PAGE_ORIGIN };

@@ -1,0 +1,233 @@
+'use strict';
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const http = require('node:http');
+const { startHost, waitForPage } = require('../lib/host');
+const { startServer } = require('../lib/server');
+const { freePort, waitFor } = require('../lib/processes');
+
+const START_PAGE = 'app://localhost/index.html';
+const COUNTER = { username: 'counter7', name: 'Counter Seven', password: 'secret-77' };
+
+const visible = (page, selector) => page.evaluate(s => $(s).is(':visible'), selector);
+
+async function reloadLoginPage(host) {
+    await host.page.goto(START_PAGE);
+    await waitForPage(host.page, START_PAGE);
+}
+
+async function fillLogin(page, username, password) {
+    await page.evaluate(() => { $('#username').val(''); $('#password').val(''); });
+    await page.type('#username', username);
+    await page.type('#password', password);
+}
+
+describe('login page against the reference server', () => {
+    let server;
+    let host;
+    before(async () => {
+        server = await startServer();
+        await server.admin('/admin/counters', { ...COUNTER, balance: 500 });
+        await server.admin('/admin/version', { version: '1.0.1', is_strickt_update: 'false' });
+        host = await startHost({ config: { API_BASE_URL: server.url, DOWNLOAD_URL: `${server.url}/download` } });
+        await waitForPage(host.page, START_PAGE);
+    });
+    after(async () => {
+        if (host) await host.stop();
+        if (server) await server.stop();
+    });
+
+    test('equal versions: both shown, no update notice', async () => {
+        await waitFor(() => host.page.evaluate(() => $('.running_version').text() !== ''), { what: 'the versions' });
+        assert.deepEqual(await host.page.evaluate(() => [$('.server_version').text(), $('.running_version').text()]),
+            ['1.0.1', '1.0.1']);
+        assert.equal(await visible(host.page, '.UpdateModal'), false);
+        assert.equal(await host.page.evaluate(() => $('#login_log_lbl').text()), '');
+    });
+
+    test('a different version shows the update notice; a strict one cannot be dismissed', async () => {
+        for (const strict of ['true', 'false']) {
+            await server.admin('/admin/version', { version: '1.0.2', is_strickt_update: strict });
+            await reloadLoginPage(host);
+            await waitFor(() => visible(host.page, '.UpdateModal'), { what: 'the update notice' });
+            assert.equal(await visible(host.page, '#UpdateModalCrossButton'), strict === 'false', strict);
+            // The notice covers the form and the window icons.
+            const covered = await host.page.evaluate(() => ['#login_btn', '#close_btn'].map(selector => {
+                const box = document.querySelector(selector).getBoundingClientRect();
+                const top = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+                return top.closest('.UpdateModal') !== null;
+            }));
+            assert.deepEqual(covered, [true, true], strict);
+            if (strict === 'false') {
+                await host.page.click('#UpdateModalCrossButton');
+                assert.equal(await visible(host.page, '.UpdateModal'), false);
+            }
+        }
+        // "Update Now" opens the operator's download page in a window of its own.
+        await server.admin('/admin/version', { version: '1.0.2', is_strickt_update: 'true' });
+        await reloadLoginPage(host);
+        await waitFor(() => visible(host.page, '.UpdateModal'), { what: 'the update notice' });
+        const opened = new Promise(resolve => host.browser.once('targetcreated', resolve));
+        await host.page.click('.update_now');
+        const popup = await (await opened).page();
+        await waitFor(() => popup.url() === `${server.url}/download`, { what: 'the download page' });
+        await popup.close();
+        await server.admin('/admin/version', { version: '1.0.1', is_strickt_update: 'false' });
+    });
+
+    test('Enter in a field does not log in; a refused login shows the message and brings the button back', async () => {
+        await reloadLoginPage(host);
+        await fillLogin(host.page, COUNTER.username, COUNTER.password);
+        await host.page.keyboard.press('Enter');
+        await host.page.focus('#username');
+        await host.page.keyboard.press('Enter');
+        await new Promise(resolve => setTimeout(resolve, 500));
+        assert.equal(host.page.url(), START_PAGE);
+        assert.equal(await host.page.evaluate(() => localStorage.getItem('token')), null);
+
+        await fillLogin(host.page, COUNTER.username, 'wrong password');
+        await host.page.click('#login_btn');
+        await waitFor(() => host.page.evaluate(() => Swal.isVisible()), { what: 'the notice' });
+        assert.equal(await host.page.evaluate(() => Swal.getTitle().textContent), 'Invalid username or password');
+        assert.equal(await visible(host.page, '#login_btn'), true);
+        assert.equal(await visible(host.page, '#login_btn_loader'), false);
+        assert.equal(await host.page.evaluate(() => $('#password').val()), 'wrong password');
+        await host.page.evaluate(() => Swal.close());
+    });
+
+    test('a successful login stores the session over the earlier one and goes to game.html', async () => {
+        await reloadLoginPage(host);
+        await host.page.evaluate(() => {
+            localStorage.setItem('user_name', 'Earlier Counter');
+            localStorage.setItem('user_kept_field', 'kept');
+            localStorage.setItem('token', 'earlier-token');
+        });
+        await fillLogin(host.page, COUNTER.username, COUNTER.password);
+        await host.page.click('#login_btn');
+        assert.equal(await visible(host.page, '#login_btn'), false, 'the button hides while the request is out');
+        await waitForPage(host.page, 'app://localhost/game.html');
+        const stored = await host.page.evaluate(async password => ({
+            token: localStorage.getItem('token'),
+            name: localStorage.getItem('user_name'),
+            username: localStorage.getItem('user_username'),
+            id: localStorage.getItem('user_id'),
+            kept: localStorage.getItem('user_kept_field'),
+            pin: localStorage.getItem('sl_pin'),
+        }), COUNTER.password);
+        assert.notEqual(stored.token, 'earlier-token');
+        assert.ok(stored.token.length >= 32);
+        assert.equal(stored.name, COUNTER.name);
+        assert.equal(stored.username, COUNTER.username);
+        assert.match(stored.id, /^\d+$/);
+        assert.equal(stored.kept, 'kept');
+        assert.ok(!stored.pin.includes(COUNTER.password));
+        assert.match(stored.pin, /^pbkdf2-sha256\$\d+\$[A-Za-z0-9+/=]+\$[A-Za-z0-9+/=]+$/);
+
+        // The token works for the API.
+        const balance = await fetch(`${server.url}/api/counters/get_balance`, {
+            method: 'POST',
+            headers: { Authorization: `Bearer ${stored.token}`, 'Content-Type': 'application/json' },
+            body: JSON.stringify({ user_id: stored.id }),
+        });
+        assert.equal(balance.status, 200);
+    });
+
+    test('API calls: GET carries the request object as its query, the token comes from storage at each call', async () => {
+        const outcome = await host.page.evaluate(() => new Promise(resolve => {
+            const results = {};
+            results.url = api_get_url('/api/counters/getGameList/1', { id: 1, username: 'a b' });
+            results.empty = api_get_url('/api/counters/get_message_box');
+            api_get('/api/counters/getMarkets', {}, reply => {
+                results.markets = reply.success;
+                localStorage.setItem('token', 'not-a-token');
+                api_post('/api/counters/get_balance', { user_id: localStorage.getItem('user_id') }, () => {
+                    results.unexpected = true;
+                }, (xhr, message) => {
+                    results.status = xhr.status;
+                    results.message = message;
+                    results.title = Swal.getTitle().textContent;
+                    Swal.close();
+                    resolve(results);
+                });
+            });
+        }));
+        assert.equal(outcome.url, `${server.url}/api/counters/getGameList/1?%7B%22id%22%3A1%2C%22username%22%3A%22a%20b%22%7D`);
+        assert.equal(outcome.empty, `${server.url}/api/counters/get_message_box?%7B%7D`);
+        assert.equal(outcome.markets, true);
+        assert.equal(outcome.status, 401);
+        assert.equal(typeof outcome.message, 'string');
+        assert.equal(outcome.title, outcome.message);
+        assert.equal(outcome.unexpected, undefined);
+    });
+
+    test('the screen-lock verifier accepts the login password only', async () => {
+        await reloadLoginPage(host);
+        const checks = await host.page.evaluate(async password => {
+            const stored = localStorage.getItem('sl_pin');
+            const results = [await sl_pin_check(password), await sl_pin_check(password + ' '), await sl_pin_check('')];
+            await sl_pin_set(password);
+            results.push(localStorage.getItem('sl_pin') !== stored, await sl_pin_check(password));
+            localStorage.removeItem('sl_pin');
+            results.push(await sl_pin_check(password));
+            return results;
+        }, COUNTER.password);
+        assert.deepEqual(checks, [true, false, false, true, true, false]);
+    });
+});
+
+describe('login page without a server', () => {
+    test('the status line says so, and Login comes back after the failure', async () => {
+        const closedPort = await freePort();
+        const host = await startHost({ config: { API_BASE_URL: `http://127.0.0.1:${closedPort}` } });
+        try {
+            await waitForPage(host.page, START_PAGE);
+            await waitFor(() => host.page.evaluate(() => $('#login_log_lbl').text() !== ''), { what: 'the status line' });
+            assert.equal(await host.page.evaluate(() => $('#login_log_lbl').text()), 'Failed to fetch server version No Singnal!.');
+            await fillLogin(host.page, 'someone', 'something');
+            await host.page.click('#login_btn');
+            await waitFor(() => host.page.evaluate(() => Swal.isVisible()), { what: 'the notice' });
+            assert.equal(await visible(host.page, '#login_btn'), true);
+            assert.equal(await visible(host.page, '#login_btn_loader'), false);
+        } finally {
+            await host.stop();
+        }
+    });
+
+    test('server text with markup is shown as text', async () => {
+        const markup = '<img src="x" id="injected" onerror="window.injected = true">Refused';
+        const stub = http.createServer((request, response) => {
+            const headers = { 'Access-Control-Allow-Origin': 'app://localhost', 'Access-Control-Allow-Headers': '*',
+                'Content-Type': 'application/json' };
+            if (request.method === 'OPTIONS') { response.writeHead(204, headers); response.end(); return; }
+            if (request.url.endsWith('/get_current_version')) {
+                response.writeHead(200, headers);
+                response.end(JSON.stringify({ success: true, message: '',
+                    data: { current_version: [{ version: '<b id="bold">1.0.1</b>', is_strickt_update: 'false' }] } }));
+                return;
+            }
+            response.writeHead(400, headers);
+            response.end(JSON.stringify({ success: false, message: markup, data: {} }));
+        });
+        await new Promise(resolve => stub.listen(0, '127.0.0.1', resolve));
+        const host = await startHost({ config: { API_BASE_URL: `http://127.0.0.1:${stub.address().port}` } });
+        try {
+            await waitForPage(host.page, START_PAGE);
+            // The marked-up version differs from ours: dismiss the notice first.
+            await waitFor(() => visible(host.page, '#UpdateModalCrossButton'), { what: 'the update notice' });
+            await host.page.click('#UpdateModalCrossButton');
+            await fillLogin(host.page, 'a', 'b');
+            await host.page.click('#login_btn');
+            await waitFor(() => host.page.evaluate(() => Swal.isVisible()), { what: 'the notice' });
+            const shown = await host.page.evaluate(() => ({
+                title: Swal.getTitle().textContent,
+                version: $('.server_version').text(),
+                elements: [document.getElementById('injected'), document.getElementById('bold')].filter(Boolean).length,
+                ran: window.injected === true,
+            }));
+            assert.deepEqual(shown, { title: markup, version: '<b id="bold">1.0.1</b>', elements: 0, ran: false });
+        } finally {
+            await host.stop();
+            stub.close();
+        }
+    });
+});

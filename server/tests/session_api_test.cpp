@@ -79,7 +79,7 @@ TEST_F(SessionApi, EveryCounterEndpointRefusesAMissingOrUnknownToken) {
 
 TEST_F(SessionApi, AdminInterfaceNeedsItsOwnToken) {
   const auto counter = add_counter("pune1", 100);
-  for (const std::string token : {std::string(), counter.token, std::string("test-admin-tokenX")}) {
+  for (const auto& token : {std::string(), counter.token, std::string("test-admin-tokenX")}) {
     const auto reply = http().post("/admin/markets", {{"name", "Sneaky"}, {"bet_lock_time", 1}}, token);
     EXPECT_EQ(reply.status, 401);
   }

@@ -50,7 +50,7 @@ awaitable<Reply> create_counter(Services& services, Call& call) {
 Reply create_market(Store& store, Call& call) {
   const auto name = required_text(call.params, "name", 100);
   const int lock = whole_number(call.params, "bet_lock_time", 0, 24 * 60, 0);
-  const bool fixed = call.params.value("is_fixed", false) == true;
+  const bool fixed = call.params.contains("is_fixed") && call.params.at("is_fixed") == true;
   return ok("Market created", {{"market_id", store.markets.create_market(name, lock, fixed)}});
 }
 

@@ -7,7 +7,7 @@
 namespace vantoria {
 namespace {
 
-constexpr const char* kMobileUserColumns = "SELECT id, username, name, balance FROM mobile_users ";
+const std::string kMobileUserColumns = "SELECT id, username, name, balance FROM mobile_users ";
 
 MobileUser read_mobile_user(const Statement& row) {
   return {row.integer(0), row.text(1), row.text(2), row.integer(3)};
@@ -98,7 +98,7 @@ std::int64_t Accounts::add_mobile_user(std::int64_t counter_id, std::string_view
 }
 
 std::optional<MobileUser> Accounts::mobile_user(std::int64_t counter_id, std::int64_t mobile_user_id) {
-  auto statement = db_.prepare(std::string(kMobileUserColumns) +
+  auto statement = db_.prepare(kMobileUserColumns +
                                "WHERE id = ?1 AND counter_id = ?2 AND deleted_at IS NULL");
   statement.bind(mobile_user_id, counter_id);
   if (!statement.next_row()) return std::nullopt;
@@ -106,7 +106,7 @@ std::optional<MobileUser> Accounts::mobile_user(std::int64_t counter_id, std::in
 }
 
 std::optional<MobileUser> Accounts::mobile_user_named(std::int64_t counter_id, std::string_view username) {
-  auto statement = db_.prepare(std::string(kMobileUserColumns) +
+  auto statement = db_.prepare(kMobileUserColumns +
                                "WHERE username = ?1 AND counter_id = ?2 AND deleted_at IS NULL");
   statement.bind(username, counter_id);
   if (!statement.next_row()) return std::nullopt;
@@ -114,7 +114,7 @@ std::optional<MobileUser> Accounts::mobile_user_named(std::int64_t counter_id, s
 }
 
 nlohmann::json Accounts::mobile_user_rows(std::int64_t counter_id, const PageRequest& page) {
-  auto statement = db_.prepare(std::string(kMobileUserColumns) +
+  auto statement = db_.prepare(kMobileUserColumns +
                                "WHERE counter_id = ?1 AND deleted_at IS NULL ORDER BY id LIMIT ?2 OFFSET ?3");
   statement.bind(counter_id, page.length, page.offset());
   return read_mobile_user_rows(statement);
@@ -122,7 +122,7 @@ nlohmann::json Accounts::mobile_user_rows(std::int64_t counter_id, const PageReq
 
 nlohmann::json Accounts::all_mobile_user_rows(std::int64_t counter_id) {
   auto statement =
-      db_.prepare(std::string(kMobileUserColumns) + "WHERE counter_id = ?1 AND deleted_at IS NULL ORDER BY id");
+      db_.prepare(kMobileUserColumns + "WHERE counter_id = ?1 AND deleted_at IS NULL ORDER BY id");
   statement.bind(counter_id);
   return read_mobile_user_rows(statement);
 }

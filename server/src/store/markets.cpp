@@ -7,7 +7,7 @@
 namespace vantoria {
 namespace {
 
-constexpr const char* kDrawColumns = "SELECT id, market_id, round_start, round_end, m_type, o_type FROM games ";
+const std::string kDrawColumns = "SELECT id, market_id, round_start, round_end, m_type, o_type FROM games ";
 
 Draw read_draw(const Statement& row) {
   return {row.integer(0), row.integer(1), row.text(2), row.text(3), row.text(4), row.text(5)};
@@ -59,14 +59,14 @@ std::int64_t Markets::add_draw(const Draw& draw) {
 }
 
 std::optional<Draw> Markets::draw(std::int64_t game_id) {
-  auto statement = db_.prepare(std::string(kDrawColumns) + "WHERE id = ?1");
+  auto statement = db_.prepare(kDrawColumns + "WHERE id = ?1");
   statement.bind(game_id);
   if (!statement.next_row()) return std::nullopt;
   return read_draw(statement);
 }
 
 std::vector<Draw> Markets::draws_of(std::int64_t market_id) {
-  auto statement = db_.prepare(std::string(kDrawColumns) + "WHERE market_id = ?1 ORDER BY round_start, id");
+  auto statement = db_.prepare(kDrawColumns + "WHERE market_id = ?1 ORDER BY round_start, id");
   statement.bind(market_id);
   std::vector<Draw> draws;
   while (statement.next_row()) draws.push_back(read_draw(statement));
@@ -98,7 +98,7 @@ std::optional<DrawResult> Markets::result(std::int64_t game_id, const std::strin
 }
 
 std::vector<DrawOnDate> Markets::ended_draws_without_complete_result(const LocalTime& now) {
-  auto statement = db_.prepare(std::string(kDrawColumns) +
+  auto statement = db_.prepare(kDrawColumns +
                                "WHERE round_end <= ?1 AND NOT EXISTS (SELECT 1 FROM results r WHERE "
                                "r.game_id = games.id AND r.round_date = ?2 AND r.jodi <> '-1') ORDER BY round_end");
   statement.bind(format_time_of_day(now.seconds_of_day), now.date);

@@ -1,6 +1,7 @@
 // The receipt printer program: printer.exe <encoded ticket> <language mode>
 //
-// Prints one ticket where printer.json beside the program says, then writes
+// Prints one ticket where printer.json beside the program says, in the fonts
+// of the folder "fonts" beside it, then writes
 // one line saying what was done and exits 0. Anything wrong ends with one line
 // on standard error and a non-zero exit status (see printer_error.hpp).
 
@@ -17,13 +18,16 @@
 namespace {
 
 constexpr const char* kConfigFileName = "printer.json";
+constexpr const char* kFontFolderName = "fonts";
 
 int print_ticket(const char* encoded_ticket, const char* language_mode) {
     using namespace printer;
     const Ticket ticket = decode_ticket(encoded_ticket);
     const Language language = language_from_mode(language_mode);
-    const PrinterConfig config = load_printer_config(program_folder() / kConfigFileName);
-    const RenderedReceipt receipt = lay_out_receipt(ticket, language, config.paper_width_dots);
+    const std::filesystem::path folder = program_folder();
+    const PrinterConfig config = load_printer_config(folder / kConfigFileName);
+    const ReceiptFonts fonts(folder / kFontFolderName);
+    const RenderedReceipt receipt = lay_out_receipt(ticket, language, config.paper_width_dots, fonts);
     std::cout << deliver_receipt(receipt, ticket.ticket_id, config) << std::endl;
     return 0;
 }

@@ -32,19 +32,20 @@ constexpr int kBarcodeHeight = 88;     // 11 mm
 // Cairo images stop at 32767 dots; keep clear of that.
 constexpr int kMaxReceiptHeight = 32000;
 
-// Noto Sans for Latin text and digits, Noto Sans Devanagari for Marathi.
+// Noto Sans for Latin text and digits, Noto Sans Devanagari for Marathi;
+// other fonts in the receipt font folder stand in for what these lack.
 constexpr const char* kFontFamilies = "Noto Sans,Noto Sans Devanagari";
 
 // Draws a receipt from top to bottom onto a recording, keeping the running
 // height, so that the result can be replayed at its exact size.
 class ReceiptComposer {
 public:
-    ReceiptComposer(int paper_width_dots, const char* pango_language)
+    ReceiptComposer(int paper_width_dots, const char* pango_language, const ReceiptFonts& fonts)
         : width_(paper_width_dots),
           content_width_(paper_width_dots - 2 * kMargin),
           drawing_(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr)),
           cr_(cairo_create(drawing_.get())),
-          pango_(pango_cairo_create_context(cr_.get())) {
+          pango_(pango_font_map_create_context(fonts.font_map())) {
         FontOptionsHandle options(cairo_font_options_create());
         cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
         cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
@@ -187,12 +188,13 @@ private:
 
 }  // namespace
 
-RenderedReceipt lay_out_receipt(const Ticket& ticket, Language language, int paper_width_dots) {
+RenderedReceipt lay_out_receipt(const Ticket& ticket, Language language, int paper_width_dots,
+                                const ReceiptFonts& fonts) {
     if (paper_width_dots < kMinPaperWidthDots || paper_width_dots > kMaxPaperWidthDots)
         throw PrinterError(Failure::output, "paper width " + std::to_string(paper_width_dots) +
                                                 " dots is out of range");
     const ReceiptLabels& labels = labels_for(language);
-    ReceiptComposer receipt(paper_width_dots, labels.pango_language);
+    ReceiptComposer receipt(paper_width_dots, labels.pango_language, fonts);
 
     receipt.centred(ticket.company_name, kTitleSize, true);
     receipt.rule();

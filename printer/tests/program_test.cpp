@@ -47,6 +47,7 @@ protected:
         fs::create_directories(install_folder());
         fs::create_directories(working_folder());
         fs::copy_file(PRINTER_PROGRAM, program());
+        fs::copy(fs::path(PRINTER_PROGRAM).parent_path() / "fonts", install_folder() / "fonts");
     }
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(root_);  // kept for a look when something failed
@@ -166,6 +167,15 @@ TEST_F(InstalledPrinter, FailsWhenTheConfigurationIsMissingOrWrong) {
         EXPECT_EQ(run.standard_output, "");
         EXPECT_NE(run.standard_error.find(c.message), std::string::npos) << run.standard_error;
     }
+}
+
+TEST_F(InstalledPrinter, FailsWithoutItsFonts) {
+    configure_files();
+    fs::remove_all(install_folder() / "fonts");
+    const ProcessResult run = print({encode_record(sample_record()), "marathi"});
+    EXPECT_EQ(run.exit_status, 3);
+    EXPECT_EQ(run.standard_output, "");
+    EXPECT_EQ(run.standard_error, "printer: no receipt fonts in " + (install_folder() / "fonts").string() + "\n");
 }
 
 TEST_F(InstalledPrinter, FailsWhenTheReceiptCannotBeWritten) {

@@ -6,17 +6,31 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using printer::Language;
 using printer::lay_out_receipt;
+
+namespace fs = std::filesystem;
 
 namespace {
 
 printer::Ticket sample_ticket() { return printer::decode_ticket(printer_test::encode_record(printer_test::sample_record())); }
 
+// The fonts the build installs beside the program.
+const printer::ReceiptFonts& shipped_fonts() {
+    static const printer::ReceiptFonts fonts(PRINTER_FONT_DIR);
+    return fonts;
+}
+
+printer::RenderedReceipt lay_out_receipt(const printer::Ticket& ticket, Language language, int width) {
+    return printer::lay_out_receipt(ticket, language, width, shipped_fonts());
+}
+
 }  // namespace
 
-// Needs a Devanagari font (fonts-noto-core): without one the Marathi labels
-// come out as boxes and the count is not zero.
+// Needs the shipped Devanagari font: without it the Marathi labels come out
+// as boxes and the count is not zero.
 TEST(ReceiptLayout, EveryCharacterHasAGlyphInBothLanguages) {
     printer::Ticket ticket = sample_ticket();
     ticket.bazar_name = "मुंबई बाजार";
@@ -27,10 +41,35 @@ TEST(ReceiptLayout, EveryCharacterHasAGlyphInBothLanguages) {
     }
 }
 
-TEST(ReceiptLayout, CountsCharactersNoFontCanShow) {
+TEST(ReceiptLayout, CountsCharactersTheFontsCannotShow) {
     printer::Ticket ticket = sample_ticket();
     ticket.bazar_name = "\xf4\x8f\xbf\xbd\xf4\x8f\xbf\xbc";  // two private-use code points
     EXPECT_EQ(lay_out_receipt(ticket, Language::english, 576).unknown_glyphs, 2);
+
+    // With the Latin font alone, every Marathi label is missing its glyphs.
+    const fs::path latin_only = fs::temp_directory_path() / ("printer-latin-fonts-" + std::to_string(getpid()));
+    fs::create_directories(latin_only);
+    fs::copy_file(fs::path(PRINTER_FONT_DIR) / "NotoSans-Regular.ttf", latin_only / "NotoSans-Regular.ttf",
+                  fs::copy_options::overwrite_existing);
+    {
+        const printer::ReceiptFonts latin_fonts(latin_only);
+        EXPECT_EQ(printer::lay_out_receipt(sample_ticket(), Language::english, 576, latin_fonts).unknown_glyphs, 0);
+        EXPECT_GT(printer::lay_out_receipt(sample_ticket(), Language::marathi, 576, latin_fonts).unknown_glyphs, 20);
+    }
+    fs::remove_all(latin_only);
+}
+
+TEST(ReceiptLayout, AFontFolderWithoutFontsIsAConfigurationFault) {
+    const fs::path empty = fs::temp_directory_path() / ("printer-no-fonts-" + std::to_string(getpid()));
+    fs::create_directories(empty);
+    try {
+        printer::ReceiptFonts fonts(empty);
+        ADD_FAILURE() << "accepted";
+    } catch (const printer::PrinterError& error) {
+        EXPECT_EQ(error.failure(), printer::Failure::configuration);
+        EXPECT_EQ(std::string(error.what()), "no receipt fonts in " + empty.string());
+    }
+    fs::remove_all(empty);
 }
 
 TEST(ReceiptLayout, TakesThePaperWidthAndGrowsWithTheBetLines) {

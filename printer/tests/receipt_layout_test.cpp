@@ -87,13 +87,23 @@ TEST(ReceiptLayout, TakesThePaperWidthAndGrowsWithTheBetLines) {
 }
 
 TEST(ReceiptLayout, RefusesWhatCannotBePrinted) {
-    printer::Ticket ticket = sample_ticket();
-    ticket.ticket_id = std::string(48, 'W');  // Code 128 set B: far wider than 58 mm
-    EXPECT_THROW(lay_out_receipt(ticket, Language::english, 384), printer::PrinterError);
+    const auto refusal = [](const printer::Ticket& ticket, int width) -> std::string {
+        try {
+            lay_out_receipt(ticket, Language::english, width);
+        } catch (const printer::PrinterError& error) {
+            EXPECT_EQ(error.failure(), printer::Failure::output);
+            return error.what();
+        }
+        return "laid out";
+    };
 
-    ticket = sample_ticket();
-    ticket.table.assign(printer::kMaxBetLines, std::string(200, 'x'));  // one wrapped line each
-    EXPECT_THROW(lay_out_receipt(ticket, Language::english, 384), printer::PrinterError);
+    printer::Ticket wide_barcode = sample_ticket();
+    wide_barcode.ticket_id = std::string(48, 'W');  // Code 128 set B: far wider than 58 mm
+    EXPECT_EQ(refusal(wide_barcode, 384), "the ticket id is too long for a barcode on this paper");
 
-    EXPECT_THROW(lay_out_receipt(sample_ticket(), Language::english, 100), printer::PrinterError);
+    printer::Ticket endless = sample_ticket();
+    endless.table.assign(printer::kMaxBetLines, std::string(200, 'x'));  // several wrapped lines each
+    EXPECT_EQ(refusal(endless, 384).rfind("the receipt is too long to print", 0), 0u);
+
+    EXPECT_EQ(refusal(sample_ticket(), 100), "paper width 100 dots is out of range");
 }

@@ -76,6 +76,10 @@ Object.defineProperty(window, '__HOST__', {
             getName: () => call('app', 'getName'),
             getFrameworkVersion: () => call('app', 'getFrameworkVersion'),
         }),
+        speech: Object.freeze({
+            say: text => call('speech', 'say', String(text)),
+            pending: () => call('speech', 'pending'),
+        }),
     }),
     enumerable: false,
 });

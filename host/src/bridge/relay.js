@@ -14,6 +14,7 @@ const PERMITTED = {
     store: { load: true, get: true, set: true },
     app: { getVersion: false, getName: false, getFrameworkVersion: false },
     links: { open: false },
+    speech: { say: false, pending: false },
 };
 
 const reply = (id, ok, value) =>

@@ -11,6 +11,7 @@
 #include "PopupWindow.h"
 #include "QuitOnSignal.h"
 #include "ReceiptPrinter.h"
+#include "SpeechService.h"
 #include "SqlService.h"
 #include "TerminalPage.h"
 #include "TerminalWindow.h"
@@ -36,6 +37,7 @@ HostApplication::HostApplication(HostContext context)
     m_store = std::make_unique<KeyValueStore>(UserFolders::configFolder());
     m_links = std::make_unique<LinkOpener>();
     m_appInfo = std::make_unique<AppInfo>();
+    m_speech = std::make_unique<SpeechService>();
     m_printer = std::make_unique<ReceiptPrinter>();
     m_commands = std::make_unique<CommandDispatcher>();
 
@@ -45,6 +47,7 @@ HostApplication::HostApplication(HostContext context)
     m_bridge->registerObject(QStringLiteral("store"), m_store.get());
     m_bridge->registerObject(QStringLiteral("app"), m_appInfo.get());
     m_bridge->registerObject(QStringLiteral("links"), m_links.get());
+    m_bridge->registerObject(QStringLiteral("speech"), m_speech.get());
 
     m_page = std::make_unique<TerminalPage>(m_profile.get(), m_bridge.get());
     m_window = std::make_unique<TerminalWindow>(m_context.window, m_page.get());

@@ -13,6 +13,7 @@ class QuitOnSignal;
 class ReceiptPrinter;
 class QWebChannel;
 class QWebEngineProfile;
+class SpeechService;
 class SqlService;
 class TerminalPage;
 class TerminalWindow;
@@ -34,6 +35,7 @@ private:
     std::unique_ptr<KeyValueStore> m_store;
     std::unique_ptr<LinkOpener> m_links;
     std::unique_ptr<AppInfo> m_appInfo;
+    std::unique_ptr<SpeechService> m_speech;
     std::unique_ptr<ReceiptPrinter> m_printer;
     std::unique_ptr<CommandDispatcher> m_commands;
     std::unique_ptr<QWebChannel> m_bridge;

@@ -6,14 +6,20 @@
 
 #ifdef _WIN32
 #include <process.h>
-#define current_process_id _getpid
 #else
 #include <unistd.h>
-#define current_process_id getpid
 #endif
 
 namespace printer {
 namespace {
+
+int current_process_id() {
+#ifdef _WIN32
+    return _getpid();
+#else
+    return static_cast<int>(getpid());
+#endif
+}
 
 // The id names the files; anything that could act as a path is replaced.
 std::string file_stem_for(std::string_view ticket_id) {

@@ -82,28 +82,37 @@ public:
         y_ += std::max(label_bottom, value_bottom) + kRowGap;
     }
 
-    // Short texts in as many equal columns as the widest of them allows.
+    // Short texts in order, in as many equal columns as nine in ten of them
+    // allow; a longer text takes as many neighbouring cells as it needs, so
+    // one long bet line does not cost the whole list its columns.
     void grid(const std::vector<std::string>& items, double size) {
         std::vector<LayoutHandle> layouts;
-        int widest = 0;
+        std::vector<int> widths;
         for (const std::string& item : items) {
             layouts.push_back(make_layout(item, size, false));
-            widest = std::max(widest, pixel_width(layouts.back().get()));
+            widths.push_back(pixel_width(layouts.back().get()));
         }
-        const int columns = std::max(1, (content_width_ + kColumnGap) / (widest + kColumnGap));
+        if (layouts.empty()) return;
+        std::vector<int> sorted_widths = widths;
+        std::sort(sorted_widths.begin(), sorted_widths.end());
+        const int cell_width = sorted_widths[(sorted_widths.size() - 1) * 9 / 10];
+        const int columns = std::max(1, (content_width_ + kColumnGap) / (cell_width + kColumnGap));
         const int pitch = (content_width_ + kColumnGap) / columns;
+
+        int column = 0;
         int row_height = 0;
         for (std::size_t i = 0; i < layouts.size(); ++i) {
-            const int column = static_cast<int>(i % columns);
-            if (columns == 1) {
-                pango_layout_set_width(layouts[i].get(), content_width_ * PANGO_SCALE);
-            }
-            row_height = std::max(row_height, draw(layouts[i].get(), kMargin + column * pitch));
-            if (column == columns - 1 || i + 1 == layouts.size()) {
+            const int cells = std::min(columns, (widths[i] + kColumnGap + pitch - 1) / pitch);
+            if (column + cells > columns) {
                 y_ += row_height + kRowGap;
+                column = 0;
                 row_height = 0;
             }
+            if (cells == columns) pango_layout_set_width(layouts[i].get(), content_width_ * PANGO_SCALE);
+            row_height = std::max(row_height, draw(layouts[i].get(), kMargin + column * pitch));
+            column += cells;
         }
+        y_ += row_height + kRowGap;
     }
 
     void rule() {

@@ -86,6 +86,19 @@ TEST(ReceiptLayout, TakesThePaperWidthAndGrowsWithTheBetLines) {
     EXPECT_GT(narrow_receipt.height_dots, long_receipt.height_dots);
 }
 
+TEST(ReceiptLayout, OneLongBetLineDoesNotCostTheOthersTheirColumns) {
+    for (const int width : {384, 576}) {
+        SCOPED_TRACE(width);
+        printer::Ticket mixed = sample_ticket();
+        mixed.table.assign(60, "128x10");
+        mixed.table.insert(mixed.table.begin() + 30, "123456789x1000-SPM");
+        printer::Ticket short_lines = sample_ticket();
+        short_lines.table.assign(62, "128x10");  // at least one row more than 60 short lines
+        EXPECT_LE(lay_out_receipt(mixed, Language::english, width).height_dots,
+                  lay_out_receipt(short_lines, Language::english, width).height_dots);
+    }
+}
+
 TEST(ReceiptLayout, RefusesWhatCannotBePrinted) {
     const auto refusal = [](const printer::Ticket& ticket, int width) -> std::string {
         try {

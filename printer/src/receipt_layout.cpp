@@ -52,7 +52,6 @@ public:
         pango_cairo_context_set_font_options(pango_.get(), options.get());
         pango_context_set_language(pango_.get(), pango_language_from_string(pango_language));
         cairo_set_source_rgb(cr_.get(), 0, 0, 0);
-        y_ = kMargin;
     }
 
     void centred(std::string_view text, double size, bool bold) {
@@ -188,7 +187,7 @@ private:
 
     int width_;
     int content_width_;
-    double y_ = 0;
+    double y_ = kMargin;
     int unknown_glyphs_ = 0;
     SurfaceHandle drawing_;
     ContextHandle cr_;

@@ -1,0 +1,60 @@
+'use strict';
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { startHost, waitForPage, DIST_DIR } = require('../lib/host');
+
+const START_PAGE = 'app://localhost/index.html';
+
+const ticketRecord = (ticketId, bazar) => ({
+    company_name: 'Vantoria',
+    date: '15-12-2026',
+    draw_time: '10:15 AM',
+    ticket_id: ticketId,
+    ticket_time: '10:02 AM',
+    counter_name: 'demo',
+    bazar_name: bazar,
+    table: ['128 X 10', '47 X 20', 'SP 3 X 5 = 15'],
+    game_time: ['10:15 AM', '10:30 AM'],
+    total_points: '90',
+});
+const encode = record => Buffer.from(JSON.stringify(record), 'utf8').toString('base64');
+
+// The real host runs the real printer program, copied with its configuration
+// and fonts into the host's working directory; receipts land beside it.
+describe('printing a receipt through the host', () => {
+    let host;
+    let workDir;
+    before(async () => {
+        workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-receipt-'));
+        fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), path.join(workDir, 'resources', 'printer'), { recursive: true });
+        fs.rmSync(path.join(workDir, 'resources', 'printer', 'receipts'), { recursive: true, force: true });
+        host = await startHost({ cwd: workDir });
+        await waitForPage(host.page, START_PAGE);
+    });
+    after(() => host && host.stop());
+
+    test('two tickets printed at once both come out with a barcode of the id and one more character', async () => {
+        const tickets = [['4711023', 'en', 'KALYAN'], ['4711024', 'marathi', 'मिलन डे']];
+        const replies = await host.page.evaluate(calls => Promise.all(calls.map(([ticketData, lnMode]) =>
+            __HOST__.core.invoke('print_recipt', { ticketData, lnMode }))),
+            tickets.map(([id, mode, bazar]) => [encode(ticketRecord(id, bazar)), mode]));
+        for (const [index, [id]] of tickets.entries()) {
+            assert.match(replies[index], new RegExp(`^Child process output: receipt ${id} written to `));
+            const png = path.join(workDir, 'resources', 'printer', 'receipts', `${id}.png`);
+            const scanned = execFileSync('zbarimg', ['--raw', '-q', png], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
+            assert.equal(scanned.length, id.length + 1, scanned);
+            assert.equal(scanned.slice(0, -1), id);
+            assert.match(scanned.slice(-1), /\S/);
+        }
+    });
+
+    test('a malformed ticket is refused by the printer program with its exit status', async () => {
+        const outcome = await host.page.evaluate(() => __HOST__.core.invoke('print_recipt', { ticketData: 'not base64!', lnMode: 'en' })
+            .then(ok => ({ ok }), error => ({ error })));
+        assert.equal(outcome.error, 'Child process exited with non-zero code: 2');
+    });
+});

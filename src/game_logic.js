@@ -1,0 +1,360 @@
+// The game screen's own controls and its one-second loop. Pure steps
+// (countdown, barcode buffer) are plain functions; the handlers apply them.
+
+var DEFAULT_CHART = "full_chart";
+var BET_BTN_VAL = 0;
+var isScreenLock = false;
+var default_info_page = "my_recodes";
+
+var COUNTDOWN_RED = "#b91c1c";
+var COUNTDOWN_GREEN = "#15803d";
+var RESULTS_REFRESH_DELAY_MS = 3000;
+var BARCODE_RESET_MS = 300;
+
+var host_core = window.__HOST__ ? __HOST__.core : null;
+var host_sql = window.__HOST__ ? __HOST__.sql : null;
+var host_store_load = window.__HOST__ && __HOST__.store ? __HOST__.store.load : null;
+
+// ---- countdown ----
+
+// Reads "m:ss" (a part that cannot be read counts as 0) and steps it down by
+// one second; at 0:00 it stays there and reports at_zero.
+function step_countdown(text) {
+    var parts = String(text).split(":");
+    var minutes = parseInt(parts[0], 10);
+    var seconds = parseInt(parts[1], 10);
+    if (!(minutes >= 0)) minutes = 0;
+    if (!(seconds >= 0)) seconds = 0;
+    var at_zero = false;
+    if (seconds > 0) {
+        seconds -= 1;
+    } else if (minutes > 0) {
+        minutes -= 1;
+        seconds = 59;
+    } else {
+        at_zero = true;
+    }
+    return { minutes: minutes, seconds: seconds, at_zero: at_zero };
+}
+
+function pad_two(number) {
+    return (number < 10 ? "0" : "") + number;
+}
+
+function format_countdown(minutes, seconds) {
+    return pad_two(minutes) + ":" + pad_two(seconds);
+}
+
+function countdown_colour(minutes, bet_lock) {
+    return minutes < bet_lock ? COUNTDOWN_RED : COUNTDOWN_GREEN;
+}
+
+function indian_clock_text(now) {
+    return now.toLocaleString("en-IN", { timeZone: "Asia/Kolkata", dateStyle: "short", timeStyle: "medium" });
+}
+
+// The results refresh at 00:00 is scheduled once per draw: the key is the
+// current entry's id and end, so every draw that runs out brings its result
+// in (three seconds later, when the server has declared it), and a draw held
+// at 00:00 for minutes does not ask again on every tick.
+var results_refresh_done_for = null;
+
+function current_draw_key() {
+    var $current = $(".bazar_time_select_list .game_time_select_element.current_game").first();
+    return $current.attr("data-game_id") + "@" + $current.attr("data-round_end");
+}
+
+function schedule_results_refresh() {
+    var key = current_draw_key();
+    if (results_refresh_done_for === key) return;
+    results_refresh_done_for = key;
+    setTimeout(sync_last4_result, RESULTS_REFRESH_DELAY_MS);
+}
+
+function game_tick() {
+    var $countdown = $(".current_time");
+    if (is_current_game()) {
+        var step = step_countdown($countdown.text());
+        if (step.at_zero) schedule_results_refresh();
+        $countdown.css("color", countdown_colour(step.minutes, CURRENT_BET_LOCK));
+        $countdown.text(format_countdown(step.minutes, step.seconds));
+        update_game_time_list();
+        hide_jodi_dynamically();
+    } else {
+        $countdown.text("NO GAME").css("color", COUNTDOWN_RED);
+    }
+    $(".current_date_time").text(indian_clock_text(new Date()));
+}
+
+// ---- amount buttons ----
+
+function set_bet_amount(value, $highlight, active_class) {
+    BET_BTN_VAL = value;
+    $(".bet_amount").removeClass("button-coin-active button-coin-c-active");
+    $highlight.addClass(active_class);
+    $(document).trigger("bet_amount_change");
+}
+
+function on_amount_button() {
+    var $button = $(this);
+    var role = $button.attr("data-sp");
+    if (role === "custom_amount") {
+        $("#custom_bet_modal").removeClass("hidden");
+    } else if (role === "delete_amount") {
+        set_bet_amount(-1, $button, "button-coin-active");
+    } else {
+        set_bet_amount(parseFloat($button.text()), $button, "button-coin-active");
+    }
+    playSound("bid_value_change");
+}
+
+function on_set_custom_amount() {
+    var typed = $("#custom_amount").val();
+    $(".custom_bet_button").text(typed);
+    $("#custom_bet_modal").addClass("hidden");
+    set_bet_amount(typed === "" ? 0 : parseFloat(typed), $(".custom_bet_button"), "button-coin-c-active");
+}
+
+// ---- sound switch ----
+
+function show_volume_icon() {
+    $(".volume_toggle .volume_on_icon").toggleClass("hidden", !is_sound_on);
+    $(".volume_toggle .volume_off_icon").toggleClass("hidden", is_sound_on);
+}
+
+function on_volume_toggle() {
+    is_sound_on = !is_sound_on;
+    localStorage.setItem("sound_on", is_sound_on ? "on" : "off");
+    show_volume_icon();
+}
+
+// ---- screen lock ----
+
+var UI_LOCK_STYLE_ID = "ui_lock_style";
+
+function add_ui_lock_style() {
+    if (document.getElementById(UI_LOCK_STYLE_ID)) return;
+    var style = document.createElement("style");
+    style.id = UI_LOCK_STYLE_ID;
+    style.textContent =
+        "body.ui-locked * { pointer-events: none !important; user-select: none !important; cursor: not-allowed !important; }\n" +
+        "body.ui-locked .screen_lock, body.ui-locked .screen_lock *, " +
+        "body.ui-locked .swal2-container, body.ui-locked .swal2-container * " +
+        "{ pointer-events: auto !important; cursor: default !important; }\n" +
+        "body.ui-locked .swal2-container input { user-select: text !important; }";
+    document.head.appendChild(style);
+}
+
+function toggleUILock(locked) {
+    add_ui_lock_style();
+    $("body").toggleClass("ui-locked", locked);
+}
+
+function show_lock_icon() {
+    $(".screen_lock .lock_open_icon").toggleClass("hidden", isScreenLock);
+    $(".screen_lock .lock_closed_icon").toggleClass("hidden", !isScreenLock);
+}
+
+function apply_screen_lock(locked) {
+    isScreenLock = locked;
+    show_lock_icon();
+    toggleUILock(locked);
+}
+
+// Asks for the password; resolves true once it passes the check, false when
+// the dialog is cancelled or closed.
+function verifyPassword() {
+    return Swal.fire({
+        title: "Enter Password",
+        input: "password",
+        inputLabel: "Please confirm your password",
+        inputPlaceholder: "Password",
+        inputAttributes: { autocapitalize: "off", autocorrect: "off" },
+        showCancelButton: true,
+        confirmButtonText: "Verify",
+        showLoaderOnConfirm: true,
+        allowOutsideClick: function () { return !Swal.isLoading(); },
+        preConfirm: function (text) {
+            return sl_pin_check(text).then(function (ok) {
+                if (!ok) Swal.showValidationMessage("Incorrect password");
+                return ok;
+            });
+        },
+    }).then(function (outcome) { return outcome.isConfirmed === true && outcome.value === true; });
+}
+
+function on_screen_lock_press() {
+    verifyPassword().then(function (passed) {
+        if (!passed) return;
+        apply_screen_lock(!isScreenLock);
+        localStorage.setItem("ss_lock", isScreenLock ? "on" : "off");
+    });
+}
+
+// ---- barcode capture ----
+
+// The scanner types its code and Enter. Characters are kept only while each
+// follows the last within 300 ms; on Enter the code is the collected text,
+// trimmed, without its last character (the scanner's check character).
+function barcode_code_on_enter(buffer) {
+    return String(buffer).trim().slice(0, -1);
+}
+
+var barcode_buffer = "";
+var barcode_reset_timer = null;
+
+function on_barcode_key(event) {
+    clearTimeout(barcode_reset_timer);
+    if (event.which === 13) {
+        barcode_buffer += "\r";
+        var code = barcode_code_on_enter(barcode_buffer);
+        barcode_buffer = "";
+        if (code !== "") call_page_function("claim_win", code);
+        return;
+    }
+    barcode_buffer += String.fromCharCode(event.which);
+    barcode_reset_timer = setTimeout(function () { barcode_buffer = ""; }, BARCODE_RESET_MS);
+}
+
+function on_claim_button() {
+    playSound("clear_claim_sound");
+    var code = $.trim($("#barcode_claim").val());
+    if (code === "") {
+        show_notice("Please enter barcode");
+        return;
+    }
+    call_page_function("claim_win", code);
+}
+
+// ---- Clear ----
+
+function on_clear_press() {
+    Swal.fire({
+        title: "Are You sure You want to clear ?",
+        icon: "warning",
+        showCancelButton: true,
+        confirmButtonText: "Yes",
+        cancelButtonText: "No",
+        confirmButtonColor: "#d33",
+        cancelButtonColor: "#3085d6",
+        background: "#ecfaec",
+    }).then(function (outcome) {
+        if (!outcome.isConfirmed) return;
+        if (parseFloat($("#play_balance").text()) > 0) {
+            call_page_function("clear_chart_table");
+            playSound("clear_claim_sound");
+        } else {
+            Swal.fire({
+                titleText: "Please enter bet",
+                showConfirmButton: false,
+                width: 600,
+                padding: "3em",
+                color: "#716add",
+                background: "#ecfaec",
+                backdrop: "rgba(0,0,123,0.4)",
+            });
+        }
+    });
+}
+
+// ---- information view ----
+
+function show_info_view() {
+    $("#info_div").removeClass("hidden");
+    $("#game_div").hide();
+    var table = $("#example");
+    if (table.length && $.fn.dataTable && $.fn.dataTable.isDataTable(table)) table.DataTable().ajax.reload(null, false);
+}
+
+function hide_info_view() {
+    $("#info_div").addClass("hidden");
+    $("#game_div").show();
+}
+
+// The account page fragments arrive with the account pages; until then a
+// menu entry only moves the active mark and names the page.
+function on_info_menu_entry() {
+    var $entry = $(this);
+    $(".info_nenu_button").removeClass("info_nenu_button-active");
+    $entry.addClass("info_nenu_button-active");
+    $(".current_page").text($.trim($entry.text()));
+}
+
+// ---- Re Print ----
+
+function on_re_print() {
+    var ticket_id = $("#re_print_ticket").attr("data-ticket-id");
+    if (!ticket_id) return;
+    var ln_mode = localStorage.getItem("ln_mode") || LN_MODS[0];
+    var record = call_page_function("getTicketData", ticket_id);
+    Promise.resolve(record).then(function (ticketData) {
+        if (!ticketData || !host_core) return;
+        host_core.invoke("print_recipt", { ticketData: ticketData, lnMode: ln_mode }).catch(function () {});
+    });
+}
+
+// ---- modal rule ----
+
+function bind_modal_rule() {
+    $(".custome_modal").off("click.modal").on("click.modal", function (event) {
+        if (event.target === this) $(this).addClass("hidden");
+    });
+    $(".custome_modal .modal_body_custom").off("click.modal").on("click.modal", function (event) {
+        event.stopPropagation();
+    });
+}
+
+// ---- start-up ----
+
+function game_start_up() {
+    // 1, 2: sound switch and screen lock as the last session left them.
+    is_sound_on = localStorage.getItem("sound_on") !== "off";
+    show_volume_icon();
+    var lock = localStorage.getItem("ss_lock");
+    apply_screen_lock(lock !== null && lock !== "off");
+    // 3.
+    $(".volume_toggle").off("click").on("click", on_volume_toggle);
+    $(".screen_lock").off("click").on("click", on_screen_lock_press);
+    // 4 (the default chart and the chart strip) arrives with the charts.
+    // 5, 6.
+    $(".info_button").off("click").on("click", show_info_view);
+    $(".info-close").off("click").on("click", hide_info_view);
+    $('.info_nenu_button[data-page="' + default_info_page + '"]').addClass("info_nenu_button-active");
+    $(".current_page").text("My Records");
+    $(".info_nenu_button").off("click").on("click", on_info_menu_entry);
+    // 7.
+    $(".bet_amount").off("click").on("click", on_amount_button);
+    $("#set_custom_amount").off("click").on("click", on_set_custom_amount);
+    // 8.
+    $(JODI_CHART_BUTTON).hide();
+    $(".arro_close").hide();
+    // 9.
+    bind_market_switch();
+    $(".close_application").off("click").on("click", function () { window.location.href = "index.html"; });
+    bind_modal_rule();
+    $("#clear_all_btn").off("click").on("click", on_clear_press);
+    // 10.
+    bind_draw_selection();
+    // 11.
+    $("#user_name_display").text(localStorage.getItem("user_name") || "");
+    // 12.
+    sync_balance();
+    sync_total_claim();
+    load_markets();
+    load_default_bazar();
+    sync_message_box();
+    get_mobiles_users().catch(function () {});
+    // 13.
+    speakText("Wellcome to Vantoria");
+    // 15.
+    $(document).off("keypress.barcode").on("keypress.barcode", on_barcode_key);
+    $("#claim_win").off("click").on("click", on_claim_button);
+    // 17.
+    setInterval(game_tick, 1000);
+    // 18.
+    $("#re_print_ticket").off("click").on("click", on_re_print);
+    // 19.
+    refresh_play_total();
+}
+
+$(document).on("ready", game_start_up);

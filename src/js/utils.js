@@ -1,0 +1,459 @@
+// Markets, draws, the results row and the account refreshes of the game
+// screen. The pure rules (draw times, classification, countdown text, result
+// lines) take "now" as an argument and touch no element, so they can be
+// checked on their own; the DOM side only applies what they decide.
+
+var GAMES_SELECTED = [];
+var MARKETS = [];
+var MOBILE_USERS = [];
+
+var JODI_CHART_BUTTON = '#charts_container_div button[data-chart="jodi"]';
+var SEARCH_CHART_BUTTON = '#charts_container_div button[data-chart="search"]';
+
+// Runs a page function that belongs to a script loaded on this screen only
+// once its part of the terminal is in place (charts, pending store, claims).
+function call_page_function(name) {
+    var fn = window[name];
+    if (typeof fn !== "function") return undefined;
+    return fn.apply(null, Array.prototype.slice.call(arguments, 1));
+}
+
+function refresh_play_total() {
+    call_page_function("update_play_blance");
+}
+
+// ---- time rules ----
+
+// A draw time "HH:mm:ss" as today's local date at that hour and minute; the
+// seconds are dropped.
+function draw_time_today(text, now) {
+    var parts = String(text).split(":");
+    var at = new Date(now.getTime());
+    at.setHours(parseInt(parts[0], 10) || 0, parseInt(parts[1], 10) || 0, 0, 0);
+    return at;
+}
+
+// "closed", "current" or "upcoming" for a draw at the moment now.
+function classify_draw(round_start, round_end, now) {
+    var start = draw_time_today(round_start, now);
+    var end = draw_time_today(round_end, now);
+    if (now > end) return "closed";
+    if (now > start && now < end) return "current";
+    return "upcoming";
+}
+
+// Remaining time to a draw's end as the list writes it into the countdown:
+// whole minutes, not padded, and two-digit seconds ("14:05", "0:59").
+function remaining_countdown_text(round_end, now) {
+    var left = Math.max(0, draw_time_today(round_end, now) - now);
+    var minutes = Math.floor(left / 60000);
+    var seconds = Math.floor((left % 60000) / 1000);
+    return minutes + ":" + (seconds < 10 ? "0" : "") + seconds;
+}
+
+// "HH:mm:ss" as "hh:mm A" (02:30 PM).
+function draw_time_label(text) {
+    return moment(String(text), "HH:mm:ss").format("hh:mm A");
+}
+
+// What advancing the list does with the current entry C and the entry X after
+// it (null when C is the last): "close_last", "advance" or "none".
+function advance_decision(current, next, now) {
+    if (!next) return now > draw_time_today(current.round_end, now) ? "close_last" : "none";
+    var opened = now > draw_time_today(next.round_start, now) && now < draw_time_today(next.round_end, now);
+    return opened ? "advance" : "none";
+}
+
+// ---- draw list ----
+
+function draw_entry_times($entry) {
+    return { round_start: String($entry.attr("data-round_start")), round_end: String($entry.attr("data-round_end")) };
+}
+
+function make_draw_entry(draw, kind) {
+    var $entry = $('<div class="game_time_select_element"></div>')
+        .attr("data-game_id", draw.game_id)
+        .attr("data-round_start", draw.round_start)
+        .attr("data-round_end", draw.round_end);
+    var $box = $('<input type="checkbox" class="draw_box">');
+    var $wrap = $('<label class="draw_box_wrap"></label>').append($box, '<span class="draw_tick"></span>');
+    var $label = $('<span class="time_label"></span>').text(draw_time_label(draw.round_end));
+    $entry.append($wrap, $label);
+    paint_draw_entry($entry, kind);
+    return $entry;
+}
+
+// Draws an entry as closed, current or upcoming.
+function paint_draw_entry($entry, kind) {
+    var $box = $entry.find("input.draw_box");
+    var $label = $entry.find(".time_label");
+    $box.removeClass("checked:bg-green-600 checked:bg-red-600");
+    $label.removeClass("text-green-600 text-red-600 text-gray-600");
+    $entry.toggleClass("current_game", kind === "current");
+    if (kind === "closed") {
+        $box.prop({ checked: false, disabled: true }).addClass("checked:bg-red-600");
+        $label.addClass("text-red-600");
+    } else if (kind === "current") {
+        $box.prop({ checked: true, disabled: false }).addClass("checked:bg-green-600");
+        $label.addClass("text-green-600");
+    } else {
+        $box.prop({ checked: false, disabled: false }).addClass("checked:bg-green-600");
+        $label.addClass("text-gray-600");
+    }
+}
+
+function set_countdown_text(text) {
+    $(".current_time").text(text);
+}
+
+// Rebuilds the draw list from a reply's draws (the select-all row stays).
+function build_draw_list(draws, now) {
+    var $list = $(".bazar_time_select_list");
+    $list.children(".game_time_select_element").remove();
+    (draws || []).forEach(function (draw, index) {
+        if (index === 0) {
+            if (draw.m_type === "b" && draw.o_type === "o") {
+                localStorage.setItem("b_type_jodi_hide_time", draw.round_end);
+                hide_jodi_dynamically();
+            } else {
+                localStorage.removeItem("b_type_jodi_hide_time");
+            }
+        }
+        var kind = classify_draw(draw.round_start, draw.round_end, now);
+        $list.append(make_draw_entry(draw, kind));
+        if (kind === "current") set_countdown_text(remaining_countdown_text(draw.round_end, now));
+    });
+}
+
+function is_current_game() {
+    return $(".bazar_time_select_list .game_time_select_element.current_game").length > 0;
+}
+
+// The checked draws in list order: "count" (default), "ids" or "time".
+function get_selected_games(type) {
+    var $checked = $(".bazar_time_select_list .game_time_select_element input.draw_box:checked")
+        .closest(".game_time_select_element");
+    if (type === "ids") return $checked.map(function () { return parseInt($(this).attr("data-game_id"), 10); }).get();
+    if (type === "time") return $checked.map(function () { return $.trim($(this).find(".time_label").text()); }).get();
+    return $checked.length;
+}
+
+// Keeps the list in step with the clock; see advance_decision.
+function update_game_time_list(now) {
+    now = now || new Date();
+    var $current = $(".bazar_time_select_list .game_time_select_element.current_game").first();
+    if ($current.length === 0) return;
+    var $next = $current.nextAll(".game_time_select_element").first();
+    var decision = advance_decision(draw_entry_times($current), $next.length ? draw_entry_times($next) : null, now);
+    if (decision === "none") return;
+    paint_draw_entry($current, "closed");
+    if (decision === "advance") {
+        paint_draw_entry($next, "current");
+        set_countdown_text(remaining_countdown_text($next.attr("data-round_end"), now));
+    }
+    refresh_play_total();
+}
+
+// Once the first draw of a "b"/"o" market has ended, the jodi chart goes and
+// the search chart opens; at most once per list build.
+function hide_jodi_dynamically(now) {
+    var hide_after = localStorage.getItem("b_type_jodi_hide_time");
+    if (!hide_after) return;
+    now = now || new Date();
+    if (!(now > draw_time_today(hide_after, now))) return;
+    $(JODI_CHART_BUTTON).hide();
+    $(SEARCH_CHART_BUTTON).trigger("click");
+    localStorage.removeItem("b_type_jodi_hide_time");
+}
+
+function schroolToCurrent() {
+    var $list = $(".bazar_time_select_list");
+    var $current = $list.find(".game_time_select_element.current_game").first();
+    if ($current.length === 0) return;
+    $list.animate({ scrollTop: $current.position().top + $list.scrollTop() }, 500);
+}
+
+function enabled_draw_boxes() {
+    return $(".bazar_time_select_list .game_time_select_element input.draw_box:not(:disabled)");
+}
+
+function check_current_draw() {
+    $(".bazar_time_select_list .game_time_select_element.current_game input.draw_box").prop("checked", true);
+}
+
+function select_count_limit() {
+    var value = $("#select_number").val();
+    return value === "all" ? Infinity : parseInt(value, 10);
+}
+
+function check_first_enabled(limit) {
+    enabled_draw_boxes().each(function (index) {
+        if (index >= limit) return false;
+        $(this).prop("checked", true);
+    });
+}
+
+// Select-all row pressed; was_checked is the row box's state before the press.
+function run_select_all(was_checked) {
+    var $all = $(".select_all_option input.select_all_box");
+    if (!was_checked) {
+        $all.prop("checked", true);
+        check_first_enabled(select_count_limit());
+    } else {
+        $all.prop("checked", false);
+        enabled_draw_boxes().prop("checked", false);
+    }
+    check_current_draw();
+    refresh_play_total();
+}
+
+function on_select_count_change() {
+    enabled_draw_boxes().prop("checked", false);
+    $(".select_all_option input.select_all_box").prop("checked", true);
+    check_first_enabled(select_count_limit());
+    check_current_draw();
+    refresh_play_total();
+}
+
+function bind_draw_selection() {
+    var $list = $(".bazar_time_select_list");
+    $list.off(".draws");
+    $list.on("click.draws", ".game_time_select_element label, .game_time_select_element .time_label", function (event) {
+        // A press on a box's own label is followed by a click of the box
+        // itself; count the press once.
+        if (event.target === this && this.tagName === "LABEL") return;
+        playSound("game_select_unselect");
+        refresh_play_total();
+    });
+    $list.on("click.draws", ".select_all_option", function (event) {
+        if ($(event.target).is("#select_number, #select_number *")) {
+            run_select_all($(".select_all_option input.select_all_box").prop("checked"));
+            return;
+        }
+        var box = $(this).find("input.select_all_box")[0];
+        // The box has already flipped itself when the press was on it.
+        var was_checked = event.target === box ? !box.checked : box.checked;
+        if (event.target === box || $(event.target).closest("label").length === 0) run_select_all(was_checked);
+    });
+    $list.on("change.draws", "#select_number", on_select_count_change);
+}
+
+// ---- results row ----
+
+// The parts of a result's top line: [{text, colour}], and its size class.
+function result_line_parts(result) {
+    if (!result) return { size: "text-3xl", parts: [{ text: "___/__", colour: "text-red-600" }] };
+    if (String(result.jodi) === "-1") {
+        return { size: "text-3xl", parts: [{ text: result.triple + "/" + result.single, colour: "text-red-600" }] };
+    }
+    return {
+        size: "text-2xl",
+        parts: [
+            { text: String(result.triple), colour: "text-red-600" },
+            { text: "/", colour: "" },
+            { text: String(result.jodi), colour: "text-yellow-500" },
+            { text: "/", colour: "" },
+            { text: String(result.triple2), colour: "text-blue-600" },
+        ],
+    };
+}
+
+function make_result_line(result, size) {
+    var line = result_line_parts(result);
+    var $top = $('<div class="font-bold"></div>').addClass(size || line.size);
+    line.parts.forEach(function (part) {
+        $top.append($("<span></span>").addClass(part.colour).text(part.text));
+    });
+    return $top;
+}
+
+function make_result_box(result, time) {
+    return $('<div class="result_box"></div>').append(
+        make_result_line(result),
+        $('<div class="result_time text-sm font-bold"></div>').text(time));
+}
+
+function make_empty_result_box() {
+    return $('<div class="result_box"></div>').append('<div class="font-bold">&nbsp;</div>', '<div class="result_time">&nbsp;</div>');
+}
+
+// elements: getLast4Result; time_field: "round_end" (list loads) or
+// "round_start" (results refresh); on_first_result: announces element 0.
+function build_results_row(elements, time_field, on_first_result) {
+    var $row = $(".results_and_time_div");
+    $row.children().not(".current_time_container").remove();
+    (elements || []).forEach(function (element, index) {
+        var time = draw_time_label(element[time_field]);
+        if (element.result && index === 0 && on_first_result) on_first_result(element.result, time);
+        $row.append(make_result_box(element.result || null, time));
+    });
+    for (var count = (elements || []).length; count < 5; count++) $row.append(make_empty_result_box());
+}
+
+// ---- markets ----
+
+function make_market_active($active, $inactive) {
+    $active.removeClass("bg-red-gradient").addClass("bg-green-gradient");
+    $inactive.removeClass("bg-green-gradient").addClass("bg-red-gradient");
+}
+
+function load_default_bazar() {
+    return api_get("/api/counters/getDefautMarket", {}, function (reply) {
+        var data = reply.data || {};
+        var market = (data.default_market || [])[0] || {};
+        localStorage.setItem("current_market", market.id);
+        CURRENT_BET_LOCK = market.bet_lock_time;
+        $("#vantoria_bazar").text(market.name);
+        build_draw_list(data.default_game_list, new Date());
+        build_results_row(data.getLast4Result, "round_end");
+        schroolToCurrent();
+        refresh_play_total();
+    });
+}
+
+function load_game_list(market_id) {
+    return api_get("/api/counters/getGameList/" + market_id, {}, function (reply) {
+        var data = reply.data || {};
+        build_draw_list(data.getGameList, new Date());
+        build_results_row(data.getLast4Result, "round_end");
+        refresh_play_total();
+    });
+}
+
+function load_markets() {
+    return api_get("/api/counters/getMarkets",
+        { id: localStorage.getItem("user_id"), username: localStorage.getItem("user_username") },
+        function (reply) {
+            var $buttons = $(".bazar_buttons_list").empty();
+            ((reply.data || {}).getMarkets || []).forEach(function (market) {
+                $('<button type="button" class="button-bazar"></button>')
+                    .text(market.market_name)
+                    .attr("data-market_id", market.market_id)
+                    .attr("data-bet_lock_time", market.bet_lock_time)
+                    .appendTo($buttons);
+            });
+        });
+}
+
+function get_all_markets() {
+    return new Promise(function (resolve, reject) {
+        api_get("/api/counters/getMarketsAll",
+            { id: localStorage.getItem("user_id"), username: localStorage.getItem("user_username") },
+            function (reply) {
+                ((reply.data || {}).getMarkets || []).forEach(function (market) {
+                    MARKETS.push({ market_id: market.market_id, name: market.market_name, is_fixed: market.is_fixed });
+                });
+                resolve(MARKETS);
+            }, reject);
+    });
+}
+
+function get_mobiles_users() {
+    return new Promise(function (resolve, reject) {
+        api_get("/api/counters/get_mobiles_users", { username: localStorage.getItem("user_username") },
+            function (reply) {
+                MOBILE_USERS = (reply.data || {}).mobile_users;
+                resolve(MOBILE_USERS);
+            }, reject);
+    });
+}
+
+function show_bazar_modal() {
+    $("#bazar_modal").removeClass("hidden").addClass("flex");
+}
+
+function hide_bazar_modal() {
+    $("#bazar_modal").removeClass("flex").addClass("hidden");
+}
+
+function on_default_market_press() {
+    var $default = $("#vantoria_bazar");
+    if ($default.hasClass("bg-green-gradient")) return;
+    var $all = $("#all_bazar").text("All Bazar");
+    make_market_active($default, $all);
+    load_default_bazar();
+    $(JODI_CHART_BUTTON).hide();
+}
+
+function on_market_choice() {
+    var $button = $(this);
+    var $all = $("#all_bazar");
+    if ($button.text() !== $all.text()) {
+        var market_id = $button.attr("data-market_id");
+        $all.text($button.text());
+        localStorage.setItem("current_market", market_id);
+        CURRENT_BET_LOCK = parseInt($button.attr("data-bet_lock_time"), 10);
+        load_game_list(market_id);
+    }
+    if (!$all.hasClass("bg-green-gradient")) {
+        make_market_active($all, $("#vantoria_bazar"));
+        $(JODI_CHART_BUTTON).show();
+    }
+    hide_bazar_modal();
+    playSound("game_select_unselect");
+}
+
+function bind_market_switch() {
+    $("#vantoria_bazar").off("click").on("click", on_default_market_press);
+    $("#all_bazar").off("click").on("click", function () {
+        show_bazar_modal();
+        load_markets();
+    });
+    $(".bazar_modal_hide").off("click").on("click", hide_bazar_modal);
+    $(".bazar_buttons_list").off("click").on("click", ".button-bazar", on_market_choice);
+}
+
+// ---- balance, claims total, message box, latest results ----
+
+function sync_balance() {
+    return api_post("/api/counters/get_balance", { user_id: localStorage.getItem("user_id") }, function (reply) {
+        if (!reply.success) return;
+        var balance = String((reply.data || {}).balance);
+        $("#user_balance_display").text(balance);
+        $("#total_points").text(balance);
+    });
+}
+
+function sync_total_claim() {
+    return api_post("/api/counters/get_total_claim", { user_id: localStorage.getItem("user_id") }, function (reply) {
+        if (!reply.success) return;
+        $("#total_claim").text(String((reply.data || {}).total_claim));
+    });
+}
+
+function set_message_box(message) {
+    $("#message_box").text(String(message));
+}
+
+function sync_message_box() {
+    return api_get("/api/counters/get_message_box", {}, function (reply) {
+        var first = (((reply || {}).data || {}).message_box || [])[0];
+        if (first && first.message !== undefined && first.message !== null) set_message_box(first.message);
+    });
+}
+
+function sync_last4_result() {
+    return api_post("/api/counters/getLast4Result", { market_id: localStorage.getItem("current_market") },
+        function (reply) {
+            if (!reply.success) return;
+            build_results_row((reply.data || {}).getLast4Result, "round_start", show_result);
+        });
+}
+
+// Announces a declared result: sound, speech and the notice dialog.
+function show_result(result, time) {
+    playSound("new_result_sound");
+    speakText("Result Published For Game Round " + time);
+    var $body = $('<div class="inline-block border-2 border-black rounded px-6 py-2"></div>').append(
+        make_result_line(result, "text-3xl"),
+        $('<div class="text-sm font-bold"></div>').text(time));
+    Swal.fire({
+        title: "Result Published",
+        html: $('<div></div>').append($body)[0],
+        width: 600,
+        padding: "3em",
+        color: "#716add",
+        background: "#ecfaec",
+        backdrop: "rgba(0,0,123,0.4)",
+    });
+}

@@ -1,0 +1,48 @@
+'use strict';
+// Opens the game screen for a counter of the reference server: the session
+// keys the login page would write (token, user_ fields, screen-lock
+// verifier) are put into the web view's storage, then game.html is loaded.
+const { waitForPage } = require('../lib/host');
+const { waitFor } = require('../lib/processes');
+
+const START_PAGE = 'app://localhost/index.html';
+const GAME_PAGE = 'app://localhost/game.html';
+
+async function loginReply(server, username, password) {
+    const response = await fetch(`${server.url}/api/counters/login`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ username, password }),
+    });
+    const reply = await response.json();
+    if (!reply.success) throw new Error(`login refused: ${reply.message}`);
+    return reply.data;
+}
+
+// storage: extra keys (null removes one) written before the game screen loads.
+async function openGameScreen(host, server, counter, storage = {}) {
+    const session = await loginReply(server, counter.username, counter.password);
+    if (!host.page.url().startsWith('app://localhost/')) {
+        await host.page.goto(START_PAGE);
+        await waitForPage(host.page, START_PAGE);
+    }
+    await host.page.evaluate(async (session, password, storage) => {
+        localStorage.setItem('token', session.token);
+        for (const [field, value] of Object.entries(session.user)) localStorage.setItem('user_' + field, String(value));
+        await sl_pin_set(password);
+        for (const [key, value] of Object.entries(storage)) {
+            if (value === null) localStorage.removeItem(key); else localStorage.setItem(key, value);
+        }
+    }, session, counter.password, storage);
+    await host.page.goto(GAME_PAGE);
+    await waitForPage(host.page, GAME_PAGE);
+    return session;
+}
+
+// Waits until the cover has gone and the game view shows.
+async function waitForGameView(page) {
+    await waitFor(() => page.evaluate(() => $('#loader_wrapper').is(':hidden') && $('#game_div').is(':visible')),
+        { what: 'the game view', timeoutMs: 15000 });
+}
+
+module.exports = { START_PAGE, GAME_PAGE, openGameScreen, waitForGameView, loginReply };

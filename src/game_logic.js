@@ -4,6 +4,7 @@
 var DEFAULT_CHART = "full_chart";
 var BET_BTN_VAL = 0;
 var isScreenLock = false;
+var GAME_LOOP_TIMER = null;
 var default_info_page = "my_recodes";
 
 var COUNTDOWN_RED = "#b91c1c";
@@ -117,9 +118,14 @@ function on_set_custom_amount() {
 
 // ---- sound switch ----
 
+// jQuery 2 cannot change the classes of SVG elements; classList can.
+function show_icon(selector, shown) {
+    document.querySelectorAll(selector).forEach(function (icon) { icon.classList.toggle("hidden", !shown); });
+}
+
 function show_volume_icon() {
-    $(".volume_toggle .volume_on_icon").toggleClass("hidden", !is_sound_on);
-    $(".volume_toggle .volume_off_icon").toggleClass("hidden", is_sound_on);
+    show_icon(".volume_toggle .volume_on_icon", is_sound_on);
+    show_icon(".volume_toggle .volume_off_icon", !is_sound_on);
 }
 
 function on_volume_toggle() {
@@ -151,8 +157,8 @@ function toggleUILock(locked) {
 }
 
 function show_lock_icon() {
-    $(".screen_lock .lock_open_icon").toggleClass("hidden", isScreenLock);
-    $(".screen_lock .lock_closed_icon").toggleClass("hidden", !isScreenLock);
+    show_icon(".screen_lock .lock_open_icon", !isScreenLock);
+    show_icon(".screen_lock .lock_closed_icon", isScreenLock);
 }
 
 function apply_screen_lock(locked) {
@@ -350,7 +356,7 @@ function game_start_up() {
     $(document).off("keypress.barcode").on("keypress.barcode", on_barcode_key);
     $("#claim_win").off("click").on("click", on_claim_button);
     // 17.
-    setInterval(game_tick, 1000);
+    GAME_LOOP_TIMER = setInterval(game_tick, 1000);
     // 18.
     $("#re_print_ticket").off("click").on("click", on_re_print);
     // 19.

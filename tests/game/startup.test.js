@@ -1,0 +1,105 @@
+'use strict';
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { startHost } = require('../lib/host');
+const { startServer } = require('../lib/server');
+const { waitFor } = require('../lib/processes');
+const { openGameScreen, waitForGameView } = require('./game_helpers');
+
+const COUNTER = { username: 'counter9', name: 'Counter Nine', password: 'nine-secret' };
+const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// Start-up of the game screen on the real host against the reference server.
+describe('game screen start-up', () => {
+    let server;
+    let host;
+    before(async () => {
+        server = await startServer();
+        await server.admin('/admin/counters', { ...COUNTER, balance: 1250.5 });
+        const { data } = await server.admin('/admin/markets', { name: 'Home Bazar', bet_lock_time: 5, is_fixed: true });
+        await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -600, end_offset_seconds: 1200 });
+        await server.admin('/admin/messages', { message: 'Counter meeting at <b>noon</b>' });
+        host = await startHost({ config: { API_BASE_URL: server.url } });
+    });
+    after(async () => {
+        if (host) await host.stop();
+        if (server) await server.stop();
+    });
+
+    test('sound off and the lock on: silent start, locked screen', async () => {
+        await openGameScreen(host, server, COUNTER, { sound_on: 'off', ss_lock: 'on' });
+        await waitForGameView(host.page);
+        await wait(1000);
+        const state = await host.page.evaluate(() => {
+            const shown = selector => getComputedStyle(document.querySelector(selector)).display !== 'none';
+            return {
+            sound: is_sound_on,
+            locked: isScreenLock && document.body.classList.contains('ui-locked'),
+            closedPadlock: shown('.screen_lock .lock_closed_icon') && !shown('.screen_lock .lock_open_icon'),
+            crossedSpeaker: shown('.volume_toggle .volume_off_icon') && !shown('.volume_toggle .volume_on_icon'),
+            };
+        });
+        assert.deepEqual(state, { sound: false, locked: true, closedPadlock: true, crossedSpeaker: true });
+        assert.deepEqual(await host.page.evaluate(() => __HOST__.speech.pending()), []);
+    });
+
+    test('cover for five seconds, then the screen with name, balance, message, welcome spoken once', async () => {
+        // Watch the cover from the page itself: the host's window thread may
+        // be busy at start (speech), which delays the test's own calls.
+        const watcher = await host.page.evaluateOnNewDocument(() => {
+            if (location.pathname !== '/game.html') return;
+            window.coverLog = {};
+            document.addEventListener('DOMContentLoaded', () => {
+                const cover = document.getElementById('loader_wrapper');
+                const game = document.getElementById('game_div');
+                const box = cover.getBoundingClientRect();
+                window.coverLog.atReady = [getComputedStyle(cover).display !== 'none', getComputedStyle(game).display !== 'none'];
+                window.coverLog.fills = box.width === innerWidth && box.height === innerHeight;
+                window.coverLog.image = getComputedStyle(cover).backgroundImage;
+                new MutationObserver(() => {
+                    if (window.coverLog.revealedAt === undefined && getComputedStyle(game).display !== 'none') {
+                        window.coverLog.revealedAt = performance.now();
+                        window.coverLog.coverGone = getComputedStyle(cover).display === 'none';
+                    }
+                }).observe(game, { attributes: true });
+            });
+        });
+        await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off' });
+        await host.page.removeScriptToEvaluateOnNewDocument(watcher.identifier);
+        await waitForGameView(host.page);
+        const log = await host.page.evaluate(() => window.coverLog);
+        assert.deepEqual(log.atReady, [true, false], 'cover up and game hidden when the document is ready');
+        assert.equal(log.fills, true);
+        assert.match(log.image, /assests\/login_bg\/matkabg\.webp/);
+        assert.ok(log.revealedAt >= 5000, `revealed at ${log.revealedAt} ms`);
+        assert.equal(log.coverGone, true);
+
+        await waitFor(() => host.page.evaluate(() => $('#user_balance_display').text() !== 'loading...'), { what: 'the balance' });
+        const header = await host.page.evaluate(() => ({
+            name: $('#user_name_display').text(),
+            balance: $('#user_balance_display').text(),
+            claims: $('#total_claim').text(),
+            message: $('#message_box').text(),
+            markup: document.querySelector('#message_box b') !== null,
+            unlocked: !document.body.classList.contains('ui-locked'),
+            sound: is_sound_on,
+        }));
+        assert.deepEqual(header, { name: COUNTER.name, balance: '1250.5', claims: '0',
+            message: 'Counter meeting at <b>noon</b>', markup: false, unlocked: true, sound: true });
+        await wait(1000);
+        assert.deepEqual(await host.page.evaluate(() => __HOST__.speech.pending()), ['Wellcome to Vantoria']);
+    });
+
+    test('the layout rows fill the window in their proportions', async () => {
+        const rows = await host.page.evaluate(() => ['.header_row', '.results_row', '.work_row', '.bottom_bar']
+            .map(selector => Math.round(document.querySelector(selector).getBoundingClientRect().height / innerHeight * 1000) / 10));
+        assert.deepEqual(rows, [5.5, 12, 74, 8.5]);
+        const noScroll = await host.page.evaluate(() => document.documentElement.scrollHeight <= innerHeight
+            && document.documentElement.scrollWidth <= innerWidth);
+        assert.equal(noScroll, true);
+        const hiddenModals = await host.page.evaluate(() => $('.custome_modal').toArray()
+            .filter(modal => !$(modal).hasClass('hidden') || $(modal).is(':visible')).map(modal => modal.id));
+        assert.deepEqual(hiddenModals, []);
+        assert.equal(await host.page.evaluate(() => $('.custome_modal').length), 9);
+    });
+});

@@ -1,0 +1,259 @@
+'use strict';
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { startHost } = require('../lib/host');
+const { startServer } = require('../lib/server');
+const { waitFor } = require('../lib/processes');
+const { openGameScreen, waitForGameView } = require('./game_helpers');
+
+const COUNTER = { username: 'counter5', name: 'Counter Five', password: 'five-secret' };
+const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// The frame's own controls on the real host. The claim itself belongs to the
+// claims script, which is not part of this screen yet: the tests give the page
+// a claim_win that records the codes it is handed.
+describe('game screen controls', () => {
+    let server;
+    let host;
+    let page;
+    before(async () => {
+        server = await startServer();
+        await server.admin('/admin/counters', { ...COUNTER, balance: 100 });
+        const { data } = await server.admin('/admin/markets', { name: 'Home Bazar', bet_lock_time: 5, is_fixed: true });
+        await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -600, end_offset_seconds: 1200 });
+        host = await startHost({ config: { API_BASE_URL: server.url } });
+        page = host.page;
+        await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off' });
+        await waitForGameView(page);
+        await page.evaluate(() => {
+            // Players the page creates (the engine caches repeated sound
+            // requests, so the players are counted rather than the requests).
+            window.soundLog = [];
+            const RealAudio = window.Audio;
+            window.Audio = function (source) {
+                window.soundLog.push(String(source).replace(/^.*\/(\w+)\.mp3$/, '$1'));
+                return new RealAudio(source);
+            };
+            window.claims = [];
+            window.claim_win = code => window.claims.push(code);
+            window.amountEvents = [];
+            $(document).on('bet_amount_change', () => window.amountEvents.push(BET_BTN_VAL));
+        });
+    });
+    after(async () => {
+        if (host) await host.stop();
+        if (server) await server.stop();
+    });
+
+    const takeClaims = () => page.evaluate(() => window.claims.splice(0));
+    const takeSounds = () => page.evaluate(() => window.soundLog.splice(0));
+    const highlighted = () => page.evaluate(() => $('.bet_amount.button-coin-active, .bet_amount.button-coin-c-active')
+        .toArray().map(button => [button.getAttribute('data-sp') || button.textContent, button.className.includes('c-active') ? 'c' : 'a']));
+
+    test('amount buttons: value, one highlight, the event and the sound each time', async () => {
+        assert.deepEqual(await highlighted(), [], 'nothing chosen at start');
+        assert.equal(await page.evaluate(() => BET_BTN_VAL), 0);
+        const cases = [['2.5', 2.5], ['200', 200], ['Delete', -1], ['1', 1]];
+        for (const [label, value] of cases) {
+            await page.evaluate(label => $('.bet_amount').filter((i, b) => b.textContent === label)[0].click(), label);
+            assert.equal(await page.evaluate(() => BET_BTN_VAL), value, label);
+            assert.deepEqual(await highlighted(), [[label === 'Delete' ? 'delete_amount' : label, 'a']], label);
+            const colour = await page.evaluate(() => getComputedStyle($('.button-coin-active')[0]).backgroundImage);
+            assert.match(colour, /rgb\(240, 78, 78\).*rgb\(186, 58, 58\)/, label);
+        }
+        assert.deepEqual(await page.evaluate(() => window.amountEvents.splice(0)), [2.5, 200, -1, 1]);
+        
+        assert.deepEqual(await takeSounds(), Array(4).fill('bid_value_change'));
+    });
+
+    test('custom amount: the button opens the dialog; Set takes the typed value, empty means 0', async () => {
+        const cases = [['35', 35, '35'], ['', 0, ''], ['-3', -3, '-3'], ['12.5', 12.5, '12.5']];
+        for (const [typed, value, label] of cases) {
+            await page.click('.custom_bet_button');
+            assert.equal(await page.evaluate(() => $('#custom_bet_modal').hasClass('hidden')), false);
+            await page.evaluate(typed => $('#custom_amount').val(typed), typed);
+            await page.click('#set_custom_amount');
+            const state = await page.evaluate(() => [BET_BTN_VAL, $('.custom_bet_button').text(), $('#custom_bet_modal').hasClass('hidden')]);
+            assert.deepEqual(state, [value, label, true], `typed "${typed}"`);
+            assert.deepEqual(await highlighted(), [['custom_amount', 'c']], `typed "${typed}"`);
+        }
+        assert.deepEqual(await page.evaluate(() => window.amountEvents.splice(0)), [35, 0, -3, 12.5]);
+        await wait(300);
+        assert.deepEqual(await takeSounds(), Array(4).fill('bid_value_change'), 'Set itself plays nothing');
+    });
+
+    test('modal rule: a click on the overlay closes, a click in the body does not', async () => {
+        await page.click('.custom_bet_button');
+        await page.click('#custom_amount');
+        assert.equal(await page.evaluate(() => $('#custom_bet_modal').hasClass('hidden')), false);
+        await page.mouse.click(5, 5);
+        assert.equal(await page.evaluate(() => $('#custom_bet_modal').hasClass('hidden')), true);
+        await takeSounds();
+    });
+
+    test('sound switch flips the flag, the stored value and the icon', async () => {
+        const read = () => page.evaluate(() => [is_sound_on, localStorage.getItem('sound_on'),
+            getComputedStyle(document.querySelector('.volume_off_icon')).display !== 'none']);
+        await page.click('.volume_toggle');
+        assert.deepEqual(await read(), [false, 'off', true]);
+        await page.click('.bet_amount');
+        await wait(300);
+        assert.deepEqual(await takeSounds(), [], 'silent while off');
+        await page.click('.volume_toggle');
+        assert.deepEqual(await read(), [true, 'on', false]);
+    });
+
+    test('barcode capture: fast scanner, slow typing, any focus', async () => {
+        // A scanner: every key within 300 ms; the last character is dropped.
+        await page.evaluate(() => document.activeElement.blur());
+        await page.keyboard.type('12345678', { delay: 20 });
+        await page.keyboard.press('Enter');
+        // A pause of 300 ms or more starts over.
+        await page.keyboard.type('1234', { delay: 20 });
+        await wait(450);
+        await page.keyboard.type('5678', { delay: 20 });
+        await page.keyboard.press('Enter');
+        // One key and Enter, slowly: nothing.
+        await page.keyboard.type('7');
+        await wait(450);
+        await page.keyboard.press('Enter');
+        assert.deepEqual(await takeClaims(), ['1234567', '567']);
+
+        // Scans are caught while a field of the page has the focus too.
+        for (const field of ['#searchInputGlobal', '#barcode_claim']) {
+            await page.evaluate(field => $(field).val(''), field);
+            await page.focus(field);
+            await page.keyboard.type('900800700', { delay: 15 });
+            await page.keyboard.press('Enter');
+            assert.deepEqual(await takeClaims(), ['90080070'], field);
+        }
+        await page.evaluate(() => { $('#searchInputGlobal, #barcode_claim').val(''); document.activeElement.blur(); });
+    });
+
+    test('Claim trims the field and claims it whole; an empty field asks for a barcode', async () => {
+        await page.evaluate(() => $('#barcode_claim').val('   4711  '));
+        await page.click('#claim_win');
+        assert.deepEqual(await takeClaims(), ['4711']);
+        await page.evaluate(() => $('#barcode_claim').val('   '));
+        await page.click('#claim_win');
+        await waitFor(() => page.evaluate(() => Swal.isVisible()), { what: 'the notice' });
+        assert.equal(await page.evaluate(() => Swal.getTitle().textContent), 'Please enter barcode');
+        assert.deepEqual(await takeClaims(), []);
+        await page.evaluate(() => Swal.close());
+        assert.deepEqual(await takeSounds(), ["clear_claim_sound", "clear_claim_sound"]);
+    });
+
+    async function lockDialog(password, action) {
+        await page.click('.screen_lock');
+        await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Enter Password'), { what: 'the password dialog' });
+        const input = await page.evaluate(() => {
+            const field = Swal.getInput();
+            return [field.type, field.placeholder, Swal.getPopup().querySelector('.swal2-input-label').textContent,
+                field.getAttribute('autocapitalize'), field.getAttribute('autocorrect'), Swal.getConfirmButton().textContent];
+        });
+        assert.deepEqual(input, ['password', 'Password', 'Please confirm your password', 'off', 'off', 'Verify']);
+        if (action === 'cancel') {
+            await page.click('.swal2-cancel');
+        } else {
+            await page.type('.swal2-input', password);
+            await page.click('.swal2-confirm');
+        }
+    }
+    const lockState = () => page.evaluate(() => [isScreenLock, document.body.classList.contains('ui-locked'),
+        localStorage.getItem('ss_lock'), getComputedStyle(document.querySelector('.lock_closed_icon')).display !== 'none']);
+
+    test('screen lock: wrong password keeps the dialog, Cancel changes nothing', async () => {
+        await lockDialog('not-it');
+        await waitFor(() => page.evaluate(() => Swal.getValidationMessage() && Swal.getValidationMessage().textContent === 'Incorrect password'
+            && !Swal.isLoading()), { what: 'the refusal' });
+        assert.equal(await page.evaluate(() => Swal.isVisible()), true);
+        await page.click('.swal2-cancel');
+        await waitFor(() => page.evaluate(() => !Swal.isVisible()), { what: 'the dialog to close' });
+        assert.deepEqual(await lockState(), [false, false, 'off', false]);
+        await lockDialog(null, 'cancel');
+        await waitFor(() => page.evaluate(() => !Swal.isVisible()), { what: 'the dialog to close' });
+        assert.deepEqual(await lockState(), [false, false, 'off', false]);
+    });
+
+    test('screen lock: clicks do nothing while locked, scans and typing still work, the lock button unlocks', async () => {
+        await lockDialog(COUNTER.password);
+        await waitFor(() => page.evaluate(() => isScreenLock), { what: 'the lock' });
+        assert.deepEqual(await lockState(), [true, true, 'on', true]);
+        await waitFor(() => page.evaluate(() => !Swal.isVisible()), { what: 'the dialog to close' });
+
+        const before = await page.evaluate(() => BET_BTN_VAL);
+        // Real mouse clicks at the centre of controls reach nothing.
+        for (const selector of ['.bet_amount[data-sp="delete_amount"]', '#all_bazar', '.info_button', '#clear_all_btn']) {
+            const box = await (await page.$(selector)).boundingBox();
+            await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+        }
+        await wait(300);
+        const after = await page.evaluate(() => ({
+            value: BET_BTN_VAL,
+            modal: $('#bazar_modal').hasClass('hidden'),
+            info: $('#info_div').hasClass('hidden'),
+            dialog: Swal.isVisible(),
+            cursor: getComputedStyle(document.querySelector('#all_bazar')).cursor,
+        }));
+        assert.deepEqual(after, { value: before, modal: true, info: true, dialog: false, cursor: 'not-allowed' });
+
+        // The keyboard is not locked.
+        await page.keyboard.type('55501', { delay: 15 });
+        await page.keyboard.press('Enter');
+        assert.deepEqual(await takeClaims(), ['5550']);
+
+        await lockDialog(COUNTER.password);
+        await waitFor(() => page.evaluate(() => !isScreenLock), { what: 'the unlock' });
+        assert.deepEqual(await lockState(), [false, false, 'off', false]);
+        await waitFor(() => page.evaluate(() => !Swal.isVisible()), { what: 'the dialog to close' });
+    });
+
+    test('Clear asks first; with nothing to clear it says so', async () => {
+        await page.evaluate(() => { window.cleared = 0; window.clear_chart_table = () => { window.cleared += 1; }; });
+        const confirmClear = async answer => {
+            await page.click('#clear_all_btn');
+            await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Are You sure You want to clear ?'),
+                { what: 'the question' });
+            assert.deepEqual(await page.evaluate(() => [Swal.getConfirmButton().textContent, Swal.getCancelButton().textContent]), ['Yes', 'No']);
+            await page.click(answer === 'Yes' ? '.swal2-confirm' : '.swal2-cancel');
+        };
+        await confirmClear('No');
+        await wait(400);
+        assert.equal(await page.evaluate(() => Swal.isVisible()), false);
+
+        await confirmClear('Yes');
+        await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Please enter bet'), { what: 'the notice' });
+        assert.equal(await page.evaluate(() => $(Swal.getConfirmButton()).is(':visible')), false);
+        await page.evaluate(() => Swal.close());
+        await waitFor(() => page.evaluate(() => !Swal.isVisible()), { what: 'the notice to close' });
+
+        await page.evaluate(() => $('#play_balance').text('0.5'));
+        await confirmClear('Yes');
+        await waitFor(() => page.evaluate(() => window.cleared === 1), { what: 'the store to be cleared' });
+        assert.deepEqual(await takeSounds(), ['clear_claim_sound']);
+        await page.evaluate(() => { $('#play_balance').text('0'); delete window.clear_chart_table; });
+        await takeSounds();
+    });
+
+    test('information view: the button swaps the views, the menu moves the mark, the close icon comes back', async () => {
+        await page.click('.info_button');
+        const shown = await page.evaluate(() => [$('#info_div').is(':visible'), $('#game_div').is(':visible'),
+            $('.info_nenu_button-active').attr('data-page'), $('.info_title').text().replace(/\s+/g, ' ').trim()]);
+        assert.deepEqual(shown, [true, false, 'my_recodes', '[ My Records ]']);
+        const menu = await page.evaluate(() => $('.info_nenu_button').toArray().map(entry => [entry.dataset.page, entry.textContent.trim()]));
+        assert.deepEqual(menu, [['my_recodes', 'My Records'], ['todays_result', "Today's Result"], ['point_transfer', 'Point Transfer'],
+            ['bazar_panel_chart', 'Bazar Panel Chart'], ['my_business', 'My Business'], ['commission_history', 'Commission History'],
+            ['withdrawals', 'Withdrawals'], ['mobile_users', 'Mobile Users'], ['settings', 'Settings']]);
+        await page.click('.info_nenu_button[data-page="settings"]');
+        assert.deepEqual(await page.evaluate(() => [$('.info_nenu_button-active').length, $('.info_nenu_button-active').attr('data-page')]),
+            [1, 'settings']);
+        await page.click('.info-close');
+        assert.deepEqual(await page.evaluate(() => [$('#info_div').is(':visible'), $('#game_div').is(':visible')]), [false, true]);
+    });
+
+    test('the close icon returns to the login page with the session kept', async () => {
+        await Promise.all([page.waitForNavigation(), page.click('.close_application')]);
+        assert.equal(page.url(), 'app://localhost/index.html');
+        assert.notEqual(await page.evaluate(() => localStorage.getItem('token')), null);
+    });
+});

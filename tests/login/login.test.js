@@ -193,6 +193,34 @@ describe('login page without a server', () => {
         }
     });
 
+    test('a login answered with success false is silent and brings the button back', async () => {
+        const stub = http.createServer((request, response) => {
+            const headers = { 'Access-Control-Allow-Origin': 'app://localhost', 'Access-Control-Allow-Headers': '*',
+                'Content-Type': 'application/json' };
+            if (request.method === 'OPTIONS') { response.writeHead(204, headers); response.end(); return; }
+            response.writeHead(200, headers);
+            response.end(request.url.endsWith('/login')
+                ? JSON.stringify({ success: false, message: 'Account blocked', data: {} })
+                : JSON.stringify({ success: true, message: '',
+                    data: { current_version: [{ version: '1.0.1', is_strickt_update: 'false' }] } }));
+        });
+        await new Promise(resolve => stub.listen(0, '127.0.0.1', resolve));
+        const host = await startHost({ config: { API_BASE_URL: `http://127.0.0.1:${stub.address().port}` } });
+        try {
+            await waitForPage(host.page, START_PAGE);
+            await fillLogin(host.page, 'blocked', 'pw');
+            await host.page.click('#login_btn');
+            await waitFor(() => visible(host.page, '#login_btn'), { what: 'the button to come back' });
+            await new Promise(resolve => setTimeout(resolve, 300));
+            assert.deepEqual(await host.page.evaluate(() => [Swal.isVisible(), $('.js-snackbar').length,
+                $('#login_log_lbl').text(), $('#username').val(), localStorage.getItem('token')]),
+            [false, 0, '', 'blocked', null]);
+        } finally {
+            await host.stop();
+            stub.close();
+        }
+    });
+
     test('server text with markup is shown as text', async () => {
         const markup = '<img src="x" id="injected" onerror="window.injected = true">Refused';
         const stub = http.createServer((request, response) => {

@@ -1,0 +1,360 @@
+'use strict';
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { startHost } = require('../lib/host');
+const { startServer } = require('../lib/server');
+const { waitFor } = require('../lib/processes');
+const { openGameScreen, waitForGameView } = require('./game_helpers');
+
+const COUNTER = { username: 'counter3', name: 'Counter Three', password: 'three-secret' };
+const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
+const MINUTE = 60000;
+
+// Draw times are created relative to now; the terminal drops their seconds,
+// so the times that matter sit two seconds after a minute boundary.
+function offsetTo(boundary, now = Date.now()) {
+    return Math.ceil((boundary - now) / 1000) + 2;
+}
+const hhmm = date => date.toTimeString().slice(0, 5);
+const label = date => {
+    const hours = date.getHours();
+    return `${String(hours % 12 || 12).padStart(2, '0')}:${String(date.getMinutes()).padStart(2, '0')} ${hours < 12 ? 'AM' : 'PM'}`;
+};
+
+// The next minute boundary at least `lead` ms away.
+function boundaryAfter(lead) {
+    const now = Date.now();
+    return Math.ceil((now + lead) / MINUTE) * MINUTE;
+}
+
+// The whole timeline must lie within today.
+const tooCloseToMidnight = (() => {
+    const now = new Date();
+    const midnight = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1).getTime();
+    const dayStart = new Date(now.getFullYear(), now.getMonth(), now.getDate()).getTime();
+    return midnight - now.getTime() < 40 * MINUTE || now.getTime() - dayStart < 60 * MINUTE;
+})();
+
+describe('markets and the draw list against the reference server', { skip: tooCloseToMidnight && 'too close to midnight' }, () => {
+    let server;
+    let host;
+    let page;
+    let boundary;
+    const markets = {};
+    const requests = [];
+
+    async function addGames(market, spans) {
+        const games = [];
+        for (const [start, end, types] of spans) {
+            const now = Date.now();
+            const { data } = await server.admin('/admin/games', { market_id: market, start_offset_seconds: offsetTo(start, now),
+                end_offset_seconds: offsetTo(end, now), ...types });
+            games.push(data);
+        }
+        return games;
+    }
+
+    before(async () => {
+        server = await startServer();
+        await server.admin('/admin/counters', { ...COUNTER, balance: 100 });
+        const addMarket = async (name, lock, fixed = false) => {
+            markets[name] = (await server.admin('/admin/markets', { name, bet_lock_time: lock, is_fixed: fixed })).data.market_id;
+        };
+        await addMarket('Home Bazar', 10, true);
+        await addMarket('Eight Draws', 3);
+        await addMarket('Jodi Later', 4);
+        await addMarket('Jodi Market', 5);
+        await addMarket('Quiet Market', 6);
+
+        // Home: a closed draw, the current one ending at the boundary, and
+        // the next opening a minute after it (the old draw holds at 00:00).
+        boundary = boundaryAfter(35000);
+        markets.homeGames = await addGames(markets['Home Bazar'], [
+            [boundary - 30 * MINUTE, boundary - 15 * MINUTE],
+            [boundary - 15 * MINUTE, boundary],
+            [boundary + MINUTE, boundary + 16 * MINUTE],
+        ]);
+        const base = boundaryAfter(0) - MINUTE;
+        await addGames(markets['Eight Draws'], [
+            [base - 40 * MINUTE, base - 30 * MINUTE], [base - 30 * MINUTE, base - 20 * MINUTE],
+            [base - 20 * MINUTE, base + 20 * MINUTE],
+            ...[1, 2, 3, 4, 5, 6, 7].map(i => [base + (20 + i) * MINUTE, base + (21 + i) * MINUTE]),
+        ]);
+        markets.jodiLater = await addGames(markets['Jodi Later'], [
+            [base - 5 * MINUTE, base + 10 * MINUTE, { m_type: 'b', o_type: 'o' }],
+            [base + 10 * MINUTE, base + 25 * MINUTE],
+        ]);
+        await addGames(markets['Jodi Market'], [
+            [base - 20 * MINUTE, base - 10 * MINUTE, { m_type: 'b', o_type: 'o' }],
+            [base - 10 * MINUTE, base + 10 * MINUTE],
+        ]);
+        await addGames(markets['Quiet Market'], [[base + 10 * MINUTE, base + 20 * MINUTE]]);
+
+        host = await startHost({ config: { API_BASE_URL: server.url } });
+        page = host.page;
+        page.on('request', request => {
+            const match = request.url().match(/\/api\/counters\/(\w+)/);
+            // Calls with a body are preceded by a preflight; count the calls.
+            if (match && request.method() !== 'OPTIONS') requests.push(match[1]);
+        });
+        await openGameScreen(host, server, COUNTER, { sound_on: 'off', ss_lock: 'off' });
+        await waitForGameView(page);
+    });
+    after(async () => {
+        if (host) await host.stop();
+        if (server) await server.stop();
+    });
+
+    const entries = () => page.evaluate(() => $('.bazar_time_select_list .game_time_select_element').toArray().map(entry => {
+        const box = entry.querySelector('input');
+        const labelClass = ['text-green-600', 'text-red-600', 'text-gray-600'].find(name => entry.querySelector('.time_label').classList.contains(name));
+        return { label: entry.querySelector('.time_label').textContent, checked: box.checked, disabled: box.disabled,
+            current: entry.classList.contains('current_game'), colour: labelClass };
+    }));
+    const countdown = () => page.evaluate(() => [$('.current_time').text(), getComputedStyle($('.current_time')[0]).color]);
+
+    test('default market at start-up: name, draws classified by the clock, results row', async () => {
+        await waitFor(() => page.evaluate(() => $('#vantoria_bazar').text() === 'Home Bazar'), { what: 'the default market' });
+        const list = await entries();
+        const b = new Date(boundary);
+        assert.deepEqual(list, [
+            { label: label(new Date(boundary - 15 * MINUTE)), checked: false, disabled: true, current: false, colour: 'text-red-600' },
+            { label: label(b), checked: true, disabled: false, current: true, colour: 'text-green-600' },
+            { label: label(new Date(boundary + 16 * MINUTE)), checked: false, disabled: false, current: false, colour: 'text-gray-600' },
+        ]);
+        assert.equal(await page.evaluate(() => localStorage.getItem('current_market')), String(markets['Home Bazar']));
+        assert.equal(await page.evaluate(() => CURRENT_BET_LOCK), 10);
+        // The first element of the latest results is the closed draw of
+        // today, undeclared: "___/__" under its round end.
+        const boxes = await page.evaluate(() => $('.results_and_time_div').children().not('.current_time_container').toArray()
+            .map(box => box.innerText.replace(/\s+/g, ' ').trim()));
+        assert.equal(boxes.length, 5);
+        assert.equal(boxes[0], `___/__ ${label(new Date(boundary - 15 * MINUTE))}`);
+        assert.deepEqual(await page.evaluate(() => [get_selected_games(), get_selected_games('ids'), get_selected_games('time'), is_current_game()]),
+            [1, [markets.homeGames[1].game_id], [label(b)], true]);
+    });
+
+    test('countdown steps and colours against the bet lock', async () => {
+        // Each case writes a countdown right after a tick and reads the next two.
+        const cases = [
+            { start: '10:01', lock: 10, expect: [['10:00', 'rgb(21, 128, 61)'], ['09:59', 'rgb(185, 28, 28)']] },
+            { start: '4:05', lock: 10, expect: [['04:04', 'rgb(185, 28, 28)'], ['04:03', 'rgb(185, 28, 28)']] },
+            { start: '120:00', lock: 10000, expect: [['119:59', 'rgb(185, 28, 28)'], ['119:58', 'rgb(185, 28, 28)']] },
+            { start: 'x:7', lock: 10, expect: [['00:06', 'rgb(185, 28, 28)'], ['00:05', 'rgb(185, 28, 28)']] },
+        ];
+        for (const { start, lock, expect } of cases) {
+            const seen = await page.evaluate((start, lock) => new Promise(resolve => {
+                const clock = document.querySelector('.current_date_time');
+                const log = [];
+                const countdown = document.querySelector('.current_time');
+                // The clock is written last in a tick: set the case just after.
+                new MutationObserver((changes, observer) => {
+                    if (log.length === 0 && !window.caseSet) {
+                        window.caseSet = true;
+                        CURRENT_BET_LOCK = lock;
+                        countdown.textContent = start;
+                        return;
+                    }
+                    log.push([countdown.textContent, getComputedStyle(countdown).color]);
+                    if (log.length === 2) { observer.disconnect(); window.caseSet = false; resolve(log); }
+                }).observe(clock, { childList: true, characterData: true, subtree: true });
+            }), start, lock);
+            assert.deepEqual(seen, expect, start);
+        }
+        // Back to the server's state of the list.
+        await page.evaluate(() => load_default_bazar());
+        await waitFor(() => page.evaluate(() => CURRENT_BET_LOCK === 10), { what: 'the reload' });
+    });
+
+    test('the current draw holds at 00:00 until the next opens, one results refresh, then the list advances', async () => {
+        const refreshesBefore = requests.filter(name => name === 'getLast4Result').length;
+        assert.equal(refreshesBefore, 0);
+        // Through the boundary: the countdown reaches 00:00 and stays.
+        await waitFor(() => Date.now() > boundary + 8000, { what: 'the boundary', timeoutMs: 120000, intervalMs: 500 });
+        assert.deepEqual(await countdown(), ['00:00', 'rgb(185, 28, 28)']);
+        let list = await entries();
+        assert.deepEqual(list.map(entry => [entry.checked, entry.current, entry.disabled]),
+            [[false, false, true], [true, true, false], [false, false, false]]);
+        // The refresh three seconds after 00:00 shows the draw that ended.
+        await waitFor(() => requests.filter(name => name === 'getLast4Result').length === 1, { what: 'the results refresh' });
+        await waitFor(() => page.evaluate(label => $('.results_and_time_div .result_box').first().text().includes(label),
+            label(new Date(boundary - 15 * MINUTE))), { what: 'the refreshed row' });
+        const firstBox = await page.evaluate(() => $('.results_and_time_div .result_box').first()[0].innerText.replace(/\s+/g, ' ').trim());
+        assert.equal(firstBox, `___/__ ${label(new Date(boundary - 15 * MINUTE))}`, 'labelled by the round start');
+        assert.equal(await page.evaluate(() => Swal.isVisible()), false, 'nothing announced');
+
+        await waitFor(() => Date.now() > boundary + 45000, { what: 'the middle of the gap', timeoutMs: 60000, intervalMs: 500 });
+        assert.deepEqual(await countdown(), ['00:00', 'rgb(185, 28, 28)']);
+        assert.equal((await entries())[1].current, true);
+        assert.equal(requests.filter(name => name === 'getLast4Result').length, 1, 'one refresh for one draw');
+
+        // The next draw opens.
+        await waitFor(async () => (await entries())[2].current, { what: 'the advance', timeoutMs: 40000, intervalMs: 200 });
+        list = await entries();
+        assert.deepEqual(list.map(entry => [entry.checked, entry.current, entry.disabled, entry.colour]), [
+            [false, false, true, 'text-red-600'], [false, false, true, 'text-red-600'], [true, true, false, 'text-green-600']]);
+        assert.equal(list[1].label, label(new Date(boundary)));
+        const [text] = await countdown();
+        assert.match(text, /^(14:[0-5]\d|15:00)$/);
+    });
+
+    async function chooseMarket(name) {
+        await page.click('#all_bazar');
+        await waitFor(() => page.evaluate(() => $('#bazar_modal').is(':visible') && $('.bazar_buttons_list .button-bazar').length > 0),
+            { what: 'the market modal' });
+        await page.evaluate(name => $('.bazar_buttons_list .button-bazar').filter((i, b) => b.textContent === name)[0].click(), name);
+    }
+    const count = name => requests.filter(request => request === name).length;
+
+    test('market modal: each market once however often it opens; choosing loads its draws; the same choice reloads nothing', async () => {
+        await page.evaluate(() => {
+            // The chart strip's two buttons the market rules act on.
+            $('#charts_container_div').append('<button data-chart="jodi">JODI</button><button data-chart="search">SEARCH</button>');
+            window.searchPresses = 0;
+            $('#charts_container_div button[data-chart="search"]').on('click', () => { window.searchPresses += 1; });
+            $('#charts_container_div button[data-chart="jodi"]').hide();
+        });
+        await chooseMarket('Jodi Later');
+        await waitFor(() => page.evaluate(() => $('.game_time_select_element').length === 2), { what: 'the draws of Jodi Later' });
+        await page.click('#all_bazar');
+        await waitFor(() => page.evaluate(() => $('.bazar_buttons_list .button-bazar').length > 0), { what: 'the buttons' });
+        await page.click('.bazar_modal_hide');
+        await page.click('#all_bazar');
+        await wait(800);
+        const buttons = await page.evaluate(() => $('.bazar_buttons_list .button-bazar').toArray()
+            .map(button => [button.textContent, button.dataset.market_id, button.dataset.bet_lock_time]));
+        assert.deepEqual(buttons, [['Eight Draws', String(markets['Eight Draws']), '3'], ['Jodi Later', String(markets['Jodi Later']), '4'],
+            ['Jodi Market', String(markets['Jodi Market']), '5'], ['Quiet Market', String(markets['Quiet Market']), '6']]);
+        await page.click('.bazar_modal_hide');
+
+        const state = await page.evaluate(() => ({
+            all: [$('#all_bazar').text(), $('#all_bazar').hasClass('bg-green-gradient')],
+            home: $('#vantoria_bazar').hasClass('bg-red-gradient'),
+            market: localStorage.getItem('current_market'),
+            lock: CURRENT_BET_LOCK,
+            jodi: $('#charts_container_div button[data-chart="jodi"]').css('display') !== 'none',
+            hideTime: localStorage.getItem('b_type_jodi_hide_time'),
+        }));
+        assert.deepEqual(state, { all: ['Jodi Later', true], home: true, market: String(markets['Jodi Later']), lock: 4, jodi: true,
+            hideTime: markets.jodiLater[0].round_end });
+
+        const loads = count('getGameList');
+        const soundsBefore = await page.evaluate(() => { window.soundNames = []; const play = playSound;
+            window.playSound = name => { window.soundNames.push(name); play(name); }; return 0; });
+        await chooseMarket('Jodi Later');
+        await wait(800);
+        assert.equal(count('getGameList'), loads, 'no reload for the market already shown');
+        assert.equal(await page.evaluate(() => $('#bazar_modal').is(':visible')), false);
+        assert.deepEqual(await page.evaluate(() => window.soundNames), ['game_select_unselect']);
+        assert.equal(soundsBefore, 0);
+    });
+
+    test('jodi hide rule: a "b"/"o" first draw that has ended hides JODI and opens SEARCH once; the next modal market keeps it hidden', async () => {
+        await chooseMarket('Jodi Market');
+        await waitFor(() => page.evaluate(() => $('#all_bazar').text() === 'Jodi Market' && $('.game_time_select_element').length === 2),
+            { what: 'the draws of Jodi Market' });
+        const state = () => page.evaluate(() => [$('#charts_container_div button[data-chart="jodi"]').css('display') === 'none',
+            window.searchPresses, localStorage.getItem('b_type_jodi_hide_time')]);
+        assert.deepEqual(await state(), [true, 1, null]);
+        await wait(2500);
+        assert.deepEqual(await state(), [true, 1, null], 'the loop does not act again');
+        await chooseMarket('Eight Draws');
+        await waitFor(() => page.evaluate(() => $('.game_time_select_element').length === 10), { what: 'the draws of Eight Draws' });
+        assert.deepEqual(await state(), [true, 1, null]);
+    });
+
+    test('select-all with "5", the row pressed again, and "All"', async () => {
+        const checked = async () => (await entries()).map(entry => entry.checked);
+        const selectAll = () => page.evaluate(() => $('.select_all_option input')[0].checked);
+        assert.deepEqual(await checked(), [false, false, true, false, false, false, false, false, false, false]);
+        await page.select('#select_number', '5');
+        assert.deepEqual(await checked(), [false, false, true, true, true, true, true, false, false, false]);
+        assert.equal(await selectAll(), true);
+        await page.click('.select_all_option .select_word');
+        assert.deepEqual(await checked(), [false, false, true, false, false, false, false, false, false, false]);
+        assert.equal(await selectAll(), false);
+        // A press on the box itself: five again, counted from the first open draw.
+        await page.click('.select_all_option .draw_box_wrap');
+        assert.deepEqual(await checked(), [false, false, true, true, true, true, true, false, false, false]);
+        assert.equal(await selectAll(), true);
+        await page.select('#select_number', 'all');
+        assert.deepEqual(await checked(), [false, false, true, true, true, true, true, true, true, true]);
+        assert.deepEqual(await page.evaluate(() => get_selected_games()), 8);
+        // A single box toggles; a closed one does not; the time label does not toggle.
+        // (nth-child counts the select-all row first.)
+        await page.click('.game_time_select_element:nth-child(6) .draw_box_wrap');
+        await page.click('.game_time_select_element:nth-child(2) .draw_box_wrap');
+        await page.click('.game_time_select_element:nth-child(7) .time_label');
+        assert.deepEqual(await checked(), [false, false, true, true, false, true, true, true, true, true]);
+    });
+
+    test('no current draw: "NO GAME" in red while the clock runs; the default market comes back on its button', async () => {
+        await chooseMarket('Quiet Market');
+        await waitFor(() => page.evaluate(() => $('#all_bazar').text() === 'Quiet Market' && $('.game_time_select_element').length === 1),
+            { what: 'the draws of Quiet Market' });
+        await waitFor(async () => (await countdown())[0] === 'NO GAME', { what: 'NO GAME' });
+        assert.deepEqual(await countdown(), ['NO GAME', 'rgb(185, 28, 28)']);
+        const clock = await page.evaluate(() => $('.current_date_time').text());
+        await wait(1200);
+        assert.notEqual(await page.evaluate(() => $('.current_date_time').text()), clock);
+
+        await page.click('#vantoria_bazar');
+        await waitFor(() => page.evaluate(() => $('.game_time_select_element').length === 3), { what: 'the default draws' });
+        const state = await page.evaluate(() => [$('#vantoria_bazar').hasClass('bg-green-gradient'), $('#all_bazar').text(),
+            $('#all_bazar').hasClass('bg-red-gradient'), localStorage.getItem('current_market'),
+            $('#charts_container_div button[data-chart="jodi"]').css('display') === 'none']);
+        assert.deepEqual(state, [true, 'All Bazar', true, String(markets['Home Bazar']), true]);
+        const loads = count('getDefautMarket');
+        await page.click('#vantoria_bazar');
+        await wait(600);
+        assert.equal(count('getDefautMarket'), loads, 'pressed while green: nothing');
+    });
+
+    test('the list rules at fixed times (the loop stopped, the clock given)', async () => {
+        const outcome = await page.evaluate(() => {
+            clearInterval(GAME_LOOP_TIMER);
+            const at = text => { const [h, m, s] = text.split(':').map(Number); const d = new Date(); d.setHours(h, m, s, 0); return d; };
+            const snapshot = () => ({
+                entries: $('.game_time_select_element').toArray().map(entry =>
+                    [entry.querySelector('.time_label').textContent, entry.classList.contains('current_game') ? 'current'
+                        : entry.querySelector('input').disabled ? 'closed' : 'upcoming', entry.querySelector('input').checked]),
+                countdown: $('.current_time').text(),
+            });
+            const three = [
+                { game_id: 1, round_start: '09:45:00', round_end: '10:00:00' },
+                { game_id: 2, round_start: '10:00:00', round_end: '10:15:00' },
+                { game_id: 3, round_start: '10:15:00', round_end: '10:30:00' },
+            ];
+            const result = {};
+            build_draw_list(three, at('10:07:30'));
+            result.built = snapshot();
+            update_game_time_list(at('10:14:59'));
+            result.before = snapshot();
+            const next = at('10:15:00'); next.setMilliseconds(400);
+            update_game_time_list(next);
+            result.advanced = snapshot();
+            update_game_time_list(at('10:30:05'));
+            result.lastClosed = snapshot();
+            game_tick();
+            result.tick = snapshot();
+            // A gap: the 10:00 draw holds until 10:05.
+            build_draw_list([{ game_id: 4, round_start: '09:45:00', round_end: '10:00:00' },
+                { game_id: 5, round_start: '10:05:00', round_end: '10:20:00' }], at('09:59:00'));
+            update_game_time_list(at('10:03:00'));
+            result.gap = snapshot();
+            update_game_time_list(at('10:05:01'));
+            result.afterGap = snapshot();
+            return result;
+        });
+        assert.deepEqual(outcome.built, { entries: [['10:00 AM', 'closed', false], ['10:15 AM', 'current', true], ['10:30 AM', 'upcoming', false]],
+            countdown: '7:30' });
+        assert.deepEqual(outcome.before.entries, outcome.built.entries);
+        assert.deepEqual(outcome.advanced, { entries: [['10:00 AM', 'closed', false], ['10:15 AM', 'closed', false], ['10:30 AM', 'current', true]],
+            countdown: '14:59' });
+        assert.deepEqual(outcome.lastClosed.entries, [['10:00 AM', 'closed', false], ['10:15 AM', 'closed', false], ['10:30 AM', 'closed', false]]);
+        assert.equal(outcome.tick.countdown, 'NO GAME');
+        assert.deepEqual(outcome.gap.entries, [['10:00 AM', 'current', true], ['10:20 AM', 'upcoming', false]]);
+        assert.deepEqual(outcome.afterGap.entries, [['10:00 AM', 'closed', false], ['10:20 AM', 'current', true]]);
+        assert.equal(outcome.afterGap.countdown, '14:59');
+    });
+});

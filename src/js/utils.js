@@ -457,3 +457,43 @@ function show_result(result, time) {
         backdrop: "rgba(0,0,123,0.4)",
     });
 }
+
+// ---- live channel ----
+
+var LIVE_NAMESPACE = "/tweb_socket";
+var live_socket = null;
+
+// The dot in the account box: green while the live channel is up, red while
+// it is down (results and messages may then be late), grey until the first
+// connection.
+function show_live_state(state) {
+    var $dot = $(".live_state");
+    $dot.removeClass("live_up live_down").addClass(state === "up" ? "live_up" : state === "down" ? "live_down" : "");
+    $dot.attr("title", state === "up" ? "Live results connected"
+        : state === "down" ? "Live results offline, reconnecting: results may be late" : "Connecting to live results");
+}
+
+function open_live_channel() {
+    live_socket = io(API_BASE_URL + LIVE_NAMESPACE, {
+        transports: ["websocket", "polling"],
+        reconnection: true,
+        reconnectionAttempts: Infinity,
+        reconnectionDelayMax: 5000,
+    });
+    // Sent once; the client holds it until the first connection.
+    live_socket.emit("registerUser", localStorage.getItem("user_name"));
+    live_socket.on("connect", function () { show_live_state("up"); });
+    live_socket.on("disconnect", function () { show_live_state("down"); });
+    live_socket.on("connect_error", function () { show_live_state("down"); });
+    live_socket.on("brodcast_counter", function (event) {
+        var message = event && event.message;
+        if (message === undefined || message === null) return;
+        speakText(String(message));
+        set_message_box(message);
+    });
+    live_socket.on("old_result", function (event) {
+        if (!event || !event.result) return;
+        show_result(event.result, String(event.time));
+    });
+    return live_socket;
+}

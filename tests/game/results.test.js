@@ -1,0 +1,108 @@
+'use strict';
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { startHost } = require('../lib/host');
+const { startServer } = require('../lib/server');
+const { waitFor } = require('../lib/processes');
+const { openGameScreen, waitForGameView } = require('./game_helpers');
+
+const COUNTER = { username: 'counter4', name: 'Counter Four', password: 'four-secret' };
+const MINUTE = 60000;
+const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
+const label = text => {
+    const [hours, minutes] = text.split(':').map(Number);
+    return `${String(hours % 12 || 12).padStart(2, '0')}:${String(minutes).padStart(2, '0')} ${hours < 12 ? 'AM' : 'PM'}`;
+};
+const tooEarlyInTheDay = (() => {
+    const now = new Date();
+    return now.getHours() * 60 + now.getMinutes() < 60 || now.getHours() * 60 + now.getMinutes() > 23 * 60 + 30;
+})();
+
+// The results row and the result announcement, with results declared through
+// the server's admin interface.
+describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close to midnight' }, () => {
+    let server;
+    let host;
+    let page;
+    const draws = [];
+    before(async () => {
+        server = await startServer();
+        await server.admin('/admin/counters', { ...COUNTER, balance: 100 });
+        const { data } = await server.admin('/admin/markets', { name: 'Home Bazar', bet_lock_time: 5, is_fixed: true });
+        for (const [start, end] of [[-50, -40], [-40, -30], [-30, -20], [-20, 20]]) {
+            draws.push((await server.admin('/admin/games', { market_id: data.market_id,
+                start_offset_seconds: start * 60, end_offset_seconds: end * 60 })).data);
+        }
+        await server.admin('/admin/results', { game_id: draws[2].game_id, triple: '128', triple2: '370' });
+        await server.admin('/admin/results', { game_id: draws[1].game_id, triple: '370' });
+        host = await startHost({ config: { API_BASE_URL: server.url } });
+        page = host.page;
+        await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off' });
+        await waitForGameView(page);
+        await page.evaluate(() => {
+            window.soundLog = [];
+            const RealAudio = window.Audio;
+            window.Audio = function (source) {
+                window.soundLog.push(String(source).replace(/^.*\/(\w+)\.mp3$/, '$1'));
+                return new RealAudio(source);
+            };
+        });
+    });
+    after(async () => {
+        if (host) await host.stop();
+        if (server) await server.stop();
+    });
+
+    const boxes = () => page.evaluate(() => $('.results_and_time_div').children().not('.current_time_container').toArray().map(box => {
+        const spans = $(box).children().first().find('span').toArray();
+        return {
+            text: box.innerText.replace(/\s+/g, ' ').trim(),
+            colours: spans.map(span => span.className).filter(Boolean),
+            size: ['text-2xl', 'text-3xl'].find(size => $(box).children().first().hasClass(size)) || null,
+        };
+    }));
+
+    test('at load: each declared half as the server gives it, newest first, filled up to five boxes', async () => {
+        const row = await boxes();
+        assert.equal(row.length, 5);
+        assert.deepEqual(row[0], { text: `128/10/370 ${label(draws[2].round_end)}`,
+            colours: ['text-red-600', 'text-yellow-500', 'text-blue-600'], size: 'text-2xl' });
+        assert.deepEqual(row[1], { text: `370/0 ${label(draws[1].round_end)}`, colours: ['text-red-600'], size: 'text-3xl' });
+        assert.deepEqual(row[2], { text: `___/__ ${label(draws[0].round_end)}`, colours: ['text-red-600'], size: 'text-3xl' });
+        // The fourth is yesterday's last draw; the fifth box is empty.
+        assert.equal(row[4].text, '');
+        assert.equal(await page.evaluate(() => Swal.isVisible()), false, 'the load announces nothing');
+    });
+
+    test('the refresh announces the newest result with sound, speech and the dialog, and labels by round start', async () => {
+        await page.evaluate(() => sync_last4_result());
+        await waitFor(() => page.evaluate(() => Swal.isVisible()), { what: 'the announcement' });
+        const dialog = await page.evaluate(() => ({
+            title: Swal.getTitle().textContent,
+            tag: Swal.getTitle().tagName,
+            body: Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim(),
+            colours: $(Swal.getHtmlContainer()).find('span').toArray().map(span => span.className).filter(Boolean),
+        }));
+        assert.deepEqual(dialog, { title: 'Result Published', tag: 'H2', body: `128/10/370 ${label(draws[2].round_start)}`,
+            colours: ['text-red-600', 'text-yellow-500', 'text-blue-600'] });
+        assert.equal((await boxes())[0].text, `128/10/370 ${label(draws[2].round_start)}`);
+        assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), ['new_result_sound']);
+        await waitFor(async () => (await page.evaluate(() => __HOST__.speech.pending())).length === 2, { what: 'the speech' });
+        assert.deepEqual(await page.evaluate(() => __HOST__.speech.pending()),
+            ['Wellcome to Vantoria', `Result Published For Game Round ${label(draws[2].round_start)}`]);
+        await page.evaluate(() => Swal.close());
+    });
+
+    test('with the sound off the dialog still shows, silently; an open-half result is shown in red', async () => {
+        await page.evaluate(() => { is_sound_on = false; });
+        await page.evaluate(() => show_result({ triple: '370', single: '0', jodi: '-1', triple2: '' }, '10:15 AM'));
+        await waitFor(() => page.evaluate(() => Swal.isVisible()), { what: 'the announcement' });
+        const body = await page.evaluate(() => [Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim(),
+            $(Swal.getHtmlContainer()).find('span').toArray().map(span => span.className)]);
+        assert.deepEqual(body, ['370/0 10:15 AM', ['text-red-600']]);
+        await wait(500);
+        assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), []);
+        assert.equal((await page.evaluate(() => __HOST__.speech.pending())).length, 2);
+        await page.evaluate(() => { Swal.close(); is_sound_on = true; });
+    });
+});

@@ -1,0 +1,110 @@
+'use strict';
+// Measures the game screen and prints the figures (medians over the runs):
+// from the login click to the first tick after the start-up cover, the page
+// time of one loop tick with 40 draws listed, and the memory (PSS) of the
+// host's process tree with the game screen open.
+//   node tests/game/game-bench.js [runs]
+const fs = require('node:fs');
+const { startHost, waitForPage } = require('../lib/host');
+const { startServer } = require('../lib/server');
+const { waitFor } = require('../lib/processes');
+
+const RUNS = Number(process.argv[2] || 3);
+const START_PAGE = 'app://localhost/index.html';
+const COUNTER = { username: 'benchcounter', name: 'Bench Counter', password: 'bench-secret' };
+
+const median = values => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const middle = Math.floor(sorted.length / 2);
+    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+function processTree(rootPid) {
+    const parents = new Map();
+    for (const entry of fs.readdirSync('/proc')) {
+        if (!/^\d+$/.test(entry)) continue;
+        try {
+            const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+            parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+        } catch { /* ended meanwhile */ }
+    }
+    const tree = [rootPid];
+    for (let i = 0; i < tree.length; i++)
+        for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
+    return tree;
+}
+
+function pssKiB(pids) {
+    let total = 0;
+    for (const pid of pids) {
+        try {
+            const match = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
+            if (match) total += Number(match[1]);
+        } catch { /* ended meanwhile */ }
+    }
+    return total;
+}
+
+async function measureRun(server) {
+    const host = await startHost({ config: { API_BASE_URL: server.url } });
+    try {
+        const page = host.page;
+        await waitForPage(page, START_PAGE);
+        await page.evaluateOnNewDocument(() => {
+            if (location.pathname !== '/game.html') return;
+            document.addEventListener('DOMContentLoaded', () => {
+                const game = document.getElementById('game_div');
+                new MutationObserver((changes, observer) => {
+                    if (getComputedStyle(game).display === 'none') return;
+                    window.firstTickAt = performance.timeOrigin + performance.now();
+                    observer.disconnect();
+                }).observe(document.querySelector('.current_date_time'), { childList: true, characterData: true, subtree: true });
+            });
+        });
+        await page.type('#username', COUNTER.username);
+        await page.type('#password', COUNTER.password);
+        const clickedAt = Date.now();
+        await page.click('#login_btn');
+        await waitForPage(page, 'app://localhost/game.html');
+        const firstTickAt = await waitFor(() => page.evaluate(() => window.firstTickAt), { what: 'the first tick', timeoutMs: 30000 });
+
+        // Ticks as the loop runs them, timed inside the page.
+        const tickMs = await page.evaluate(() => new Promise(resolve => {
+            const costs = [];
+            clearInterval(GAME_LOOP_TIMER);
+            GAME_LOOP_TIMER = setInterval(() => {
+                const started = performance.now();
+                game_tick();
+                costs.push(performance.now() - started);
+                if (costs.length === 10) resolve(costs);
+            }, 1000);
+        }));
+        const listed = await page.evaluate(() => $('.game_time_select_element').length);
+        return { loginToTickMs: firstTickAt - clickedAt, tickMs: median(tickMs), listed, pss: pssKiB(processTree(host.child.pid)) };
+    } finally {
+        await host.stop();
+    }
+}
+
+async function main() {
+    const server = await startServer();
+    try {
+        await server.admin('/admin/counters', { ...COUNTER, balance: 1000 });
+        const { data } = await server.admin('/admin/markets', { name: 'Bench Bazar', bet_lock_time: 5, is_fixed: true });
+        // Forty draws of 15 minutes around now, the fifth of them current.
+        for (let i = 0; i < 40; i++) {
+            const start = (i - 4) * 900 - 300;
+            await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: start, end_offset_seconds: start + 900 });
+        }
+        const runs = [];
+        for (let run = 0; run < RUNS; run++) runs.push(await measureRun(server));
+        console.log(`draws listed: ${runs[0].listed}`);
+        console.log(`login click to first tick after the cover: ${Math.round(median(runs.map(r => r.loginToTickMs)))} ms (median of ${RUNS})`);
+        console.log(`one loop tick in the page: ${median(runs.map(r => r.tickMs)).toFixed(3)} ms (median)`);
+        console.log(`process tree memory (PSS) with the game screen open: ${Math.round(median(runs.map(r => r.pss)) / 1024)} MiB`);
+    } finally {
+        await server.stop();
+    }
+}
+
+main().catch(error => { console.error(error); process.exit(1); });

@@ -211,6 +211,12 @@ var barcode_reset_timer = null;
 
 function on_barcode_key(event) {
     clearTimeout(barcode_reset_timer);
+    // A password typed quickly and confirmed with Enter would otherwise be
+    // sent to the server as a claim code.
+    if (event.target && event.target.type === "password") {
+        barcode_buffer = "";
+        return;
+    }
     if (event.which === 13) {
         barcode_buffer += "\r";
         var code = barcode_code_on_enter(barcode_buffer);

@@ -103,31 +103,40 @@ describe('game screen controls', () => {
         assert.deepEqual(await read(), [true, 'on', false]);
     });
 
+    // Key presses as a scanner sends them, timed by the page's own timers (the
+    // test's calls into the page can be late on a busy machine, and the rule
+    // under test is about the gaps between keys). Each press goes to the
+    // focused element and bubbles like a typed one.
+    const keys = (steps) => page.evaluate(steps => new Promise(resolve => {
+        const press = code => (document.activeElement || document.body).dispatchEvent(
+            new KeyboardEvent('keypress', { bubbles: true, cancelable: true, charCode: code, keyCode: code, which: code }));
+        const next = index => {
+            if (index === steps.length) return resolve();
+            const [text, gapMs] = steps[index];
+            if (text === 'Enter') press(13); else press(text.charCodeAt(0));
+            setTimeout(() => next(index + 1), gapMs);
+        };
+        next(0);
+    }), steps);
+    const scan = (text, gapMs = 20) => [...text].map(character => [character, gapMs]).concat([['Enter', 20]]);
+
     test('barcode capture: fast scanner, slow typing, any focus', async () => {
-        // A scanner: every key within 300 ms; the last character is dropped.
         await page.evaluate(() => document.activeElement.blur());
-        await page.keyboard.type('12345678', { delay: 20 });
-        await page.keyboard.press('Enter');
+        // A scanner: every key within 300 ms; the last character is dropped.
+        await keys(scan('12345678'));
         // A pause of 300 ms or more starts over.
-        await page.keyboard.type('1234', { delay: 20 });
-        await wait(450);
-        await page.keyboard.type('5678', { delay: 20 });
-        await page.keyboard.press('Enter');
+        await keys([['1', 20], ['2', 20], ['3', 20], ['4', 400], ...scan('5678')]);
         // One key and Enter, slowly: nothing.
-        await page.keyboard.type('7');
-        await wait(450);
-        await page.keyboard.press('Enter');
+        await keys([['7', 400], ['Enter', 20]]);
         assert.deepEqual(await takeClaims(), ['1234567', '567']);
 
         // Scans are caught while a field of the page has the focus too.
         for (const field of ['#searchInputGlobal', '#barcode_claim']) {
-            await page.evaluate(field => $(field).val(''), field);
             await page.focus(field);
-            await page.keyboard.type('900800700', { delay: 15 });
-            await page.keyboard.press('Enter');
+            await keys(scan('900800700', 15));
             assert.deepEqual(await takeClaims(), ['90080070'], field);
         }
-        await page.evaluate(() => { $('#searchInputGlobal, #barcode_claim').val(''); document.activeElement.blur(); });
+        await page.evaluate(() => document.activeElement.blur());
     });
 
     test('Claim trims the field and claims it whole; an empty field asks for a barcode', async () => {
@@ -198,11 +207,18 @@ describe('game screen controls', () => {
         assert.deepEqual(after, { value: before, modal: true, info: true, dialog: false, cursor: 'not-allowed' });
 
         // The keyboard is not locked.
-        await page.keyboard.type('55501', { delay: 15 });
-        await page.keyboard.press('Enter');
+        await keys(scan('55501'));
         assert.deepEqual(await takeClaims(), ['5550']);
 
-        await lockDialog(COUNTER.password);
+        // A password typed at scanner speed and confirmed with Enter is not a claim.
+        await lockDialog(null, 'cancel');
+        await waitFor(() => page.evaluate(() => !Swal.isVisible()), { what: 'the dialog to close' });
+        await page.click('.screen_lock');
+        await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getInput() !== null), { what: 'the password dialog' });
+        await page.type('.swal2-input', COUNTER.password);
+        await keys(scan(COUNTER.password, 10));
+        assert.deepEqual(await takeClaims(), []);
+        await page.click('.swal2-confirm');
         await waitFor(() => page.evaluate(() => !isScreenLock), { what: 'the unlock' });
         assert.deepEqual(await lockState(), [false, false, 'off', false]);
         await waitFor(() => page.evaluate(() => !Swal.isVisible()), { what: 'the dialog to close' });

@@ -218,7 +218,7 @@ function on_select_count_change() {
 function bind_draw_selection() {
     var $list = $(".bazar_time_select_list");
     $list.off(".draws");
-    $list.on("click.draws", ".game_time_select_element label, .game_time_select_element .time_label", function (event) {
+    $list.on("click.draws", "label, .time_label", function (event) {
         // A press on a box's own label is followed by a click of the box
         // itself; count the press once.
         if (event.target === this && this.tagName === "LABEL") return;

@@ -239,14 +239,16 @@ describe('markets and the draw list against the reference server', { skip: tooCl
             hideTime: markets.jodiLater[0].round_end });
 
         const loads = count('getGameList');
-        const soundsBefore = await page.evaluate(() => { window.soundNames = []; const play = playSound;
-            window.playSound = name => { window.soundNames.push(name); play(name); }; return 0; });
+        await page.evaluate(() => {
+            window.soundNames = [];
+            const play = playSound;
+            window.playSound = name => { window.soundNames.push(name); play(name); };
+        });
         await chooseMarket('Jodi Later');
         await wait(800);
         assert.equal(count('getGameList'), loads, 'no reload for the market already shown');
         assert.equal(await page.evaluate(() => $('#bazar_modal').is(':visible')), false);
         assert.deepEqual(await page.evaluate(() => window.soundNames), ['game_select_unselect']);
-        assert.equal(soundsBefore, 0);
     });
 
     test('jodi hide rule: a "b"/"o" first draw that has ended hides JODI and opens SEARCH once; the next modal market keeps it hidden', async () => {
@@ -280,12 +282,15 @@ describe('markets and the draw list against the reference server', { skip: tooCl
         await page.select('#select_number', 'all');
         assert.deepEqual(await checked(), [false, false, true, true, true, true, true, true, true, true]);
         assert.deepEqual(await page.evaluate(() => get_selected_games()), 8);
-        // A single box toggles; a closed one does not; the time label does not toggle.
+        // A single box toggles; a closed one does not; the time label does not
+        // toggle. Each press on a label plays the selection sound once.
         // (nth-child counts the select-all row first.)
+        await page.evaluate(() => { window.soundNames = []; });
         await page.click('.game_time_select_element:nth-child(6) .draw_box_wrap');
         await page.click('.game_time_select_element:nth-child(2) .draw_box_wrap');
         await page.click('.game_time_select_element:nth-child(7) .time_label');
         assert.deepEqual(await checked(), [false, false, true, true, false, true, true, true, true, true]);
+        assert.deepEqual(await page.evaluate(() => window.soundNames), Array(2).fill('game_select_unselect'));
     });
 
     test('no current draw: "NO GAME" in red while the clock runs; the default market comes back on its button', async () => {

@@ -8,6 +8,8 @@
 #include "demo/demo_scheduler.hpp"
 #include "http/api_responder.hpp"
 #include "http/listener.hpp"
+#include "live/live_channel.hpp"
+#include "live/live_hub.hpp"
 #include "security/session_tokens.hpp"
 
 namespace vantoria {
@@ -31,13 +33,16 @@ EndpointTable endpoint_table(bool with_admin) {
 
 OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std::max(1, settings.io_threads)) {
   initialise_crypto();
+  live_hub_ = std::make_unique<LiveHub>(io_);
   store_ = std::make_unique<Store>(settings.database_path);
   if (settings.demo) demo_credentials_ = prepare_demo(*store_, settings.demo_password, local_now());
-  services_ = std::make_unique<Services>(*store_, settings.admin_token, settings.token_lifetime_seconds);
+  services_ = std::make_unique<Services>(*store_, *live_hub_, settings.admin_token, settings.token_lifetime_seconds);
   responder_ = std::make_unique<ApiResponder>(*services_, endpoint_table(settings.admin_token.has_value()),
                                               CorsPolicy(settings.allowed_origins));
+  live_channel_ =
+      std::make_unique<LiveChannel>(io_, *live_hub_, CorsPolicy(settings.allowed_origins), settings.live);
   const asio::ip::tcp::endpoint endpoint{asio::ip::make_address(settings.host), settings.port};
-  listener_ = std::make_unique<Listener>(io_, endpoint, *responder_);
+  listener_ = std::make_unique<Listener>(io_, endpoint, *responder_, *live_channel_);
   listener_->start();
   if (settings.demo) {
     demo_scheduler_ = std::make_unique<DemoScheduler>(io_, *services_);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "demo/demo_data.hpp"
+#include "live/live_settings.hpp"
 
 namespace vantoria {
 
@@ -22,16 +23,19 @@ struct ServerSettings {
   bool demo = false;
   std::optional<std::string> demo_password;
   int io_threads = 2;
+  LiveSettings live;
 };
 
 class Store;
 class Services;
 class ApiResponder;
 class Listener;
+class LiveHub;
+class LiveChannel;
 class DemoScheduler;
 
-// The whole server: store, worker threads, HTTP listener and, in demo mode,
-// the demo world and its scheduler. Listening starts in the constructor.
+// The whole server: store, worker threads, HTTP listener, live channel
+// and, in demo mode, the demo world and its scheduler. Listening starts in the constructor.
 class OperatorServer {
  public:
   explicit OperatorServer(const ServerSettings& settings);
@@ -53,9 +57,11 @@ class OperatorServer {
   void run_io_threads(int extra_threads);
 
   boost::asio::io_context io_;
+  std::unique_ptr<LiveHub> live_hub_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Services> services_;
   std::unique_ptr<ApiResponder> responder_;
+  std::unique_ptr<LiveChannel> live_channel_;
   std::unique_ptr<Listener> listener_;
   std::unique_ptr<DemoScheduler> demo_scheduler_;
   std::optional<DemoCredentials> demo_credentials_;

@@ -7,6 +7,7 @@
 #include "api/params.hpp"
 #include "app/services.hpp"
 #include "domain/refusal.hpp"
+#include "live/live_hub.hpp"
 #include "security/passwords.hpp"
 
 namespace vantoria {
@@ -67,7 +68,8 @@ Reply create_draw(Store& store, Call& call) {
             {{"game_id", draw.game_id}, {"round_start", draw.round_start}, {"round_end", draw.round_end}});
 }
 
-Reply declare_result(Store& store, Call& call) {
+// Declares the result and announces it to every connected counter.
+awaitable<Reply> declare_result(Services& services, Call& call) {
   const auto game_id = required_id(call.params, "game_id");
   const auto open_pane = required_text(call.params, "triple", 3);
   const auto close_pane = optional_text(call.params, "triple2", 3);
@@ -75,13 +77,30 @@ Reply declare_result(Store& store, Call& call) {
   if (round_date.empty()) round_date = call.now.date;
   const auto result = make_draw_result(open_pane, close_pane.empty() ? std::nullopt : std::optional(close_pane));
   if (!result) throw bad_input("Both panes must be three digits in pane order");
-  store.markets.declare_result(game_id, round_date, *result, call.now);
-  return ok("Result declared", {{"result", to_json(*result)}, {"round_date", round_date}});
+  const auto round_end = co_await services.in_store([&](Store& store) {
+    store.markets.declare_result(game_id, round_date, *result, call.now);
+    return store.markets.draw(game_id)->round_end;
+  });
+  services.live.announce_result(*result, round_end);
+  co_return ok("Result declared", {{"result", to_json(*result)}, {"round_date", round_date}});
 }
 
-Reply post_message(Store& store, Call& call) {
-  store.markets.post_message(required_text(call.params, "message", 500), call.now);
-  return ok("Message sent");
+// A message for every counter goes to the message box as well; one for a
+// single counter (`username`) only reaches it live, since the box is shared.
+awaitable<Reply> post_message(Services& services, Call& call) {
+  const auto message = required_text(call.params, "message", 500);
+  const auto username = optional_text(call.params, "username", 40);
+  const auto counter_name = co_await services.in_store([&](Store& store) -> std::optional<std::string> {
+    if (username.empty()) {
+      store.markets.post_message(message, call.now);
+      return std::nullopt;
+    }
+    const auto counter = store.accounts.find_counter(username);
+    if (!counter) throw not_found("Counter not found");
+    return counter->name;
+  });
+  services.live.announce_message(message, counter_name);
+  co_return ok("Message sent");
 }
 
 Reply set_version(Store& store, Call& call) {
@@ -127,8 +146,8 @@ void add_admin_endpoints(EndpointTable& table) {
   table.add("/admin/counters", {verb::post, Access::Admin, AsyncHandler{create_counter}});
   table.add("/admin/markets", {verb::post, Access::Admin, StoreHandler{create_market}});
   table.add("/admin/games", {verb::post, Access::Admin, StoreHandler{create_draw}});
-  table.add("/admin/results", {verb::post, Access::Admin, StoreHandler{declare_result}});
-  table.add("/admin/messages", {verb::post, Access::Admin, StoreHandler{post_message}});
+  table.add("/admin/results", {verb::post, Access::Admin, AsyncHandler{declare_result}});
+  table.add("/admin/messages", {verb::post, Access::Admin, AsyncHandler{post_message}});
   table.add("/admin/version", {verb::post, Access::Admin, StoreHandler{set_version}});
   table.add("/admin/balance", {verb::post, Access::Admin, StoreHandler{adjust_balance}});
   table.add("/admin/withdrawals", {verb::post, Access::Admin, StoreHandler{decide_withdrawal}});

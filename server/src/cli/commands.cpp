@@ -1,6 +1,9 @@
 #include "cli/commands.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <iostream>
 
 #include "cli/command_line.hpp"
@@ -19,8 +22,10 @@ commands:
   serve --listen HOST:PORT --db FILE [--allow-origin ORIGIN]... [--demo]
         [--admin-token-file FILE] [--demo-password-file FILE]
         [--token-ttl SECONDS] [--time-zone ZONE] [--threads N]
-      Serves the Counter API. PORT 0 picks a free port. Once listening it
-      prints "listening http://HOST:PORT" as its first line on stdout.
+        [--ping-interval MS] [--ping-timeout MS]
+      Serves the Counter API, and the live channel (Socket.IO) under
+      /socket.io/. PORT 0 picks a free port. Once listening it prints
+      "listening http://HOST:PORT" as its first line on stdout.
       --allow-origin      a page origin allowed to call from a browser
                           (for the terminal: app://localhost); repeatable
       --demo              creates the demo world if missing, declares random
@@ -30,7 +35,9 @@ commands:
       --token-ttl         login session lifetime, default 43200
       --time-zone         zone of draw times, e.g. Asia/Kolkata (default:
                           the TZ environment, else the system's zone)
-      --threads           I/O threads, default 2
+      --threads           I/O threads, default one per core
+      --ping-interval     live channel heartbeat in ms, default 25000
+      --ping-timeout      ms a live client has to answer a ping, default 20000
 
   add-counter --db FILE --username U --name N --password-file F [--balance B]
       Creates a counter; the password is read from F, never from the
@@ -86,7 +93,7 @@ void use_time_zone(const std::optional<std::string>& zone) {
 int serve(const std::vector<std::string>& arguments) {
   const CommandLine options(arguments,
                             {"--listen", "--db", "--allow-origin", "--admin-token-file", "--demo-password-file",
-                             "--token-ttl", "--time-zone", "--threads"},
+                             "--token-ttl", "--time-zone", "--threads", "--ping-interval", "--ping-timeout"},
                             {"--demo"});
   ServerSettings settings;
   listen_address(options.required("--listen"), settings);
@@ -94,7 +101,12 @@ int serve(const std::vector<std::string>& arguments) {
   settings.allowed_origins = options.all("--allow-origin");
   settings.demo = options.flag("--demo");
   settings.token_lifetime_seconds = positive_number(options.optional("--token-ttl"), "--token-ttl", 12 * 3600);
-  settings.io_threads = positive_number(options.optional("--threads"), "--threads", 2);
+  settings.io_threads = positive_number(options.optional("--threads"), "--threads",
+                                       static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+  settings.live.ping_interval = std::chrono::milliseconds(positive_number(
+      options.optional("--ping-interval"), "--ping-interval", static_cast<int>(settings.live.ping_interval.count())));
+  settings.live.ping_timeout = std::chrono::milliseconds(positive_number(
+      options.optional("--ping-timeout"), "--ping-timeout", static_cast<int>(settings.live.ping_timeout.count())));
   if (const auto file = options.optional("--admin-token-file")) settings.admin_token = read_secret_file(*file, "admin token");
   if (const auto file = options.optional("--demo-password-file"))
     settings.demo_password = read_secret_file(*file, "demo password");

@@ -12,6 +12,7 @@
 
 #include "app/services.hpp"
 #include "demo/demo_data.hpp"
+#include "live/live_hub.hpp"
 
 namespace vantoria {
 namespace {
@@ -26,20 +27,29 @@ constexpr std::array kMessages{
     "Vantoria: for amusement only. You must be 18 or older to play.",
 };
 
-void post_random_message(Store& store) {
-  store.markets.post_message(kMessages[randombytes_uniform(kMessages.size())], local_now());
+std::string post_random_message(Store& store) {
+  const std::string message = kMessages[randombytes_uniform(kMessages.size())];
+  store.markets.post_message(message, local_now());
+  return message;
 }
+
+// What one tick declared and posted.
+struct TickNews {
+  std::vector<DeclaredResult> results;
+  std::optional<std::string> message;
+};
 
 }  // namespace
 
-int declare_due_results(Store& store) {
+std::vector<DeclaredResult> declare_due_results(Store& store) {
   const auto now = local_now();
-  int declared = 0;
+  std::vector<DeclaredResult> declared;
   for (const auto& due : store.markets.ended_draws_without_complete_result(now)) {
     auto open_pane = random_pane();
     if (const auto half = store.markets.result(due.draw.game_id, due.round_date)) open_pane = half->triple;
-    store.markets.declare_result(due.draw.game_id, due.round_date, *make_draw_result(open_pane, random_pane()), now);
-    ++declared;
+    const auto result = *make_draw_result(open_pane, random_pane());
+    store.markets.declare_result(due.draw.game_id, due.round_date, result, now);
+    declared.push_back({due.draw, result});
   }
   return declared;
 }
@@ -49,10 +59,15 @@ void DemoScheduler::start() { boost::asio::co_spawn(timer_.get_executor(), run()
 boost::asio::awaitable<void> DemoScheduler::run() {
   for (int tick = 1;; ++tick) {
     try {
-      co_await services_.in_store([tick](Store& store) {
-        if (tick % kTicksBetweenMessages == 0) post_random_message(store);
-        return declare_due_results(store);
+      const auto news = co_await services_.in_store([tick](Store& store) {
+        TickNews news;
+        if (tick % kTicksBetweenMessages == 0) news.message = post_random_message(store);
+        news.results = declare_due_results(store);
+        return news;
       });
+      for (const auto& declared : news.results)
+        services_.live.announce_result(declared.result, declared.draw.round_end);
+      if (news.message) services_.live.announce_message(*news.message, std::nullopt);
     } catch (const std::exception& error) {
       std::cerr << "demo scheduler: " << error.what() << std::endl;
     }

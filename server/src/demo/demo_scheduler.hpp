@@ -2,6 +2,10 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <vector>
+
+#include "domain/draw_result.hpp"
+#include "domain/draw_schedule.hpp"
 
 namespace vantoria {
 
@@ -10,7 +14,8 @@ class Store;
 
 // Declares a random result for every draw of today that has ended without
 // one (within a second of its round end, and at once for draws missed while
-// the server was down) and sends an operator message every ten minutes.
+// the server was down) and sends an operator message every ten minutes;
+// both are announced to the connected counters.
 class DemoScheduler {
  public:
   DemoScheduler(boost::asio::io_context& io, Services& services) : timer_(io), services_(services) {}
@@ -25,7 +30,12 @@ class DemoScheduler {
   Services& services_;
 };
 
-// One tick of the demo: the results due now. Exposed for tests.
-int declare_due_results(Store& store);
+// One tick of the demo: declares the results due now and returns them.
+// Exposed for tests.
+struct DeclaredResult {
+  Draw draw;
+  DrawResult result;
+};
+std::vector<DeclaredResult> declare_due_results(Store& store);
 
 }  // namespace vantoria

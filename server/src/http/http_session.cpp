@@ -7,7 +7,10 @@
 #include <boost/beast/http.hpp>
 #include <chrono>
 
+#include <boost/beast/websocket/rfc6455.hpp>
+
 #include "http/api_responder.hpp"
+#include "live/live_channel.hpp"
 
 namespace vantoria {
 
@@ -54,7 +57,15 @@ asio::awaitable<void> HttpSession::serve() {
       break;
     }
     const auto request = parser.release();
-    auto response = co_await responder_.respond(request);
+    HttpResponse response;
+    if (!LiveChannel::serves(request.target())) {
+      response = co_await responder_.respond(request);
+    } else if (boost::beast::websocket::is_upgrade(request)) {
+      co_await live_.take_over(stream_, request);
+      co_return;  // the stream now belongs to the live channel, or is closed
+    } else {
+      response = co_await live_.respond(request);
+    }
     stream_.expires_after(kIdleTimeout);
     co_await http::async_write(stream_, response, asio::redirect_error(asio::use_awaitable, error));
     if (error || !response.keep_alive()) break;

@@ -9,18 +9,17 @@
 namespace vantoria {
 
 class ApiResponder;
+class LiveChannel;
 
 // One client connection: reads requests one after another (keep-alive),
 // answers each through the responder and writes the reply, on the
-// connection's own strand.
-//
-// The live channel will share this port under /socket.io/: its requests
-// are to be recognised in `serve` before the API gets them, and a WebSocket
-// upgrade then takes `stream_` over, as Beast's advanced server does.
+// connection's own strand. Requests under /socket.io/ go to the live
+// channel instead, and a WebSocket upgrade there takes `stream_` over, as
+// Beast's advanced server does.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(boost::asio::ip::tcp::socket socket, ApiResponder& responder)
-      : stream_(std::move(socket)), responder_(responder) {}
+  HttpSession(boost::asio::ip::tcp::socket socket, ApiResponder& responder, LiveChannel& live)
+      : stream_(std::move(socket)), responder_(responder), live_(live) {}
 
   void start();
 
@@ -30,6 +29,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   boost::beast::tcp_stream stream_;
   boost::beast::flat_buffer buffer_;
   ApiResponder& responder_;
+  LiveChannel& live_;
 };
 
 }  // namespace vantoria

@@ -13,8 +13,9 @@ namespace vantoria {
 
 namespace asio = boost::asio;
 
-Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, ApiResponder& responder)
-    : io_(io), acceptor_(io), responder_(responder) {
+Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, ApiResponder& responder,
+                   LiveChannel& live)
+    : io_(io), acceptor_(io), responder_(responder), live_(live) {
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(asio::socket_base::reuse_address(true));
   acceptor_.bind(endpoint);
@@ -35,7 +36,7 @@ asio::awaitable<void> Listener::accept_loop() {
     if (error == asio::error::operation_aborted) break;
     if (error) continue;  // a connection that failed while being accepted
     socket.set_option(asio::ip::tcp::no_delay(true), error);
-    std::make_shared<HttpSession>(std::move(socket), responder_)->start();
+    std::make_shared<HttpSession>(std::move(socket), responder_, live_)->start();
   }
 }
 

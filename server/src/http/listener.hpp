@@ -6,11 +6,13 @@
 namespace vantoria {
 
 class ApiResponder;
+class LiveChannel;
 
 // Accepts connections and starts a session, on a strand of its own, for each.
 class Listener {
  public:
-  Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, ApiResponder& responder);
+  Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, ApiResponder& responder,
+           LiveChannel& live);
 
   void start();
   void stop();
@@ -22,6 +24,7 @@ class Listener {
   boost::asio::io_context& io_;
   boost::asio::ip::tcp::acceptor acceptor_;
   ApiResponder& responder_;
+  LiveChannel& live_;
 };
 
 }  // namespace vantoria

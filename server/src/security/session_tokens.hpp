@@ -10,6 +10,10 @@ void initialise_crypto();
 // A new bearer token: 32 random bytes as 64 hex characters.
 std::string new_session_token();
 
+// An identifier of a live connection: 15 random bytes, URL-safe base64
+// (20 characters). Unguessable, since it alone names a polling session.
+std::string new_connection_id();
+
 // What the server stores of a token: its BLAKE2b-256 digest (raw bytes).
 // A stolen database therefore holds no usable token.
 std::string token_digest(std::string_view token);

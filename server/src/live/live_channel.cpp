@@ -1,0 +1,180 @@
+#include "live/live_channel.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <nlohmann/json.hpp>
+
+#include "http/request_target.hpp"
+#include "live/live_hub.hpp"
+#include "live/live_session.hpp"
+#include "security/session_tokens.hpp"
+
+namespace vantoria {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+
+namespace {
+
+constexpr std::string_view kPath = "/socket.io/";
+
+// Refusals as Engine.IO servers word them.
+enum class EngineRefusal { UnknownTransport = 0, UnknownSession = 1, BadHandshakeMethod = 2, BadRequest = 3, Forbidden = 4, UnsupportedVersion = 5 };
+
+struct EngineQuery {
+  std::string version;
+  std::string transport;
+  std::string session_id;
+};
+
+EngineQuery engine_query(std::string_view target) {
+  EngineQuery query;
+  auto rest = split_target(target).query;
+  while (!rest.empty()) {
+    const auto end = rest.find('&');
+    const auto pair = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    const auto equals = pair.find('=');
+    if (equals == std::string_view::npos) continue;
+    const auto value = percent_decode(pair.substr(equals + 1)).value_or("");
+    const auto key = pair.substr(0, equals);
+    if (key == "EIO") query.version = value;
+    else if (key == "transport") query.transport = value;
+    else if (key == "sid") query.session_id = value;
+  }
+  return query;
+}
+
+HttpResponse refusal(const HttpRequest& request, EngineRefusal refusal) {
+  static constexpr const char* kMessages[] = {"Transport unknown", "Session ID unknown", "Bad handshake method",
+                                              "Bad request",       "Forbidden",          "Unsupported protocol version"};
+  const auto code = static_cast<int>(refusal);
+  HttpResponse response{refusal == EngineRefusal::Forbidden ? http::status::forbidden : http::status::bad_request,
+                        request.version()};
+  response.set(http::field::server, "vantoria-operator");
+  response.set(http::field::content_type, "application/json");
+  response.keep_alive(request.keep_alive());
+  response.body() = nlohmann::json{{"code", code}, {"message", kMessages[code]}}.dump();
+  response.prepare_payload();
+  return response;
+}
+
+HttpResponse text_reply(const HttpRequest& request, std::string body) {
+  HttpResponse response{http::status::ok, request.version()};
+  response.set(http::field::server, "vantoria-operator");
+  response.set(http::field::content_type, "text/plain; charset=UTF-8");
+  response.set(http::field::cache_control, "no-store");
+  response.keep_alive(request.keep_alive());
+  response.body() = std::move(body);
+  response.prepare_payload();
+  return response;
+}
+
+// Why a request of this transport cannot be served, if it cannot.
+std::optional<EngineRefusal> check(const HttpRequest& request, const CorsPolicy& cors, const EngineQuery& query,
+                             std::string_view transport) {
+  if (!cors.admits(request[http::field::origin])) return EngineRefusal::Forbidden;
+  if (query.version != "4") return EngineRefusal::UnsupportedVersion;
+  if (query.transport != "polling" && query.transport != "websocket") return EngineRefusal::UnknownTransport;
+  if (query.transport != transport) return EngineRefusal::BadRequest;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool LiveChannel::serves(std::string_view target) { return split_target(target).path == kPath; }
+
+asio::awaitable<HttpResponse> LiveChannel::respond(const HttpRequest& request) {
+  const std::string_view origin = request[http::field::origin];
+  HttpResponse response;
+  const auto query = engine_query(request.target());
+  if (request.method() == http::verb::options && cors_.admits(origin)) {
+    response = HttpResponse{http::status::no_content, request.version()};
+    response.keep_alive(request.keep_alive());
+    cors_.decorate_preflight(response);
+  } else if (const auto refused = check(request, cors_, query, "polling")) {
+    co_return refusal(request, *refused);
+  } else if (query.session_id.empty()) {
+    response = co_await handshake(request);
+  } else {
+    response = co_await exchange(request, query.session_id);
+  }
+  cors_.decorate(response, origin);
+  co_return response;
+}
+
+asio::awaitable<HttpResponse> LiveChannel::handshake(const HttpRequest& request) {
+  if (request.method() != http::verb::get) co_return refusal(request, EngineRefusal::BadHandshakeMethod);
+  const auto session = std::make_shared<LiveSession>(asio::make_strand(io_), new_connection_id(),
+                                                     LiveSession::Transport::Polling, hub_, settings_);
+  // Registered before the client can learn the id.
+  co_await asio::co_spawn(
+      session->strand(),
+      [&session]() -> asio::awaitable<void> {
+        session->start();
+        co_return;
+      },
+      asio::use_awaitable);
+  co_return text_reply(request, open_packet(session->id(), true, settings_));
+}
+
+asio::awaitable<HttpResponse> LiveChannel::exchange(const HttpRequest& request, const std::string& session_id) {
+  const auto session = co_await hub_.find(session_id);
+  if (!session) co_return refusal(request, EngineRefusal::UnknownSession);
+  if (request.method() == http::verb::get) {
+    const auto body =
+        co_await asio::co_spawn(session->strand(), [&session] { return session->poll(); }, asio::use_awaitable);
+    if (!body) co_return refusal(request, EngineRefusal::BadRequest);
+    co_return text_reply(request, *body);
+  }
+  if (request.method() != http::verb::post) co_return refusal(request, EngineRefusal::BadRequest);
+  const bool fits = request.body().size() <= settings_.max_payload;
+  const bool accepted = co_await asio::co_spawn(
+      session->strand(),
+      [&session, &request, fits]() -> asio::awaitable<bool> {
+        if (fits) co_return session->receive_payload(request.body());
+        session->close();
+        co_return false;
+      },
+      asio::use_awaitable);
+  if (!accepted) co_return refusal(request, EngineRefusal::BadRequest);
+  co_return text_reply(request, "ok");
+}
+
+asio::awaitable<void> LiveChannel::take_over(boost::beast::tcp_stream& stream, const HttpRequest& request) {
+  const auto query = engine_query(request.target());
+  auto refused = check(request, cors_, query, "websocket");
+  std::shared_ptr<LiveSession> session;
+  if (!refused && !query.session_id.empty()) {
+    session = co_await hub_.find(query.session_id);
+    if (!session) refused = EngineRefusal::UnknownSession;
+  }
+  boost::system::error_code error;
+  if (refused) {
+    auto response = refusal(request, *refused);
+    response.keep_alive(false);
+    co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+    stream.socket().shutdown(asio::ip::tcp::socket::shutdown_send, error);
+    co_return;
+  }
+  stream.expires_never();  // the heartbeat watches the connection from now on
+  WebSocket websocket(std::move(stream));
+  co_await websocket.async_accept(request, asio::redirect_error(asio::use_awaitable, error));
+  if (error) co_return;
+  if (session) {  // an upgrade: the session lives on its own strand
+    asio::post(session->strand(), [session, websocket = std::move(websocket)]() mutable {
+      session->serve_websocket(std::move(websocket));
+    });
+  } else {  // a new session on this connection's strand
+    session = std::make_shared<LiveSession>(websocket.get_executor(), new_connection_id(),
+                                            LiveSession::Transport::WebSocket, hub_, settings_);
+    session->serve_websocket(std::move(websocket));
+  }
+}
+
+}  // namespace vantoria

@@ -1,0 +1,220 @@
+#include "live/live_session.hpp"
+
+
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "live/live_hub.hpp"
+
+namespace vantoria {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+
+namespace {
+
+const Frame kPingFrame = make_frame(std::string(1, engine_packet::kPing));
+const Frame kNoopFrame = make_frame(std::string(1, engine_packet::kNoop));
+constexpr std::string_view kProbe = "probe";
+
+}  // namespace
+
+LiveSession::LiveSession(asio::any_io_executor strand, std::string id, Transport transport, LiveHub& hub,
+                         const LiveSettings& settings)
+    : strand_(std::move(strand)),
+      id_(std::move(id)),
+      state_(transport == Transport::Polling ? State::Polling : State::WebSocket),
+      hub_(hub),
+      settings_(settings),
+      heartbeat_(strand_) {}
+
+void LiveSession::start() {
+  hub_.add(shared_from_this());
+  arm_heartbeat();
+}
+
+void LiveSession::deliver(const Frame& frame, const std::optional<std::string>& counter_name) {
+  if (socket_.addressed_by(counter_name)) send(frame);
+}
+
+void LiveSession::send(Frame frame) {
+  if (state_ == State::Closed) return;
+  if (queue_.size() >= settings_.max_queued_packets) {
+    close();  // cannot keep up
+    return;
+  }
+  queue_.push_back(std::move(frame));
+  flush();
+}
+
+void LiveSession::flush() {
+  if (state_ != State::WebSocket) {
+    if (poll_wake_) poll_wake_->cancel();
+    return;
+  }
+  if (writing_ || queue_.empty()) return;
+  writing_ = true;
+  sending_.swap(queue_);
+  write_next(0);
+}
+
+void LiveSession::write_next(std::size_t index) {
+  if (index == sending_.size()) {
+    sending_.clear();
+    writing_ = false;
+    flush();
+    return;
+  }
+  websocket_->async_write(asio::buffer(*sending_[index]),
+                          asio::bind_executor(strand_, [self = shared_from_this(), index](
+                                                           const boost::system::error_code& error, std::size_t) {
+                            if (error) self->close();
+                            else self->write_next(index + 1);
+                          }));
+}
+
+asio::awaitable<std::optional<std::string>> LiveSession::poll() {
+  if (state_ == State::WebSocket) co_return std::nullopt;
+  if (poll_wake_) {  // a second GET while one waits
+    close();
+    co_return std::nullopt;
+  }
+  poll_wake_.emplace(strand_, asio::steady_timer::time_point::max());
+  while (queue_.empty() && (state_ == State::Polling || state_ == State::Upgrading)) {
+    boost::system::error_code woken;
+    co_await poll_wake_->async_wait(asio::redirect_error(asio::use_awaitable, woken));
+    poll_wake_->expires_at(asio::steady_timer::time_point::max());
+  }
+  poll_wake_.reset();
+  if (state_ == State::Closed) co_return std::string(1, engine_packet::kClose);
+  if (state_ == State::WebSocket) co_return std::string(1, engine_packet::kNoop);
+  auto body = join_payload(queue_);
+  queue_.clear();
+  co_return body;
+}
+
+bool LiveSession::receive_payload(std::string_view body) {
+  if (state_ != State::Polling && state_ != State::Upgrading) return state_ != State::Closed;
+  for (const auto packet : split_payload(body)) {
+    if (!receive(packet)) {
+      close();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool LiveSession::receive(std::string_view packet) {
+  if (packet.empty()) return false;
+  switch (packet.front()) {
+    case engine_packet::kPong:
+      awaiting_pong_ = false;
+      arm_heartbeat();  // the next ping a full interval from now
+      return true;
+    case engine_packet::kMessage: {
+      auto outcome = socket_.receive(packet.substr(1));
+      for (auto& reply : outcome.replies) send(make_frame(std::move(reply)));
+      return !outcome.malformed;
+    }
+    case engine_packet::kClose:
+      close();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void LiveSession::serve_websocket(WebSocket&& websocket) {
+  if (websocket_ || (state_ != State::Polling && state_ != State::WebSocket)) return;  // one WebSocket a session
+  websocket_.emplace(std::move(websocket));
+  websocket_->set_option(websocket::stream_base::timeout{websocket::stream_base::none(),
+                                                         websocket::stream_base::none(), false});
+  websocket_->read_message_max(settings_.max_payload);
+  websocket_->text(true);
+  if (state_ == State::WebSocket) {
+    start();
+    send(make_frame(open_packet(id_, false, settings_)));
+  } else {
+    state_ = State::Upgrading;
+  }
+  read_next();
+}
+
+void LiveSession::read_next() {
+  websocket_->async_read(read_buffer_, asio::bind_executor(strand_, [self = shared_from_this()](
+                                                                       const boost::system::error_code& error,
+                                                                       std::size_t) { self->on_read(error); }));
+}
+
+void LiveSession::on_read(const boost::system::error_code& error) {
+  if (state_ == State::Closed) return;
+  const auto data = read_buffer_.cdata();
+  const std::string_view packet(static_cast<const char*>(data.data()), data.size());
+  const bool accepted = !error && websocket_->got_text() &&
+                        (state_ == State::Upgrading ? take_upgrade(packet) : receive(packet));
+  if (!accepted) {
+    close();
+    return;
+  }
+  // Clients speak rarely: an idle session keeps no read buffer.
+  read_buffer_.consume(read_buffer_.size());
+  read_buffer_.shrink_to_fit();
+  if (state_ != State::Closed) read_next();
+}
+
+// The client probes the new transport ("2probe", answered "3probe"), the
+// waiting GET is released with a noop, and "5" switches the session over.
+bool LiveSession::take_upgrade(std::string_view packet) {
+  static const std::string probe = engine_packet::kPing + std::string(kProbe);
+  static const std::string answer = engine_packet::kPong + std::string(kProbe);
+  if (!probed_ && packet == probe) {
+    probed_ = true;
+    websocket_->async_write(asio::buffer(answer),
+                            asio::bind_executor(strand_, [self = shared_from_this()](
+                                                             const boost::system::error_code& error, std::size_t) {
+                              if (error) self->close();
+                            }));
+    send(kNoopFrame);
+    return true;
+  }
+  if (!probed_ || packet != std::string_view(&engine_packet::kUpgrade, 1)) return false;
+  state_ = State::WebSocket;
+  if (poll_wake_) poll_wake_->cancel();
+  flush();
+  return true;
+}
+
+void LiveSession::arm_heartbeat() {
+  heartbeat_.expires_after(awaiting_pong_ ? settings_.ping_timeout : settings_.ping_interval);
+  heartbeat_.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+    if (!error) self->on_heartbeat();
+  });
+}
+
+void LiveSession::on_heartbeat() {
+  if (state_ == State::Closed) return;
+  if (awaiting_pong_) {
+    close();  // no pong within the ping timeout
+    return;
+  }
+  awaiting_pong_ = true;
+  send(kPingFrame);
+  if (state_ != State::Closed) arm_heartbeat();
+}
+
+void LiveSession::close() {
+  if (state_ == State::Closed) return;
+  state_ = State::Closed;
+  heartbeat_.cancel();
+  if (poll_wake_) poll_wake_->cancel();
+  if (websocket_) {
+    boost::system::error_code ignored;
+    beast::get_lowest_layer(*websocket_).socket().close(ignored);
+  }
+  hub_.remove(id_);
+}
+
+}  // namespace vantoria

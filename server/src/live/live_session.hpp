@@ -1,0 +1,83 @@
+#pragma once
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/websocket/stream.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "live/counter_socket.hpp"
+#include "live/engine_packet.hpp"
+#include "live/live_settings.hpp"
+
+namespace vantoria {
+
+class LiveHub;
+
+using WebSocket = boost::beast::websocket::stream<boost::beast::tcp_stream>;
+
+// One Engine.IO session: its transport (HTTP long-polling, WebSocket, or
+// polling on its way to WebSocket), the heartbeat, the packets waiting for
+// the client, and the counter it speaks for. Everything runs on the
+// session's strand; the hub and the HTTP sessions reach it by posting there.
+class LiveSession : public std::enable_shared_from_this<LiveSession> {
+ public:
+  enum class Transport { Polling, WebSocket };
+
+  LiveSession(boost::asio::any_io_executor strand, std::string id, Transport transport, LiveHub& hub,
+              const LiveSettings& settings);
+
+  const std::string& id() const { return id_; }
+  const boost::asio::any_io_executor& strand() const { return strand_; }
+
+  // Registers the session with the hub and starts its heartbeat.
+  void start();
+  // A packet for the counters named (every counter when empty).
+  void deliver(const Frame& frame, const std::optional<std::string>& counter_name);
+  // A polling GET: the waiting packets as one body, once there are any.
+  // Nothing when the request breaks the protocol.
+  boost::asio::awaitable<std::optional<std::string>> poll();
+  // A polling POST; false when the body was malformed (the session is gone).
+  bool receive_payload(std::string_view body);
+  // Runs the session over this WebSocket until either side closes: a new
+  // session, or the upgrade of a polling one. Callbacks rather than
+  // coroutines here: GCC 12 miscompiles coroutines holding this stream.
+  void serve_websocket(WebSocket&& websocket);
+  void close();
+
+ private:
+  enum class State { Polling, Upgrading, WebSocket, Closed };
+
+  bool receive(std::string_view packet);
+  void send(Frame frame);
+  void flush();
+  void read_next();
+  void on_read(const boost::system::error_code& error);
+  bool take_upgrade(std::string_view packet);
+  void write_next(std::size_t index);
+  void arm_heartbeat();
+  void on_heartbeat();
+
+  boost::asio::any_io_executor strand_;
+  std::string id_;
+  State state_;
+  LiveHub& hub_;
+  const LiveSettings& settings_;
+  CounterSocket socket_;
+  std::vector<Frame> queue_;
+  std::vector<Frame> sending_;  // being written to the WebSocket
+  std::optional<WebSocket> websocket_;
+  boost::beast::flat_buffer read_buffer_;
+  boost::asio::steady_timer heartbeat_;
+  std::optional<boost::asio::steady_timer> poll_wake_;  // only while a GET waits
+  bool awaiting_pong_ = false;
+  bool writing_ = false;
+  bool probed_ = false;  // an upgrade's probe has been answered
+};
+
+}  // namespace vantoria

@@ -1,0 +1,20 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+
+namespace vantoria {
+
+// Engine.IO parameters of the live channel, announced to every client in
+// its handshake.
+struct LiveSettings {
+  std::chrono::milliseconds ping_interval{25'000};
+  std::chrono::milliseconds ping_timeout{20'000};
+  // Largest packet or polling body a client may send. Counters only ever
+  // send their name, so this is far below Engine.IO's usual megabyte.
+  std::size_t max_payload = 16 * 1024;
+  // Packets waiting for one client; a client further behind is dropped
+  // (it reconnects by itself) instead of holding memory for everyone.
+  std::size_t max_queued_packets = 256;
+};
+
+}  // namespace vantoria

@@ -1,0 +1,235 @@
+// The live channel against the real socket.io-client 4.7.5, on loopback.
+const { describe, test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { io } = require('socket.io-client');
+const WebSocket = require('ws');
+const { startServer, admin, next, makeFolder, TERMINAL_ORIGIN } = require('./live_server');
+
+const NAMESPACE = '/tweb_socket';
+const TRANSPORTS = {
+  'WebSocket first': ['websocket', 'polling'],
+  'polling only': ['polling'],
+  'polling, then upgrade': ['polling', 'websocket'],
+};
+
+function counterSocket(server, transports, options = {}) {
+  return io(server.url + NAMESPACE, { transports, reconnectionDelayMax: 500, forceNew: true, ...options });
+}
+
+async function connected(socket) {
+  if (!socket.connected) await next(socket, 'connect');
+  return socket;
+}
+
+// Draw times as the terminal shows them: "HH:mm:ss" as "hh:mm A".
+function clockTime(timeOfDay) {
+  const hour = Number(timeOfDay.slice(0, 2));
+  return `${String(hour % 12 || 12).padStart(2, '0')}:${timeOfDay.slice(3, 5)} ${hour < 12 ? 'AM' : 'PM'}`;
+}
+
+describe('live channel', () => {
+  let server;
+  const sockets = [];
+  const open = (transports, options) => {
+    const socket = counterSocket(server, transports, options);
+    sockets.push(socket);
+    return socket;
+  };
+
+  before(async () => {
+    server = await startServer();
+    for (const [username, name] of [['alpha', 'Alpha Counter'], ['beta', 'Beta Counter']])
+      assert.equal((await admin(server, '/admin/counters', { username, name, password: 'secret pass' })).status, 200);
+  });
+  after(async () => {
+    for (const socket of sockets) socket.disconnect();
+    await server.stop();
+  });
+
+  for (const [label, transports] of Object.entries(TRANSPORTS)) {
+    test(`${label}: joins the namespace, registers its counter and is acknowledged`, async () => {
+      const socket = open(transports);
+      const upgraded = transports[0] === 'polling' && transports.length > 1 ? next(socket.io.engine, 'upgrade') : null;
+      await connected(socket);
+      if (upgraded) assert.equal((await upgraded).name, 'websocket');
+      assert.equal(socket.io.engine.transport.name, transports.length > 1 ? 'websocket' : 'polling');
+      assert.equal(await socket.timeout(3000).emitWithAck('registerUser', 'Alpha Counter'), true);
+      assert.equal(await socket.timeout(3000).emitWithAck('registerUser', { name: 'not a text' }), false);
+      assert.equal(await socket.timeout(3000).emitWithAck('registerUser', ''), false);
+    });
+  }
+
+  test('results and messages reach every connected counter, whatever its transport', async () => {
+    const clients = Object.values(TRANSPORTS).flatMap((transports) => [open(transports), open(transports)]);
+    await Promise.all(clients.map(connected));
+    await Promise.all(clients.map((socket, i) =>
+      socket.timeout(3000).emitWithAck('registerUser', i === 0 ? 'Beta Counter' : 'Alpha Counter')));
+    const market = (await admin(server, '/admin/markets', { name: 'Live Market', bet_lock_time: 1 })).body.data;
+    const draw = (await admin(server, '/admin/games',
+      { market_id: market.market_id, start_offset_seconds: -120, end_offset_seconds: -60 })).body.data;
+
+    const openHalf = clients.map((socket) => next(socket, 'old_result'));
+    assert.equal((await admin(server, '/admin/results', { game_id: draw.game_id, triple: '370' })).status, 200);
+    for (const announcement of await Promise.all(openHalf))
+      assert.deepEqual(announcement, {
+        result: { triple: '370', single: '0', jodi: '-1', triple2: '' }, time: clockTime(draw.round_end) });
+
+    const closeHalf = clients.map((socket) => next(socket, 'old_result'));
+    await admin(server, '/admin/results', { game_id: draw.game_id, triple: '370', triple2: '128' });
+    for (const announcement of await Promise.all(closeHalf))
+      assert.deepEqual(announcement.result, { triple: '370', single: '0', jodi: '01', triple2: '128' });
+
+    const toAll = clients.map((socket) => next(socket, 'brodcast_counter'));
+    assert.equal((await admin(server, '/admin/messages', { message: 'Draws every 15 minutes' })).status, 200);
+    for (const message of await Promise.all(toAll)) assert.deepEqual(message, { message: 'Draws every 15 minutes' });
+
+    // A message for one counter: the others' next message is the later one
+    // for everybody.
+    const received = clients.map((socket) => next(socket, 'brodcast_counter'));
+    assert.equal((await admin(server, '/admin/messages', { message: 'Only for beta', username: 'beta' })).status, 200);
+    await admin(server, '/admin/messages', { message: 'For everyone' });
+    const firsts = await Promise.all(received);
+    assert.deepEqual(firsts.map((m) => m.message),
+      clients.map((_, i) => (i === 0 ? 'Only for beta' : 'For everyone')));
+    assert.equal((await admin(server, '/admin/messages', { message: 'x', username: 'nobody' })).status, 404);
+  });
+
+  test('an unknown namespace is refused with the protocol error', async () => {
+    for (const name of ['/elsewhere', '/']) {
+      const socket = io(server.url + name, { transports: ['websocket'], reconnection: false, forceNew: true });
+      sockets.push(socket);
+      const error = await next(socket, 'connect_error');
+      assert.equal(error.message, 'Invalid namespace');
+      assert.equal(socket.connected, false);
+    }
+  });
+
+  test('a refused origin gets no session on either transport; the terminal origin does', async () => {
+    for (const transports of [['websocket'], ['polling']]) {
+      const refused = open(transports, { reconnection: false, extraHeaders: { Origin: 'https://evil.example' } });
+      await next(refused, 'connect_error');
+      assert.equal(refused.connected, false);
+      await connected(open(transports, { extraHeaders: { Origin: TERMINAL_ORIGIN } }));
+    }
+    const polling = `${server.url}/socket.io/?EIO=4&transport=polling`;
+    const evil = await fetch(polling, { headers: { Origin: 'https://evil.example' } });
+    assert.equal(evil.status, 403);
+    const terminal = await fetch(polling, { headers: { Origin: TERMINAL_ORIGIN } });
+    assert.equal(terminal.status, 200);
+    assert.equal(terminal.headers.get('access-control-allow-origin'), TERMINAL_ORIGIN);
+  });
+
+  test('requests that break the Engine.IO handshake are refused with its error codes', async () => {
+    const base = `${server.url}/socket.io/?`;
+    const cases = [
+      ['EIO=3&transport=polling', 'GET', 5],
+      ['EIO=4&transport=carrier-pigeon', 'GET', 0],
+      ['EIO=4&transport=polling&sid=unknown-session-id00', 'GET', 1],
+      ['EIO=4&transport=polling', 'POST', 2],
+      ['EIO=4&transport=websocket', 'GET', 3],
+    ];
+    for (const [query, method, code] of cases) {
+      const reply = await fetch(base + query, { method, body: method === 'POST' ? '40' : undefined });
+      assert.equal(reply.status, 400, query);
+      assert.equal((await reply.json()).code, code, query);
+    }
+  });
+
+  test('a second GET while one waits ends the polling session', async () => {
+    const base = `${server.url}/socket.io/?EIO=4&transport=polling`;
+    const sid = JSON.parse((await (await fetch(base)).text()).slice(1)).sid;
+    const first = fetch(`${base}&sid=${sid}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    assert.equal((await fetch(`${base}&sid=${sid}`)).status, 400);
+    assert.equal(await (await first).text(), '1');  // the waiting GET learns of the close
+    assert.equal((await fetch(`${base}&sid=${sid}`)).status, 400);
+  });
+
+  test('malformed frames and packets close that connection only', async () => {
+    const bystander = await connected(open(['websocket']));
+    await bystander.timeout(3000).emitWithAck('registerUser', 'Alpha Counter');
+    const wsUrl = `${server.url.replace('http', 'ws')}/socket.io/?EIO=4&transport=websocket`;
+    const cases = {
+      'unknown Engine.IO packet type': 'x',
+      'empty Socket.IO packet': '4',
+      'unknown Socket.IO packet type': '49/tweb_socket,',
+      'event that is not JSON': '42/tweb_socket,["registerUser"',
+      'event that is not an array': '42/tweb_socket,{"registerUser":1}',
+      'event without a name': '42/tweb_socket,[1,2]',
+      'binary event': '451-/tweb_socket,["registerUser",{"_placeholder":true,"num":0}]',
+      'connect error from a client': '44/tweb_socket,{"message":"no"}',
+      'binary frame': Buffer.from([4, 1, 2, 3]),
+      'frame above maxPayload': `42/tweb_socket,["registerUser","${'x'.repeat(20000)}"]`,
+    };
+    for (const [label, frame] of Object.entries(cases)) {
+      const ws = new WebSocket(wsUrl);
+      assert.match(String(await next(ws, 'message')), /^0\{/, label);
+      ws.send('40/tweb_socket,');
+      assert.match(String(await next(ws, 'message')), /^40\/tweb_socket,\{"sid":/, label);
+      const closed = next(ws, 'close', 3000);
+      ws.send(frame);
+      await closed;
+    }
+    const base = `${server.url}/socket.io/?EIO=4&transport=polling`;
+    const sid = JSON.parse((await (await fetch(base)).text()).slice(1)).sid;
+    assert.equal((await fetch(`${base}&sid=${sid}`, { method: 'POST', body: '40/tweb_socket,\x1ezz' })).status, 400);
+    assert.equal((await fetch(`${base}&sid=${sid}`)).status, 400);
+
+    assert.equal(bystander.connected, true);
+    const message = next(bystander, 'brodcast_counter');
+    await admin(server, '/admin/messages', { message: 'still here' });
+    assert.equal((await message).message, 'still here');
+  });
+
+  test('the heartbeat drops a client that stops answering and keeps one that answers', async () => {
+    const lively = await connected(open(['websocket']));
+    let dropped = false;
+    lively.on('disconnect', () => { dropped = true; });
+    const ws = new WebSocket(`${server.url.replace('http', 'ws')}/socket.io/?EIO=4&transport=websocket`);
+    const packets = [];
+    ws.on('message', (data) => packets.push(String(data)));
+    await next(ws, 'close', 6000);  // ping interval + ping timeout, with room
+    assert.equal(packets[0][0], '0');
+    assert.ok(packets.includes('2'), 'the server pinged');
+    assert.equal(dropped, false);
+    assert.equal(lively.connected, true);
+  });
+});
+
+describe('live channel across a server restart', () => {
+  test('the client reconnects by itself and hears announcements again', async () => {
+    const folder = makeFolder();
+    let server = await startServer({ folder });
+    const socket = counterSocket(server, ['websocket', 'polling']);
+    try {
+      await connected(socket);
+      socket.emit('registerUser', 'Alpha Counter');
+      const lost = next(socket, 'disconnect');
+      await server.stop();
+      await lost;
+      server = await startServer({ folder, port: server.port });
+      await next(socket, 'connect', 10000);
+      const message = next(socket, 'brodcast_counter');
+      await admin(server, '/admin/messages', { message: 'back again' });
+      assert.equal((await message).message, 'back again');
+    } finally {
+      socket.disconnect();
+      await server.stop();
+    }
+  });
+});
+
+describe('live channel with a client that cannot keep up', () => {
+  test('a polling client that stops fetching is dropped once its queue is full', async () => {
+    const server = await startServer({ pingInterval: 60000, pingTimeout: 60000 });
+    try {
+      const base = `${server.url}/socket.io/?EIO=4&transport=polling`;
+      const sid = JSON.parse((await (await fetch(base)).text()).slice(1)).sid;
+      assert.equal(await (await fetch(`${base}&sid=${sid}`, { method: 'POST', body: '40/tweb_socket,' })).text(), 'ok');
+      for (let i = 0; i < 300; i += 1) await admin(server, '/admin/messages', { message: `news ${i}` });
+      assert.equal((await fetch(`${base}&sid=${sid}`)).status, 400);
+    } finally {
+      await server.stop();
+    }
+  });
+});

@@ -1,0 +1,58 @@
+// Starts the real operator server on loopback for the live channel suites.
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const readline = require('node:readline');
+
+const ADMIN_TOKEN = 'live-test-admin-token';
+const TERMINAL_ORIGIN = 'app://localhost';
+
+function makeFolder() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-live-'));
+  fs.writeFileSync(path.join(folder, 'admin-token'), ADMIN_TOKEN);
+  return folder;
+}
+
+// Resolves with { url, port, stop() } once the server prints its address.
+function startServer({ folder = makeFolder(), port = 0, pingInterval = 1000, pingTimeout = 1000 } = {}) {
+  const binary = process.env.VANTORIA_OPERATOR;
+  if (!binary) throw new Error('VANTORIA_OPERATOR must name the server binary');
+  const child = spawn(binary, ['serve', '--listen', `127.0.0.1:${port}`, '--db', path.join(folder, 'operator.db'),
+    '--allow-origin', TERMINAL_ORIGIN, '--admin-token-file', path.join(folder, 'admin-token'),
+    '--ping-interval', String(pingInterval), '--ping-timeout', String(pingTimeout)],
+  { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('server did not start')), 10000);
+    child.once('exit', (code) => reject(new Error(`server exited with ${code}`)));
+    readline.createInterface({ input: child.stdout }).once('line', (line) => {
+      clearTimeout(timer);
+      const url = line.replace(/^listening /, '');
+      resolve({
+        url, folder, port: Number(new URL(url).port),
+        stop: () => new Promise((done) => {
+          if (child.exitCode !== null) return done();
+          child.once('exit', done);
+          child.kill('SIGTERM');
+        }),
+      });
+    });
+  });
+}
+
+async function admin(server, route, body) {
+  const reply = await fetch(server.url + route, {
+    method: 'POST', headers: { Authorization: `Bearer ${ADMIN_TOKEN}` }, body: JSON.stringify(body),
+  });
+  return { status: reply.status, body: await reply.json() };
+}
+
+// The next `event` on `emitter`, or a rejection after `ms`.
+function next(emitter, event, ms = 5000) {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no ${event} within ${ms} ms`)), ms);
+    emitter.once(event, (...args) => { clearTimeout(timer); resolve(args.length > 1 ? args : args[0]); });
+  });
+}
+
+module.exports = { startServer, admin, next, makeFolder, TERMINAL_ORIGIN };

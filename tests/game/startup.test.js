@@ -19,6 +19,7 @@ describe('game screen start-up', () => {
         const { data } = await server.admin('/admin/markets', { name: 'Home Bazar', bet_lock_time: 5, is_fixed: true });
         await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -600, end_offset_seconds: 1200 });
         await server.admin('/admin/messages', { message: 'Counter meeting at <b>noon</b>' });
+        await server.admin('/admin/markets', { name: '<img src="x" onerror="window.injected = true">Night', bet_lock_time: 5 });
         host = await startHost({ config: { API_BASE_URL: server.url } });
     });
     after(async () => {
@@ -101,5 +102,34 @@ describe('game screen start-up', () => {
             .filter(modal => !$(modal).hasClass('hidden') || $(modal).is(':visible')).map(modal => modal.id));
         assert.deepEqual(hiddenModals, []);
         assert.equal(await host.page.evaluate(() => $('.custome_modal').length), 9);
+    });
+
+    test('server text stays text: a market name with markup', async () => {
+        await waitFor(() => host.page.evaluate(() => $('.bazar_buttons_list .button-bazar').length === 1), { what: 'the market buttons' });
+        const shown = await host.page.evaluate(() => [$('.bazar_buttons_list .button-bazar').text(),
+            document.querySelectorAll('.bazar_buttons_list img').length, window.injected === true]);
+        assert.deepEqual(shown, ['<img src="x" onerror="window.injected = true">Night', 0, false]);
+    });
+
+    test('a refused session: the notice with the server\'s message, the frame stays usable', async () => {
+        await openGameScreen(host, server, COUNTER, { sound_on: 'off', ss_lock: 'off' });
+        await host.page.evaluate(() => localStorage.setItem('token', 'no-such-token'));
+        await host.page.reload();
+        await waitFor(() => host.page.evaluate(() => typeof Swal !== 'undefined' && Swal.isVisible()), { what: 'the notice' });
+        const refusal = await (await fetch(`${server.url}/api/counters/get_balance`, { method: 'POST',
+            headers: { Authorization: 'Bearer no-such-token', 'Content-Type': 'application/json' }, body: '{}' })).json();
+        assert.equal(await host.page.evaluate(() => Swal.getTitle().textContent), refusal.message);
+        await waitForGameView(host.page);
+        await host.page.evaluate(() => Swal.close());
+        await waitFor(() => host.page.evaluate(() => $('.current_time').text() === 'NO GAME'), { what: 'NO GAME' });
+        const state = await host.page.evaluate(() => ({
+            balance: $('#user_balance_display').text(),
+            market: $('#vantoria_bazar').text(),
+            draws: $('.game_time_select_element').length,
+            results: $('.results_and_time_div .result_box').first().text(),
+        }));
+        assert.deepEqual(state, { balance: 'loading...', market: 'Vantoria', draws: 0, results: 'Loading...' });
+        await host.page.click('.bet_amount');
+        assert.equal(await host.page.evaluate(() => BET_BTN_VAL), 1);
     });
 });

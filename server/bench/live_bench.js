@@ -1,0 +1,133 @@
+// Live channel benchmark: our server and a Node socket.io@4 anchor, side by
+// side, each with N connected WebSocket counters on loopback. Prints server
+// memory per connection and the time from the emit until old_result has
+// reached the last counter (median of several rounds). Measures only.
+// Run through live_bench.sh (raises the descriptor limit).
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const readline = require('node:readline');
+const WebSocket = require('ws');
+
+const option = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? Number(process.argv[at + 1]) : fallback;
+};
+const CLIENTS = option('--clients', 10000);
+const ROUNDS = option('--rounds', 7);
+const SOURCE_ADDRESSES = 4;  // 127.0.0.1-4: plenty of ephemeral ports
+const TOKEN = 'bench-admin-token';
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function rssKiB(pid) {
+  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+  return Number(/VmRSS:\s+(\d+)/.exec(status)[1]);
+}
+
+function launch(command, args) {
+  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    child.once('exit', (code) => reject(new Error(`${command} exited with ${code}`)));
+    readline.createInterface({ input: child.stdout }).once('line', (line) => resolve({ child, url: line.split(' ')[1] }));
+  });
+}
+
+async function post(url, body) {
+  const reply = await fetch(url, { method: 'POST', headers: { Authorization: `Bearer ${TOKEN}` }, body: JSON.stringify(body) });
+  if (reply.status !== 200) throw new Error(`${url}: ${reply.status}`);
+  return (await reply.json()).data;
+}
+
+// A minimal counter: joins the namespace, registers, answers pings and
+// notes when old_result arrives.
+function counter(url, index, stats) {
+  return new Promise((resolve, reject) => {
+    const ws = new WebSocket(`${url.replace('http', 'ws')}/socket.io/?EIO=4&transport=websocket`,
+      { perMessageDeflate: false, localAddress: `127.0.0.${1 + (index % SOURCE_ADDRESSES)}` });
+    ws.on('error', reject);
+    ws.on('message', (data) => {
+      const text = data.toString();
+      if (text === '2') ws.send('3');
+      else if (text[0] === '0') ws.send('40/tweb_socket,');
+      else if (text.startsWith('40/tweb_socket,')) {
+        ws.send('42/tweb_socket,["registerUser","Bench Counter"]');
+        resolve(ws);
+      } else if (text.includes('"old_result"')) {
+        stats.received += 1;
+        if (stats.received === CLIENTS) stats.done(performance.now());
+      }
+    });
+  });
+}
+
+async function measure(label, server, trigger) {
+  const pid = server.child.pid;
+  await sleep(500);
+  const before = rssKiB(pid);
+  const stats = { received: 0, done: () => {} };
+  const sockets = [];
+  for (let i = 0; i < CLIENTS; i += 500) {
+    const batch = [];
+    for (let j = i; j < Math.min(i + 500, CLIENTS); j += 1) batch.push(counter(server.url, j, stats));
+    sockets.push(...await Promise.all(batch));
+  }
+  await sleep(2000);
+  const perConnection = ((rssKiB(pid) - before) * 1024) / CLIENTS;
+  const times = [];
+  for (let round = 0; round < ROUNDS; round += 1) {
+    stats.received = 0;
+    const reached = new Promise((resolve, reject) => {
+      stats.done = resolve;
+      setTimeout(() => reject(new Error(`${label}: broadcast did not reach every client`)), 30000);
+    });
+    const start = performance.now();
+    await trigger(round);
+    times.push((await reached) - start);
+    await sleep(300);
+  }
+  for (const ws of sockets) ws.terminate();
+  times.sort((a, b) => a - b);
+  return { label, perConnection, median: times[Math.floor(times.length / 2)] };
+}
+
+async function ours() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-live-bench-'));
+  fs.writeFileSync(path.join(folder, 'token'), TOKEN);
+  const server = await launch(process.env.VANTORIA_OPERATOR, ['serve', '--listen', '127.0.0.1:0',
+    '--db', path.join(folder, 'operator.db'), '--admin-token-file', path.join(folder, 'token')]);
+  try {
+    const market = await post(`${server.url}/admin/markets`, { name: 'Bench', bet_lock_time: 1 });
+    const draws = [];
+    for (let i = 0; i < ROUNDS; i += 1)
+      draws.push(await post(`${server.url}/admin/games`,
+        { market_id: market.market_id, start_offset_seconds: -2 * i - 2, end_offset_seconds: -2 * i - 1 }));
+    return await measure('vantoria-operator', server,
+      (round) => post(`${server.url}/admin/results`, { game_id: draws[round].game_id, triple: '370' }));
+  } finally {
+    server.child.kill('SIGTERM');
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+async function anchor() {
+  const server = await launch(process.execPath, [path.join(__dirname, 'live_anchor.js')]);
+  try {
+    return await measure('node socket.io@4', server, () => post(`${server.url}/emit`, {}));
+  } finally {
+    server.child.kill('SIGTERM');
+  }
+}
+
+(async () => {
+  if (!process.env.VANTORIA_OPERATOR) throw new Error('VANTORIA_OPERATOR must name the server binary');
+  const results = [await ours(), await anchor()];
+  console.log(`${CLIENTS} WebSocket counters, ${ROUNDS} broadcast rounds`);
+  for (const r of results)
+    console.log(`${r.label.padEnd(20)} memory/connection ${(r.perConnection / 1024).toFixed(1).padStart(6)} KiB   `
+      + `old_result to last client (median) ${r.median.toFixed(1).padStart(7)} ms`);
+  const [mine, node] = results;
+  console.log(`ratio memory: ours is ${(mine.perConnection / node.perConnection).toFixed(2)} of Node's (target <= 0.50)`);
+  console.log(`ratio broadcast: ours is ${(node.median / mine.median).toFixed(2)}x faster (target >= 3)`);
+  process.exit(0);
+})().catch((error) => { console.error(error); process.exit(1); });

@@ -95,7 +95,10 @@ async function ours() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-live-bench-'));
   fs.writeFileSync(path.join(folder, 'token'), TOKEN);
   const server = await launch(process.env.VANTORIA_OPERATOR, ['serve', '--listen', '127.0.0.1:0',
-    '--db', path.join(folder, 'operator.db'), '--admin-token-file', path.join(folder, 'token')]);
+    '--db', path.join(folder, 'operator.db'), '--admin-token-file', path.join(folder, 'token'),
+    // One I/O thread like the anchor's one event loop, leaving the other core
+    // to the clients that take the measurements.
+    '--threads', '1']);
   try {
     const market = await post(`${server.url}/admin/markets`, { name: 'Bench', bet_lock_time: 1 });
     const draws = [];

@@ -358,6 +358,8 @@ function game_start_up() {
     get_mobiles_users().catch(function () {});
     // 13.
     speakText("Wellcome to Vantoria");
+    // 14.
+    open_live_channel();
     // 15.
     $(document).off("keypress.barcode").on("keypress.barcode", on_barcode_key);
     $("#claim_win").off("click").on("click", on_claim_button);

@@ -1,0 +1,121 @@
+'use strict';
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { startHost } = require('../lib/host');
+const { waitFor } = require('../lib/processes');
+const { openGameScreen, waitForGameView } = require('./game_helpers');
+const { startServerAt } = require('./live_server');
+
+const COUNTER = { username: 'counter6', name: 'Counter Six', password: 'six-secret' };
+const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
+const label = text => {
+    const [hours, minutes] = text.split(':').map(Number);
+    return `${String(hours % 12 || 12).padStart(2, '0')}:${String(minutes).padStart(2, '0')} ${hours < 12 ? 'AM' : 'PM'}`;
+};
+const tooCloseToMidnight = (() => {
+    const minutes = new Date().getHours() * 60 + new Date().getMinutes();
+    return minutes < 30 || minutes > 23 * 60 + 30;
+})();
+
+// The live channel between the terminal and the reference server: operator
+// messages, declared results, the channel indicator and reconnection.
+describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, () => {
+    let server;
+    let host;
+    let page;
+    let closedDraw;
+    let closedDraw2;
+    const sentFrames = [];
+    before(async () => {
+        server = await startServerAt();
+        await server.admin('/admin/counters', { ...COUNTER, balance: 100 });
+        const { data } = await server.admin('/admin/markets', { name: 'Home Bazar', bet_lock_time: 5, is_fixed: true });
+        closedDraw = (await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -1500, end_offset_seconds: -900 })).data;
+        closedDraw2 = (await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -900, end_offset_seconds: -300 })).data;
+        await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -300, end_offset_seconds: 1200 });
+        host = await startHost({ config: { API_BASE_URL: server.url } });
+        page = host.page;
+        const cdp = await page.target().createCDPSession();
+        await cdp.send('Network.enable');
+        cdp.on('Network.webSocketFrameSent', frame => sentFrames.push(frame.response.payloadData));
+        await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off' });
+        await waitForGameView(page);
+        await page.evaluate(() => {
+            window.soundLog = [];
+            const RealAudio = window.Audio;
+            window.Audio = function (source) {
+                window.soundLog.push(String(source).replace(/^.*\/(\w+)\.mp3$/, '$1'));
+                return new RealAudio(source);
+            };
+        });
+    });
+    after(async () => {
+        if (host) await host.stop();
+        if (server) await server.stop();
+    });
+
+    const registrations = () => sentFrames.filter(frame => frame.includes('"registerUser"'));
+    const liveState = () => page.evaluate(() => ['live_up', 'live_down'].find(name => $('.live_state').hasClass(name)) || 'connecting');
+    const speech = () => page.evaluate(() => __HOST__.speech.pending());
+    const firstResultBox = () => page.evaluate(() => $('.results_and_time_div .result_box').first()[0].innerText.replace(/\s+/g, ' ').trim());
+
+    test('the channel opens on the namespace and registers the counter once', async () => {
+        await waitFor(async () => await liveState() === 'live_up', { what: 'the channel' });
+        await waitFor(() => registrations().length === 1, { what: 'registerUser' });
+        assert.deepEqual(registrations(), [`42/tweb_socket,["registerUser","${COUNTER.name}"]`]);
+    });
+
+    test('an operator message replaces the message box, as text, and is spoken', async () => {
+        const message = 'Draws close early today <i>sharp</i>';
+        await server.admin('/admin/messages', { message });
+        await waitFor(() => page.evaluate(message => $('#message_box').text() === message, message), { what: 'the message' });
+        assert.equal(await page.evaluate(() => document.querySelector('#message_box i')), null);
+        await waitFor(async () => (await speech()).includes(message), { what: 'the spoken message' });
+        // A message for this counter alone reaches it: it is registered.
+        await server.admin('/admin/messages', { message: 'Only for you', username: COUNTER.username });
+        await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Only for you'), { what: 'the counter\'s own message' });
+    });
+
+    test('a declared result is announced with dialog, sound and speech; the results row stays', async () => {
+        const row = await firstResultBox();
+        const spokenBefore = (await speech()).length;
+        await server.admin('/admin/results', { game_id: closedDraw2.game_id, triple: '128', triple2: '370' });
+        await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Result Published'), { what: 'the announcement' });
+        const body = await page.evaluate(() => Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim());
+        assert.equal(body, `128/10/370 ${label(closedDraw2.round_end)}`);
+        assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), ['new_result_sound']);
+        await waitFor(async () => (await speech()).length === spokenBefore + 1, { what: 'the spoken announcement' });
+        assert.equal((await speech()).at(-1), `Result Published For Game Round ${label(closedDraw2.round_end)}`);
+        assert.equal(await firstResultBox(), row);
+        await page.evaluate(() => Swal.close());
+    });
+
+    test('with the sound off: an open half in red, silently; messages still replace the box', async () => {
+        await page.evaluate(() => { is_sound_on = false; });
+        const spokenBefore = (await speech()).length;
+        await server.admin('/admin/results', { game_id: closedDraw.game_id, triple: '370' });
+        await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Result Published'), { what: 'the announcement' });
+        const body = await page.evaluate(() => [Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim(),
+            $(Swal.getHtmlContainer()).find('span').toArray().map(span => span.className)]);
+        assert.deepEqual(body, [`370/0 ${label(closedDraw.round_end)}`, ['text-red-600']]);
+        await server.admin('/admin/messages', { message: 'Quiet please' });
+        await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Quiet please'), { what: 'the message' });
+        await wait(500);
+        assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), []);
+        assert.equal((await speech()).length, spokenBefore);
+        await page.evaluate(() => { Swal.close(); is_sound_on = true; });
+    });
+
+    test('server restart: the indicator shows the channel down, the terminal reconnects without registering again', async () => {
+        const { folder, port } = server;
+        await server.stop();
+        await waitFor(async () => await liveState() === 'live_down', { what: 'the indicator to show the channel down' });
+        assert.match(await page.evaluate(() => $('.live_state').attr('title')), /results may be late/);
+        await wait(3000);
+        server = await startServerAt({ folder, port });
+        await waitFor(async () => await liveState() === 'live_up', { what: 'the reconnection', timeoutMs: 15000 });
+        await server.admin('/admin/messages', { message: 'Back online' });
+        await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Back online'), { what: 'a message after the restart' });
+        assert.equal(registrations().length, 1);
+    });
+});

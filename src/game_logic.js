@@ -319,55 +319,43 @@ function bind_modal_rule() {
 // ---- start-up ----
 
 function game_start_up() {
-    // 1, 2: sound switch and screen lock as the last session left them.
+    // Sound switch and screen lock as the last session left them.
     is_sound_on = localStorage.getItem("sound_on") !== "off";
     show_volume_icon();
     var lock = localStorage.getItem("ss_lock");
     apply_screen_lock(lock !== null && lock !== "off");
-    // 3.
     $(".volume_toggle").off("click").on("click", on_volume_toggle);
     $(".screen_lock").off("click").on("click", on_screen_lock_press);
-    // 4 (the default chart and the chart strip) arrives with the charts.
-    // 5, 6.
+    // The default chart and the chart strip are loaded here once the charts
+    // are part of the screen; the account pages likewise.
     $(".info_button").off("click").on("click", show_info_view);
     $(".info-close").off("click").on("click", hide_info_view);
     $('.info_nenu_button[data-page="' + default_info_page + '"]').addClass("info_nenu_button-active");
     $(".current_page").text("My Records");
     $(".info_nenu_button").off("click").on("click", on_info_menu_entry);
-    // 7.
     $(".bet_amount").off("click").on("click", on_amount_button);
     $("#set_custom_amount").off("click").on("click", on_set_custom_amount);
-    // 8.
     $(JODI_CHART_BUTTON).hide();
     $(".arro_close").hide();
-    // 9.
     bind_market_switch();
     $(".close_application").off("click").on("click", function () { window.location.href = "index.html"; });
     bind_modal_rule();
     $("#clear_all_btn").off("click").on("click", on_clear_press);
-    // 10.
     bind_draw_selection();
-    // 11.
     $("#user_name_display").text(localStorage.getItem("user_name") || "");
-    // 12.
+    // Start-up requests, each without waiting for the others.
     sync_balance();
     sync_total_claim();
     load_markets();
     load_default_bazar();
     sync_message_box();
     get_mobiles_users().catch(function () {});
-    // 13.
     speakText("Wellcome to Vantoria");
-    // 14.
     open_live_channel();
-    // 15.
     $(document).off("keypress.barcode").on("keypress.barcode", on_barcode_key);
     $("#claim_win").off("click").on("click", on_claim_button);
-    // 17.
     GAME_LOOP_TIMER = setInterval(game_tick, 1000);
-    // 18.
     $("#re_print_ticket").off("click").on("click", on_re_print);
-    // 19.
     refresh_play_total();
 }
 

@@ -281,6 +281,7 @@ function show_info_view() {
 function hide_info_view() {
     $("#info_div").addClass("hidden");
     $("#game_div").show();
+    document.dispatchEvent(new Event("game_view_shown"));
 }
 
 // The account page fragments arrive with the account pages; until then a

@@ -166,12 +166,26 @@ function hide_jodi_dynamically(now) {
     localStorage.removeItem("b_type_jodi_hide_time");
 }
 
+// A hidden list (under the start-up cover, or behind the information view)
+// has no positions to scroll to: the scroll waits until the game view shows.
+var scroll_when_shown = false;
+
 function schroolToCurrent() {
     var $list = $(".bazar_time_select_list");
     var $current = $list.find(".game_time_select_element.current_game").first();
     if ($current.length === 0) return;
+    if ($list.is(":hidden")) {
+        scroll_when_shown = true;
+        return;
+    }
     $list.animate({ scrollTop: $current.position().top + $list.scrollTop() }, 500);
 }
+
+document.addEventListener("game_view_shown", function () {
+    if (!scroll_when_shown) return;
+    scroll_when_shown = false;
+    schroolToCurrent();
+});
 
 function enabled_draw_boxes() {
     return $(".bazar_time_select_list .game_time_select_element input.draw_box:not(:disabled)");

@@ -17,7 +17,17 @@ describe('game screen start-up', () => {
         server = await startServer();
         await server.admin('/admin/counters', { ...COUNTER, balance: 1250.5 });
         const { data } = await server.admin('/admin/markets', { name: 'Home Bazar', bet_lock_time: 5, is_fixed: true });
+        // Twenty closed draws before the current one and twenty after it, so that
+        // the current one is far down the list and can come to its top.
+        for (let i = 0; i < 20; i++) {
+            await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -3000 + i * 120,
+                end_offset_seconds: -2940 + i * 120 });
+        }
         await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -600, end_offset_seconds: 1200 });
+        for (let i = 0; i < 20; i++) {
+            await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: 1200 + i * 60,
+                end_offset_seconds: 1260 + i * 60 });
+        }
         await server.admin('/admin/messages', { message: 'Counter meeting at <b>noon</b>' });
         await server.admin('/admin/markets', { name: '<img src="x" onerror="window.injected = true">Night', bet_lock_time: 5 });
         host = await startHost({ config: { API_BASE_URL: server.url } });
@@ -85,6 +95,12 @@ describe('game screen start-up', () => {
             unlocked: !document.body.classList.contains('ui-locked'),
             sound: is_sound_on,
         }));
+        // The list loaded under the cover is scrolled to the current draw once it shows.
+        await waitFor(() => host.page.evaluate(() => {
+            const list = document.querySelector('.bazar_time_select_list');
+            const current = document.querySelector('.game_time_select_element.current_game');
+            return current && Math.abs(current.getBoundingClientRect().top - list.getBoundingClientRect().top) < 2;
+        }), { what: 'the list scrolled to the current draw' });
         assert.deepEqual(header, { name: COUNTER.name, balance: '1250.5', claims: '0',
             message: 'Counter meeting at <b>noon</b>', markup: false, unlocked: true, sound: true });
         await wait(1000);

@@ -105,4 +105,18 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
         assert.equal((await page.evaluate(() => __HOST__.speech.pending())).length, 2);
         await page.evaluate(() => { Swal.close(); is_sound_on = true; });
     });
+
+    test('caches: all markets on request, mobile users from start-up', async () => {
+        await server.admin('/admin/markets', { name: 'Second Bazar', bet_lock_time: 2 });
+        const caches = await page.evaluate(async () => ({
+            before: MARKETS.length,
+            markets: await get_all_markets(),
+            same: (await get_mobiles_users()) === MOBILE_USERS,
+            users: MOBILE_USERS,
+        }));
+        assert.equal(caches.before, 0, 'not loaded at start-up');
+        assert.deepEqual(caches.markets.map(market => [market.name, market.is_fixed, typeof market.market_id]),
+            [['Home Bazar', 1, 'number'], ['Second Bazar', 0, 'number']]);
+        assert.deepEqual(caches, { ...caches, same: true, users: [] });
+    });
 });

@@ -12,6 +12,6 @@ std::string counter_event_packet(std::string_view event, const nlohmann::json& p
 
 // The `old_result` payload: the result and the draw time ("HH:mm:ss")
 // written the way the terminal shows draw times ("03:15 PM").
-nlohmann::json result_announcement(const DrawResult& result, const std::string& round_end);
+nlohmann::json result_announcement(const DrawResult& result, const std::string& round_start);
 
 }  // namespace vantoria

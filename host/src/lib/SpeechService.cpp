@@ -1,28 +1,27 @@
 #include "SpeechService.h"
 
-#include <QLocale>
-#include <QTextToSpeech>
+#include "SpeechEngine.h"
 
-#include <cstdio>
-
-QTextToSpeech *SpeechService::engine()
+SpeechService::SpeechService(QObject *parent)
+    : QObject(parent)
+    , m_engine(new SpeechEngine)
 {
-    if (m_engine)
-        return m_engine;
-    m_engine = new QTextToSpeech(this);
-    const QLocale indianEnglish(QLocale::English, QLocale::India);
-    if (m_engine->availableLocales().contains(indianEnglish))
-        m_engine->setLocale(indianEnglish);
-    connect(m_engine, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
-        if (state == QTextToSpeech::Speaking || !m_speaking)
-            return;
-        // The head utterance has ended (or failed): go on with the next one.
+    m_thread.setObjectName(QStringLiteral("speech"));
+    m_engine->moveToThread(&m_thread);
+    connect(m_engine, &SpeechEngine::utteranceEnded, this, [this] {
         m_speaking = false;
         if (!m_queue.isEmpty())
             m_queue.removeFirst();
         speakNext();
     });
-    return m_engine;
+    m_thread.start();
+}
+
+SpeechService::~SpeechService()
+{
+    m_thread.quit();
+    m_thread.wait();
+    delete m_engine; // its thread has ended: nothing else can touch it now
 }
 
 void SpeechService::say(const QString &text)
@@ -39,14 +38,8 @@ QStringList SpeechService::pending() const
 
 void SpeechService::speakNext()
 {
-    while (!m_queue.isEmpty()) {
-        QTextToSpeech *speech = engine();
-        if (speech->state() != QTextToSpeech::Error) {
-            m_speaking = true;
-            speech->say(m_queue.first());
-            return;
-        }
-        std::fprintf(stderr, "vantoria: speech is unavailable, not spoken: %s\n", qPrintable(m_queue.first()));
-        m_queue.removeFirst();
-    }
+    if (m_queue.isEmpty())
+        return;
+    m_speaking = true;
+    QMetaObject::invokeMethod(m_engine, "speak", Qt::QueuedConnection, Q_ARG(QString, m_queue.first()));
 }

@@ -2,17 +2,20 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QThread>
 
-class QTextToSpeech;
+class SpeechEngine;
 
 // Speech for the pages where the web engine has no voices: utterances are
 // spoken one after another in the order asked, preferring an Indian English
-// voice; nothing is ever cancelled.
+// voice; nothing is ever cancelled. The queue lives on the window thread, the
+// engine on a thread of its own.
 class SpeechService : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit SpeechService(QObject *parent = nullptr);
+    ~SpeechService() override;
 
 public slots:
     void say(const QString &text);
@@ -20,10 +23,10 @@ public slots:
     QStringList pending() const;
 
 private:
-    QTextToSpeech *engine();
     void speakNext();
 
-    QTextToSpeech *m_engine = nullptr; // made at the first utterance
+    QThread m_thread;
+    SpeechEngine *m_engine; // lives on m_thread
     QStringList m_queue;
     bool m_speaking = false;
 };

@@ -8,7 +8,7 @@
 #include <optional>
 
 // The one window of the program.
-struct WindowSpec
+struct WindowTable
 {
     QString label = QStringLiteral("main");
     QString startPage = QStringLiteral("index.html");
@@ -20,7 +20,7 @@ struct WindowSpec
 // Everything the host is built from before any service or window exists.
 struct HostContext
 {
-    WindowSpec window;
+    WindowTable window;
     FileSet fileSet;
 
     // Builds the context from the embedded file set and the installation's

@@ -4,18 +4,18 @@
 #include <QCoreApplication>
 #include <QScreen>
 
-TerminalWindow::TerminalWindow(const WindowSpec &spec, QWebEnginePage *page)
-    : m_spec(spec)
+TerminalWindow::TerminalWindow(const WindowTable &table, QWebEnginePage *page)
+    : m_table(table)
 {
-    setObjectName(spec.label);
-    setWindowTitle(spec.title);
+    setObjectName(table.label);
+    setWindowTitle(table.title);
     setPage(page);
-    resize(spec.innerSize);
+    resize(table.innerSize);
 }
 
 void TerminalWindow::open()
 {
-    if (!m_spec.fullScreen) {
+    if (!m_table.fullScreen) {
         show();
         return;
     }
@@ -33,7 +33,7 @@ void TerminalWindow::changeEvent(QEvent *event)
         return;
     const auto *change = static_cast<QWindowStateChangeEvent *>(event);
     if (change->oldState().testFlag(Qt::WindowFullScreen) && !isFullScreen() && !isMinimized())
-        resize(m_spec.innerSize);
+        resize(m_table.innerSize);
 }
 
 void TerminalWindow::closeEvent(QCloseEvent *event)

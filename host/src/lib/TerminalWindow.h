@@ -9,7 +9,7 @@ class TerminalWindow : public QWebEngineView
 {
     Q_OBJECT
 public:
-    TerminalWindow(const WindowSpec &spec, QWebEnginePage *page);
+    TerminalWindow(const WindowTable &table, QWebEnginePage *page);
 
     // Shows the window as the window table says, on the screen it opens on.
     void open();
@@ -20,5 +20,5 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    WindowSpec m_spec;
+    WindowTable m_table;
 };

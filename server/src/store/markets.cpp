@@ -112,6 +112,14 @@ nlohmann::json Markets::result_json(std::int64_t game_id, const std::string& rou
   return declared ? to_json(*declared) : nlohmann::json(nullptr);
 }
 
+nlohmann::json Markets::draw_on_date_json(const Draw& draw, const std::string& round_date) {
+  return {{"game_id", draw.game_id},
+          {"round_date", round_date},
+          {"round_start", draw.round_start},
+          {"round_end", draw.round_end},
+          {"result", result_json(draw.game_id, round_date)}};
+}
+
 nlohmann::json Markets::latest_results(std::int64_t market_id, const LocalTime& now, std::size_t count) {
   auto draws = draws_of(market_id);
   auto rows = nlohmann::json::array();
@@ -120,11 +128,7 @@ nlohmann::json Markets::latest_results(std::int64_t market_id, const LocalTime& 
     const auto date = format_date(day);
     for (auto draw = draws.rbegin(); draw != draws.rend() && rows.size() < count; ++draw) {
       if (day == today && !draw_has_ended(*draw, now.seconds_of_day)) continue;
-      rows.push_back({{"game_id", draw->game_id},
-                      {"round_date", date},
-                      {"round_start", draw->round_start},
-                      {"round_end", draw->round_end},
-                      {"result", result_json(draw->game_id, date)}});
+      rows.push_back(draw_on_date_json(*draw, date));
     }
   }
   return rows;
@@ -152,11 +156,7 @@ nlohmann::json Markets::result_history(std::int64_t market_id, const DateRange& 
       if (skip > 0) { --skip; continue; }
       if (static_cast<std::int64_t>(rows.size()) >= page.length) continue;
       const auto date = format_date(day);
-      rows.push_back({{"game_id", draw->game_id},
-                      {"round_date", date},
-                      {"round_start", draw->round_start},
-                      {"round_end", draw->round_end},
-                      {"result", result_json(draw->game_id, date)}});
+      rows.push_back(draw_on_date_json(*draw, date));
     }
   }
   return rows;

@@ -62,6 +62,8 @@ class Markets {
 
  private:
   nlohmann::json result_json(std::int64_t game_id, const std::string& round_date);
+  // A draw on one day with its result, as the result lists show it.
+  nlohmann::json draw_on_date_json(const Draw& draw, const std::string& round_date);
 
   SqliteConnection& db_;
 };

@@ -4,44 +4,12 @@
 // tree (PSS), bridge round trips of SQL selects, and a burst of 36 upserts
 // followed by a SUM, as the charts issue them.
 //   node tests/bench/host-bench.js [runs]
-const fs = require('node:fs');
 const path = require('node:path');
 const { startHost, makeUserHome, waitForPage, DIST_DIR } = require('../lib/host');
+const { median, processTree, pssKiB } = require('../lib/measure');
 
 const RUNS = Number(process.argv[2] || 5);
 const START_PAGE = 'app://localhost/index.html';
-
-const median = values => {
-    const sorted = [...values].sort((a, b) => a - b);
-    const middle = Math.floor(sorted.length / 2);
-    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
-function processTree(rootPid) {
-    const parents = new Map();
-    for (const entry of fs.readdirSync('/proc')) {
-        if (!/^\d+$/.test(entry)) continue;
-        try {
-            const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-            parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-        } catch { /* ended meanwhile */ }
-    }
-    const tree = [rootPid];
-    for (let i = 0; i < tree.length; i++)
-        for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
-    return tree;
-}
-
-function pssKiB(pids) {
-    let total = 0;
-    for (const pid of pids) {
-        try {
-            const match = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
-            if (match) total += Number(match[1]);
-        } catch { /* ended meanwhile */ }
-    }
-    return total;
-}
 
 async function measureStart(user) {
     const host = await startHost({ executable: path.join(DIST_DIR, 'vantoria'), user });

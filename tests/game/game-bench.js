@@ -4,46 +4,14 @@
 // time of one loop tick with 40 draws listed, and the memory (PSS) of the
 // host's process tree with the game screen open.
 //   node tests/game/game-bench.js [runs]
-const fs = require('node:fs');
 const { startHost, waitForPage } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
+const { median, processTree, pssKiB } = require('../lib/measure');
 
 const RUNS = Number(process.argv[2] || 3);
 const START_PAGE = 'app://localhost/index.html';
 const COUNTER = { username: 'benchcounter', name: 'Bench Counter', password: 'bench-secret' };
-
-const median = values => {
-    const sorted = [...values].sort((a, b) => a - b);
-    const middle = Math.floor(sorted.length / 2);
-    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
-function processTree(rootPid) {
-    const parents = new Map();
-    for (const entry of fs.readdirSync('/proc')) {
-        if (!/^\d+$/.test(entry)) continue;
-        try {
-            const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-            parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-        } catch { /* ended meanwhile */ }
-    }
-    const tree = [rootPid];
-    for (let i = 0; i < tree.length; i++)
-        for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
-    return tree;
-}
-
-function pssKiB(pids) {
-    let total = 0;
-    for (const pid of pids) {
-        try {
-            const match = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
-            if (match) total += Number(match[1]);
-        } catch { /* ended meanwhile */ }
-    }
-    return total;
-}
 
 async function measureRun(server) {
     const host = await startHost({ config: { API_BASE_URL: server.url } });

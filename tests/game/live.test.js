@@ -4,7 +4,7 @@ const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { waitFor } = require('../lib/processes');
 const { openGameScreen, waitForGameView } = require('./game_helpers');
-const { startServerAt } = require('./live_server');
+const { startServer } = require('../lib/server');
 
 const COUNTER = { username: 'counter6', name: 'Counter Six', password: 'six-secret' };
 const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
@@ -28,7 +28,7 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
     const sentFrames = [];
     const receivedFrames = [];
     before(async () => {
-        server = await startServerAt();
+        server = await startServer();
         await server.admin('/admin/counters', { ...COUNTER, balance: 100 });
         const { data } = await server.admin('/admin/markets', { name: 'Home Bazar', bet_lock_time: 5, is_fixed: true });
         closedDraw = (await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -1500, end_offset_seconds: -900 })).data;
@@ -122,7 +122,7 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         await waitFor(async () => await liveState() === 'live_down', { what: 'the indicator to show the channel down' });
         assert.match(await page.evaluate(() => $('.live_state').attr('title')), /results may be late/);
         await wait(3000);
-        server = await startServerAt({ folder, port });
+        server = await startServer({ folder, port });
         await waitFor(async () => await liveState() === 'live_up', { what: 'the reconnection', timeoutMs: 15000 });
         await server.admin('/admin/messages', { message: 'Back online' });
         await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Back online'), { what: 'a message after the restart' });

@@ -10,13 +10,14 @@ const { DIST_DIR } = require('./host');
 
 const PAGE_ORIGIN = 'app://localhost';
 
-// options: demo (boolean), folder (reuse a database across restarts).
+// options: demo (boolean), folder (reuse a database across restarts), port
+// (the same address across restarts; a free one when omitted).
 async function startServer(options = {}) {
     const folder = options.folder || fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-server-'));
     const adminToken = crypto.randomBytes(24).toString('hex');
     const tokenFile = path.join(folder, 'admin-token');
     fs.writeFileSync(tokenFile, adminToken, { mode: 0o600 });
-    const args = ['serve', '--listen', '127.0.0.1:0', '--db', path.join(folder, 'operator.db'),
+    const args = ['serve', '--listen', `127.0.0.1:${options.port || 0}`, '--db', path.join(folder, 'operator.db'),
         '--allow-origin', PAGE_ORIGIN, '--admin-token-file', tokenFile];
     if (options.demo) args.push('--demo');
     const child = startProcess(path.join(DIST_DIR, 'vantoria-operator'), args);
@@ -31,6 +32,7 @@ async function startServer(options = {}) {
         await server.stop();
         throw error;
     }
+    server.port = Number(new URL(server.url).port);
     // POST to an admin path; resolves with the reply body, rejects on failure.
     server.admin = async (adminPath, body = {}) => {
         const response = await fetch(server.url + adminPath, {

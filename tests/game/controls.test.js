@@ -4,7 +4,7 @@ const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView } = require('./game_helpers');
+const { openGameScreen, waitForGameView, recordSounds } = require('./game_helpers');
 
 const COUNTER = { username: 'counter5', name: 'Counter Five', password: 'five-secret' };
 const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
@@ -25,15 +25,8 @@ describe('game screen controls', () => {
         page = host.page;
         await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off' });
         await waitForGameView(page);
+        await recordSounds(page);
         await page.evaluate(() => {
-            // Players the page creates (the engine caches repeated sound
-            // requests, so the players are counted rather than the requests).
-            window.soundLog = [];
-            const RealAudio = window.Audio;
-            window.Audio = function (source) {
-                window.soundLog.push(String(source).replace(/^.*\/(\w+)\.mp3$/, '$1'));
-                return new RealAudio(source);
-            };
             window.claims = [];
             window.claim_win = code => window.claims.push(code);
             window.amountEvents = [];

@@ -45,4 +45,18 @@ async function waitForGameView(page) {
         { what: 'the game view', timeoutMs: 15000 });
 }
 
-module.exports = { START_PAGE, GAME_PAGE, openGameScreen, waitForGameView, loginReply };
+// Records the name of every sound player the page creates in
+// window.soundLog (the engine caches repeated sound requests, so players are
+// counted rather than requests).
+function recordSounds(page) {
+    return page.evaluate(() => {
+        window.soundLog = [];
+        const RealAudio = window.Audio;
+        window.Audio = function (source) {
+            window.soundLog.push(String(source).replace(/^.*\/(\w+)\.mp3$/, '$1'));
+            return new RealAudio(source);
+        };
+    });
+}
+
+module.exports = { START_PAGE, GAME_PAGE, openGameScreen, waitForGameView, loginReply, recordSounds };

@@ -3,7 +3,7 @@ const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView } = require('./game_helpers');
+const { openGameScreen, waitForGameView, recordSounds } = require('./game_helpers');
 const { startServer } = require('../lib/server');
 
 const COUNTER = { username: 'counter6', name: 'Counter Six', password: 'six-secret' };
@@ -42,14 +42,7 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         cdp.on('Network.webSocketFrameReceived', frame => receivedFrames.push(frame.response.payloadData));
         await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off' });
         await waitForGameView(page);
-        await page.evaluate(() => {
-            window.soundLog = [];
-            const RealAudio = window.Audio;
-            window.Audio = function (source) {
-                window.soundLog.push(String(source).replace(/^.*\/(\w+)\.mp3$/, '$1'));
-                return new RealAudio(source);
-            };
-        });
+        await recordSounds(page);
     });
     after(async () => {
         if (host) await host.stop();

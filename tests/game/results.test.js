@@ -4,7 +4,7 @@ const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView } = require('./game_helpers');
+const { openGameScreen, waitForGameView, recordSounds } = require('./game_helpers');
 
 const COUNTER = { username: 'counter4', name: 'Counter Four', password: 'four-secret' };
 const MINUTE = 60000;
@@ -39,14 +39,7 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
         page = host.page;
         await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off' });
         await waitForGameView(page);
-        await page.evaluate(() => {
-            window.soundLog = [];
-            const RealAudio = window.Audio;
-            window.Audio = function (source) {
-                window.soundLog.push(String(source).replace(/^.*\/(\w+)\.mp3$/, '$1'));
-                return new RealAudio(source);
-            };
-        });
+        await recordSounds(page);
     });
     after(async () => {
         if (host) await host.stop();

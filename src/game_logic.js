@@ -327,8 +327,11 @@ function game_start_up() {
     apply_screen_lock(lock !== null && lock !== "off");
     $(".volume_toggle").off("click").on("click", on_volume_toggle);
     $(".screen_lock").off("click").on("click", on_screen_lock_press);
-    // The default chart and the chart strip are loaded here once the charts
-    // are part of the screen; the account pages likewise.
+    // The default chart (no sound for the first one) and the chart strip.
+    load_chart_page(DEFAULT_CHART, false);
+    readCharts(DEFAULT_CHART);
+    bind_chart_strip();
+    // The account pages are loaded here once they are part of the screen.
     $(".info_button").off("click").on("click", show_info_view);
     $(".info-close").off("click").on("click", hide_info_view);
     $('.info_nenu_button[data-page="' + default_info_page + '"]').addClass("info_nenu_button-active");
@@ -357,7 +360,8 @@ function game_start_up() {
     $("#claim_win").off("click").on("click", on_claim_button);
     GAME_LOOP_TIMER = setInterval(game_tick, 1000);
     $("#re_print_ticket").off("click").on("click", on_re_print);
-    refresh_play_total();
+    // Bets kept from an earlier run count again.
+    update_play_blance();
 }
 
 $(document).on("ready", game_start_up);

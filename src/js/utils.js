@@ -18,10 +18,6 @@ function call_page_function(name) {
     return fn.apply(null, Array.prototype.slice.call(arguments, 1));
 }
 
-function refresh_play_total() {
-    call_page_function("update_play_blance");
-}
-
 // ---- time rules ----
 
 // A draw time "HH:mm:ss" as today's local date at that hour and minute; the
@@ -151,7 +147,7 @@ function update_game_time_list(now) {
         paint_draw_entry($next, "current");
         set_countdown_text(remaining_countdown_text($next.attr("data-round_end"), now));
     }
-    refresh_play_total();
+    update_play_blance();
 }
 
 // Once the first draw of a "b"/"o" market has ended, the jodi chart goes and
@@ -218,7 +214,7 @@ function run_select_all(was_checked) {
         enabled_draw_boxes().prop("checked", false);
     }
     check_current_draw();
-    refresh_play_total();
+    update_play_blance();
 }
 
 function on_select_count_change() {
@@ -226,7 +222,7 @@ function on_select_count_change() {
     $(".select_all_option input.select_all_box").prop("checked", true);
     check_first_enabled(select_count_limit());
     check_current_draw();
-    refresh_play_total();
+    update_play_blance();
 }
 
 function bind_draw_selection() {
@@ -237,7 +233,7 @@ function bind_draw_selection() {
         // itself; count the press once.
         if (event.target === this && this.tagName === "LABEL") return;
         playSound("game_select_unselect");
-        refresh_play_total();
+        update_play_blance();
     });
     $list.on("click.draws", ".select_all_option", function (event) {
         if ($(event.target).is("#select_number, #select_number *")) {
@@ -321,7 +317,7 @@ function load_default_bazar() {
         build_draw_list(data.default_game_list, new Date());
         build_results_row(data.getLast4Result, "round_end");
         schroolToCurrent();
-        refresh_play_total();
+        update_play_blance();
     });
 }
 
@@ -330,7 +326,7 @@ function load_game_list(market_id) {
         var data = reply.data || {};
         build_draw_list(data.getGameList, new Date());
         build_results_row(data.getLast4Result, "round_end");
-        refresh_play_total();
+        update_play_blance();
     });
 }
 

@@ -1,0 +1,313 @@
+'use strict';
+// Bet entry on the real host against the reference server: the pending
+// store, the chart strip and layouts, the full, single, jodi and family
+// charts, the play total with the draw selection, Clear and a restart.
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { startHost, makeUserHome } = require('../lib/host');
+const { startServer } = require('../lib/server');
+const { waitFor } = require('../lib/processes');
+const { openGameScreen, waitForGameView, recordSounds } = require('../game/game_helpers');
+const { chooseAmount, settleStore, openChart, waitForChart, clickCell, shownTags, rowTuples, clearStore,
+    waitForPlayTotal } = require('./chart_helpers');
+
+const COUNTER = { username: 'counter12', name: 'Counter Twelve', password: 'twelve-secret' };
+
+describe('bet entry', () => {
+    let server;
+    let host;
+    let page;
+    const user = makeUserHome();
+    const takeSounds = () => page.evaluate(() => window.soundLog.splice(0));
+
+    async function startTerminal(storage = {}) {
+        host = await startHost({ user, config: { API_BASE_URL: server.url } });
+        page = host.page;
+        await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off', ...storage });
+        await waitForGameView(page);
+        await waitForChart(page, 'full_chart');
+        await recordSounds(page);
+    }
+
+    before(async () => {
+        server = await startServer();
+        await server.admin('/admin/counters', { ...COUNTER, balance: 1000 });
+        const { data } = await server.admin('/admin/markets', { name: 'Home Bazar', bet_lock_time: 5, is_fixed: true });
+        // The current draw and two upcoming ones.
+        await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -600, end_offset_seconds: 3600 });
+        await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: 3600, end_offset_seconds: 4200 });
+        await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: 4200, end_offset_seconds: 4800 });
+        await startTerminal();
+    });
+    after(async () => {
+        if (host) await host.stop();
+        if (server) await server.stop();
+    });
+
+    test('pending store: upsert, narrowed update and delete, bets map, motor sum, play total', async () => {
+        await clearStore(page);
+        const outcome = await page.evaluate(async () => {
+            insert_bet2('singlal', '5', 10);
+            insert_bet2('singlal', '5', 20);
+            for (const lead of ['1', '2', '8']) insert_bet('sp_common', '128', 10, lead);
+            update_bet('sp_common', '128', 40);
+            update_bet('sp_common', '128', 15, '2');
+            insert_bet('chart_30', '146', 5, '1', '30');
+            insert_bet('chart_30', '146', 5, '1', '50');
+            delete_single('chart_30', '146', '1', '50');
+            insert_bet('singlal', '1', 10);
+            insert_bet('full_chart', '1', 5);
+            insert_bet('jodi', '01', 2.5);
+            // A second insert of a pending key fails alone and changes nothing.
+            const duplicate = await insert_bet('singlal', '1', 99);
+            const map = await fetch_bets_json();
+            return { duplicate: duplicate === undefined, map: map.betsJson, motor: await sum_motor('sp') };
+        });
+        assert.deepEqual(await rowTuples(page), [
+            ['singlal', '5', 30, '', ''],
+            ['sp_common', '128', 40, '1', ''], ['sp_common', '128', 15, '2', ''], ['sp_common', '128', 40, '8', ''],
+            ['chart_30', '146', 5, '1', '30'],
+            ['singlal', '1', 10, '', ''], ['full_chart', '1', 5, '', ''], ['jodi', '01', 2.5, '', ''],
+        ]);
+        assert.deepEqual(outcome, { duplicate: true, map: { 5: 30, 128: 95, 146: 5, 1: 15, '01': 2.5 }, motor: 0 });
+        // 147.5 pending with the current draw alone selected.
+        await waitForPlayTotal(page, '147.5');
+        await clearStore(page);
+    });
+
+    test('strip from the catalogue: nineteen buttons, PANE active, the order stored, JODI hidden', async () => {
+        const strip = await page.evaluate(() => ({
+            labels: $('#charts_container_div .button-charts').toArray().map(b => [b.querySelector('.fc').textContent, b.querySelector('.lc').textContent]),
+            active: $('#charts_container_div .button-charts-active').attr('data-chart'),
+            jodiHidden: $('#charts_container_div button[data-chart="jodi"]').css('display') === 'none',
+            stored: JSON.parse(localStorage.getItem('chart_order')).map(entry => entry.file),
+        }));
+        assert.equal(strip.labels.length, 19);
+        assert.deepEqual(strip.labels.slice(0, 4), [['SEARCH', ''], ['SINGLE', ''], ['PANE', ''], ['SP', 'SP']]);
+        assert.deepEqual(strip.labels.slice(-2), [['FHODI', 'FOD'], ['KHETI', 'KHT']]);
+        assert.equal(strip.active, 'full_chart');
+        assert.equal(strip.jodiHidden, true);
+        assert.equal(strip.stored.length, 19);
+        assert.equal(strip.stored[16], 'panchvati_pane');
+    });
+
+    test('layouts: the full chart collapses the screen, the arrows open and close the menu, other charts restore it', async () => {
+        const layout = () => page.evaluate(() => {
+            const shown = selector => $(selector).toArray().some(element => getComputedStyle(element).display !== 'none');
+            return {
+                results: shown('.results_and_time_div'), draws: shown('.bazar_time_select_list'), strip: shown('#charts_container_div'),
+                open: shown('.arro_open'), close: shown('.arro_close'),
+                container: Math.round(document.querySelector('#chart_container').getBoundingClientRect().height / innerHeight * 100),
+            };
+        });
+        assert.deepEqual(await layout(), { results: false, draws: false, strip: false, open: true, close: false, container: 81 });
+        await page.click('.arro_open');
+        const menu = await layout();
+        assert.deepEqual({ ...menu, container: undefined }, { results: true, draws: true, strip: true, open: true, close: true, container: undefined });
+        assert.ok(menu.container < 81, 'the chart container returns to its own size');
+        await page.click('.arro_close');
+        assert.equal((await layout()).strip, false);
+        await page.click('.arro_open');
+        await page.click('#charts_container_div button[data-chart="singlal"]');
+        await waitForChart(page, 'singlal');
+        assert.deepEqual({ ...(await layout()), container: undefined },
+            { results: true, draws: true, strip: true, open: false, close: false, container: undefined });
+        await openChart(page, 'full_chart');
+        assert.equal((await layout()).strip, false);
+    });
+
+    test('full chart: opening tags both cells of a digit and exactly the pending panes', async () => {
+        await clearStore(page);
+        await page.evaluate(() => {
+            insert_bet('full_chart', '5', 10);
+            insert_bet('full_chart', '128', 100);
+            insert_bet('full_chart', '100', 5);
+            insert_bet('full_chart', '000', 2.5);
+            insert_bet('full_chart', '0', 1);
+            insert_bet('singlal', '7', 10);
+        });
+        await openChart(page, 'full_chart');
+        assert.deepEqual((await shownTags(page)).sort(), [
+            ['0', '[1]'], ['0', '[1]'], ['000', '[2.5]'], ['100', '[5]'], ['128', '[100]'], ['5', '[10]'], ['5', '[10]']]);
+        const blue = await page.evaluate(() => $('#chart_container .button-bid-active').length);
+        assert.equal(blue, 7);
+        await clearStore(page);
+        await openChart(page, 'full_chart');
+        assert.deepEqual(await shownTags(page), []);
+    });
+
+    test('full chart clicks: quick clicks add up, a digit\'s two cells stay in step, delete mode, no amount', async () => {
+        await takeSounds();
+        await chooseAmount(page, '10');
+        await page.evaluate(() => { for (let i = 0; i < 3; i++) document.querySelector('#chart_container [data-number="128"]').click(); });
+        await chooseAmount(page, '2.5');
+        await clickCell(page, '5', 0);
+        await clickCell(page, '5', 1);
+        assert.deepEqual(await shownTags(page), [['5', '[5]'], ['128', '[30]'], ['5', '[5]']]);
+        assert.deepEqual(await rowTuples(page), [['full_chart', '128', 30, '', ''], ['full_chart', '5', 5, '', '']]);
+        await chooseAmount(page, 'Delete');
+        await clickCell(page, '128');
+        await clickCell(page, '129');
+        assert.deepEqual(await shownTags(page), [['5', '[5]'], ['5', '[5]']]);
+        await clickCell(page, '5', 1);
+        assert.deepEqual(await shownTags(page), []);
+        await page.evaluate(() => { BET_BTN_VAL = 0; });
+        await clickCell(page, '128');
+        assert.deepEqual(await shownTags(page), []);
+        assert.deepEqual(await rowTuples(page), []);
+        const sounds = await takeSounds();
+        assert.equal(sounds.filter(name => name === 'bet_place_sound').length, 9, 'every click plays the bet sound');
+    });
+
+    test('full chart entry box: every form, refusals stay, delete mode deletes only without x', async () => {
+        await clearStore(page);
+        await openChart(page, 'full_chart');
+        await chooseAmount(page, '10');
+        const enter = async text => {
+            await page.click('#full_chart_search_input', { clickCount: 3 });
+            await page.keyboard.press('Backspace');
+            await page.type('#full_chart_search_input', text);
+            await page.keyboard.press('Enter');
+            return page.$eval('#full_chart_search_input', input => input.value);
+        };
+        assert.equal(await enter('128x50'), '');
+        assert.equal(await enter('128'), '');
+        assert.equal(await enter('5'), '');
+        assert.equal(await enter('000x10'), '');
+        assert.equal(await enter('0x10'), '');
+        assert.equal(await enter('12'), '12', 'two digits are refused and stay');
+        assert.equal(await enter('12x5'), '125', 'an x after two digits is removed while typing');
+        assert.equal(await enter('128x'), '128x');
+        assert.equal(await enter('128x5.'), '128x5.');
+        assert.equal(await enter('1234'), '', 'the fourth digit is removed, 123 is entered');
+        await takeSounds();
+        assert.equal(await enter('321'), '', '321 is no pane: accepted, nothing stored');
+        assert.deepEqual(await takeSounds(), [], 'and no sound');
+        await chooseAmount(page, 'Delete');
+        assert.equal(await enter('128x50'), '');
+        await page.click('#full_chart_search_add');
+        assert.deepEqual(await rowTuples(page), [
+            ['full_chart', '128', 110, '', ''], ['full_chart', '5', 10, '', ''], ['full_chart', '000', 10, '', ''],
+            ['full_chart', '0', 10, '', ''], ['full_chart', '123', 10, '', '']]);
+        assert.equal(await enter('128'), '');
+        assert.deepEqual((await shownTags(page)).filter(([number]) => number === '128'), []);
+        assert.deepEqual((await rowTuples(page)).map(row => row[1]), ['5', '000', '0', '123']);
+        assert.deepEqual((await shownTags(page)).filter(([number]) => number === '5'), [['5', '[10]'], ['5', '[10]']]);
+    });
+
+    test('single and jodi: opening tags exactly the pending numbers, a click on 07 keeps its zero', async () => {
+        await clearStore(page);
+        await page.evaluate(() => {
+            insert_bet('singlal', '9', 10);
+            insert_bet('singlal', '0', 5);
+            insert_bet('jodi', '02', 10);
+            insert_bet('jodi', '01', 5);
+            insert_bet('jodi', '00', 2.5);
+        });
+        await openChart(page, 'singlal');
+        assert.deepEqual(await shownTags(page), [['9', '[10]'], ['0', '[5]']]);
+        assert.equal(await page.evaluate(() => document.querySelectorAll('#chart_container .sigle_number').length), 10);
+        await openChart(page, 'jodi');
+        assert.deepEqual(await shownTags(page), [['01', '[5]'], ['02', '[10]'], ['00', '[2.5]']]);
+        await chooseAmount(page, '10');
+        await clickCell(page, '07');
+        await clickCell(page, '07');
+        assert.deepEqual((await shownTags(page)).find(([number]) => number === '07'), ['07', '[20]']);
+        assert.deepEqual((await rowTuples(page)).pop(), ['jodi', '07', 20, '', '']);
+        assert.equal(await page.evaluate(() => document.querySelector('#chart_container [data-number="07"]').classList.contains('b-07')), true);
+    });
+
+    test('family chart: a box stakes exactly its family, raises it, deletes it, and survives a chart switch', async () => {
+        await clearStore(page);
+        await openChart(page, 'family_pane');
+        const boxes = await page.evaluate(() => $('#chart_container .family_bids').toArray()
+            .map(box => $(box).find('[data-number]').toArray().map(cell => cell.getAttribute('data-number')).join(' ')));
+        assert.equal(boxes.length, 35);
+        assert.ok(boxes[0].startsWith('128 367'), 'the head stands first, beside its full mirror');
+        assert.deepEqual(boxes[34].split(' ').sort(), ['000', '500', '550', '555']);
+        assert.deepEqual(boxes.join(' ').split(' ').sort(), [...new Set(boxes.join(' ').split(' '))].sort(), 'each pane once');
+        assert.equal(boxes.join(' ').split(' ').length, 220);
+        await chooseAmount(page, '10');
+        // A click between the cells of the box of 590 (which holds 455).
+        await page.evaluate(() => $('#chart_container .family_bids[data-head="590"]')[0].click());
+        assert.deepEqual((await rowTuples(page)).map(row => [row[1], row[2]]).sort(),
+            [['400', 10], ['450', 10], ['455', 10], ['559', 10], ['590', 10], ['900', 10]]);
+        await page.evaluate(() => $('#chart_container .family_bids[data-head="120"] [data-number="125"]')[0].click());
+        await page.evaluate(() => $('#chart_container .family_bids[data-head="120"]')[0].click());
+        const family120 = '120 125 157 170 256 260 567 670'.split(' ');
+        const rows = await rowTuples(page);
+        assert.deepEqual(rows.filter(row => family120.includes(row[1])).map(row => row[2]), Array(8).fill(20));
+        assert.equal(rows.length, 14, 'no pane is stored twice');
+        await openChart(page, 'singlal');
+        await openChart(page, 'family_pane');
+        const tags = await shownTags(page);
+        assert.equal(tags.length, 14);
+        assert.ok(tags.filter(([number]) => family120.includes(number)).every(([, text]) => text === '[20]'));
+        await chooseAmount(page, 'Delete');
+        await page.evaluate(() => $('#chart_container .family_bids[data-head="590"]')[0].click());
+        await page.evaluate(() => $('#chart_container .family_bids[data-head="500"]')[0].click());
+        assert.equal((await rowTuples(page)).length, 8);
+        assert.equal((await shownTags(page)).length, 8);
+    });
+
+    test('play total follows the rows and the selected draws', async () => {
+        await clearStore(page);
+        await openChart(page, 'singlal');
+        await chooseAmount(page, '2.5');
+        await clickCell(page, '3');
+        await chooseAmount(page, '10');
+        await clickCell(page, '4');
+        await waitForPlayTotal(page, '12.5');
+        await page.click('.game_time_select_element:nth-child(3) .draw_box_wrap');
+        await page.click('.game_time_select_element:nth-child(4) .draw_box_wrap');
+        await waitForPlayTotal(page, '37.5');
+        await page.click('.game_time_select_element:nth-child(2) .draw_box_wrap');
+        await page.click('.game_time_select_element:nth-child(3) .draw_box_wrap');
+        await page.click('.game_time_select_element:nth-child(4) .draw_box_wrap');
+        await waitForPlayTotal(page, '0');
+        await page.click('.game_time_select_element:nth-child(2) .draw_box_wrap');
+        await waitForPlayTotal(page, '12.5');
+    });
+
+    test('a restart keeps the pending rows; the total shows them once the draws have loaded', async () => {
+        await host.stop();
+        await startTerminal();
+        await waitForPlayTotal(page, '12.5');
+        assert.deepEqual(await rowTuples(page), [['singlal', '3', 2.5, '', ''], ['singlal', '4', 10, '', '']]);
+    });
+
+    test('Clear empties the store, restarts the ids and redraws the chart empty', async () => {
+        await openChart(page, 'singlal');
+        assert.equal((await shownTags(page)).length, 2);
+        await takeSounds();
+        await page.click('#clear_all_btn');
+        await page.waitForSelector('.swal2-confirm');
+        await page.click('.swal2-confirm');
+        await waitForPlayTotal(page, '0');
+        await waitFor(async () => (await shownTags(page)).length === 0, { what: 'the chart redrawn empty' });
+        assert.deepEqual(await rowTuples(page), []);
+        await chooseAmount(page, '10');
+        await clickCell(page, '1');
+        const ids = await page.evaluate(() => getDbInstance().then(db => db.select('SELECT id FROM charts;', [])));
+        assert.deepEqual(ids, [{ id: 1 }]);
+        const sounds = await takeSounds();
+        assert.ok(sounds.includes('change_chart_sound') && sounds.includes('clear_claim_sound'), sounds.join());
+    });
+
+    test('a stored strip order is followed exactly; a chart without a page leaves the container empty', async () => {
+        await page.evaluate(() => {
+            localStorage.setItem('chart_order', JSON.stringify([
+                { id: 16, file: 'jodi', label: 'JODI', code: '' }, { id: 3, file: 'full_chart', label: 'PANE', code: '' },
+                { id: 99, file: 'no_such_chart', label: 'NOWHERE', code: 'NO' }]));
+            readCharts('full_chart');
+        });
+        assert.deepEqual(await page.evaluate(() => $('#charts_container_div .button-charts').toArray().map(b => b.getAttribute('data-chart'))),
+            ['jodi', 'full_chart', 'no_such_chart']);
+        await page.evaluate(() => $('#charts_container_div button[data-chart="no_such_chart"]')[0].click());
+        await waitFor(() => page.evaluate(() => $('#chart_container').children().length === 0), { what: 'an empty container' });
+        assert.equal(await page.evaluate(() => document.querySelector('#chart_container input[type=password]')), null);
+        await page.evaluate(() => { localStorage.setItem('chart_order', 'not a list'); readCharts('full_chart'); });
+        assert.equal(await page.evaluate(() => $('#charts_container_div').children().length), 0);
+        await page.evaluate(() => { localStorage.removeItem('chart_order'); readCharts('full_chart'); });
+    });
+});

@@ -44,6 +44,16 @@ class Database {
     select(query, bindValues) {
         return call('sql', 'select', this.path, String(query), asParams(bindValues));
     }
+    // statements: [[query, bindValues], ...], run in one transaction. Resolves
+    // with one { ok: true, value } (as execute resolves) or { ok: false, error }
+    // per statement. Entries that are not arrays go as they are, for the host
+    // to refuse the whole batch.
+    batch(statements) {
+        if (!Array.isArray(statements))
+            return Promise.reject('batch expects an array of [query, bindValues] pairs');
+        return call('sql', 'batch', this.path, statements.map(entry =>
+            (Array.isArray(entry) ? [String(entry[0]), asParams(entry[1])] : entry)));
+    }
     close() {
         return call('sql', 'close', this.path);
     }

@@ -10,7 +10,7 @@ if (window.top !== window || location.origin !== '@ORIGIN@')
 // later through the object's settled signal (true) or at once (false).
 const PERMITTED = {
     core: { invoke: true },
-    sql: { load: true, execute: true, select: true, close: true },
+    sql: { load: true, execute: true, select: true, batch: true, close: true },
     store: { load: true, get: true, set: true },
     app: { getVersion: false, getName: false, getFrameworkVersion: false },
     links: { open: false },

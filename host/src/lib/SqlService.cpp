@@ -101,6 +101,11 @@ void SqlService::select(int requestId, const QString &address, const QString &sq
     runOnLoaded(requestId, address, [sql, params](SqliteDatabase &db) -> QJsonValue { return db.select(sql, params); });
 }
 
+void SqlService::batch(int requestId, const QString &address, const QJsonArray &statements)
+{
+    runOnLoaded(requestId, address, [statements](SqliteDatabase &db) -> QJsonValue { return db.executeBatch(statements); });
+}
+
 void SqlService::close(int requestId, const QString &address)
 {
     const auto found = m_connections.find(address);

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -45,6 +46,29 @@ QJsonValue columnValue(sqlite3_stmt *statement, int column)
         return QJsonValue::Null;
     }
 }
+
+// Keeps the entries of a batch from ending or nesting into the batch's own
+// transaction: their BEGIN, COMMIT, ROLLBACK and SAVEPOINT fail instead.
+int refuseTransactionControl(void *, int action, const char *, const char *, const char *, const char *)
+{
+    return action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT ? SQLITE_DENY : SQLITE_OK;
+}
+
+class TransactionControlRefused
+{
+public:
+    explicit TransactionControlRefused(sqlite3 *db)
+        : m_db(db)
+    {
+        sqlite3_set_authorizer(m_db, &refuseTransactionControl, nullptr);
+    }
+    ~TransactionControlRefused() { sqlite3_set_authorizer(m_db, nullptr, nullptr); }
+    TransactionControlRefused(const TransactionControlRefused &) = delete;
+    TransactionControlRefused &operator=(const TransactionControlRefused &) = delete;
+
+private:
+    sqlite3 *m_db;
+};
 
 }
 
@@ -156,4 +180,59 @@ QJsonArray SqliteDatabase::select(const QString &sql, const QJsonArray &params)
         rows.append(row);
     });
     return rows;
+}
+
+QJsonArray SqliteDatabase::executeBatch(const QJsonArray &statements)
+{
+    // Every entry is checked before anything runs, so that a malformed one
+    // leaves the database as it was.
+    struct Entry
+    {
+        QString sql;
+        QJsonArray params;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(statements.size());
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const QJsonValue entry = statements.at(i);
+        const QJsonArray pair = entry.toArray();
+        const QJsonValue params = pair.size() > 1 ? pair.at(1) : QJsonValue();
+        if (!entry.isArray() || pair.size() > 2 || !pair.at(0).isString() || !(params.isArray() || params.isNull()))
+            throw SqlError(QStringLiteral("batch entry %1 is not a [sql, params] pair").arg(i).toStdString());
+        entries.push_back({pair.at(0).toString(), params.toArray()});
+    }
+    if (entries.empty())
+        return {};
+
+    // IMMEDIATE takes the write lock now: a busy database fails here, before
+    // any entry has run, rather than halfway through.
+    execute(QStringLiteral("BEGIN IMMEDIATE;"));
+    QJsonArray results;
+    try {
+        for (const Entry &entry : entries) {
+            execute(QStringLiteral("SAVEPOINT batch_entry;"));
+            QJsonObject result;
+            try {
+                const TransactionControlRefused refused(m_db);
+                result = {{QStringLiteral("ok"), true}, {QStringLiteral("value"), execute(entry.sql, entry.params)}};
+            } catch (const SqlError &e) {
+                // Some failures (a full disk, an I/O error) end the whole
+                // transaction; the batch cannot go on then.
+                if (sqlite3_get_autocommit(m_db))
+                    throw;
+                execute(QStringLiteral("ROLLBACK TO batch_entry;"));
+                result = {{QStringLiteral("ok"), false}, {QStringLiteral("error"), QString::fromUtf8(e.what())}};
+            }
+            execute(QStringLiteral("RELEASE batch_entry;"));
+            results.append(result);
+        }
+        execute(QStringLiteral("COMMIT;"));
+    } catch (...) {
+        // A failed COMMIT (a deferred constraint, a busy reader) leaves the
+        // transaction open.
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return results;
 }

@@ -358,6 +358,7 @@ function game_start_up() {
     open_live_channel();
     $(document).off("keypress.barcode").on("keypress.barcode", on_barcode_key);
     $("#claim_win").off("click").on("click", on_claim_button);
+    initGlobalSearch();
     GAME_LOOP_TIMER = setInterval(game_tick, 1000);
     $("#re_print_ticket").off("click").on("click", on_re_print);
     // Bets kept from an earlier run count again.

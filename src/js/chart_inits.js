@@ -36,7 +36,11 @@ function show_tag(cell, amount, active_class) {
 }
 
 function remove_tag(cell, active_class) {
-    cell.textContent = cell.getAttribute("data-number");
+    var tag = cell.querySelector(".amount_tag");
+    if (tag) {
+        cell.removeChild(tag.previousSibling);
+        cell.removeChild(tag);
+    }
     cell.classList.remove(active_class);
 }
 

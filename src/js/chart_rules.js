@@ -106,3 +106,45 @@ function jodi_chart_rows() {
         return ["0", "1", "2", "3", "4", "5", "6", "7", "8", "9"].map(function (first) { return first + last; });
     });
 }
+
+// Lead numbers of a lead table in the order its chart shows them: 1 to 9
+// and 0; for CP the pairs 00, then for each first digit a: a0, aa to a9.
+function lead_order(code) {
+    if (code !== "CP") return DIGIT_ORDER.slice();
+    var leads = ["00"];
+    DIGIT_ORDER.slice(0, 9).forEach(function (first) {
+        leads.push(first + "0");
+        for (var second = Number(first); second <= 9; second += 1) leads.push(first + second);
+    });
+    return leads;
+}
+
+// The sub chart of a 30C to 70C block ("40" for 40C), empty for any other.
+function sub_chart_of(code) {
+    return /^[3-7]0C$/.test(code) ? code.slice(0, 2) : "";
+}
+
+// Motor digits as the motor shows them: 1 to 9 ascending, 0 last.
+function canonical_digits(digits) {
+    return String(digits).split("").sort(function (a, b) {
+        return (a === "0" ? 10 : Number(a)) - (b === "0" ? 10 : Number(b));
+    }).join("");
+}
+
+// The panes of a motor; a motor counts only from four digits.
+var MOTOR_MIN_DIGITS = 4;
+var MOTOR_MAX_DIGITS = 9;
+
+function motor_panes(pane_type, digits) {
+    if (String(digits).length < MOTOR_MIN_DIGITS) return [];
+    return filterNumbers(String(digits), pane_type === "sp" ? spPaneNumbers : mpPaneNumber);
+}
+
+// The motor after a click on a digit: chosen digits toggle; a tenth digit
+// is not added.
+function toggle_motor_digit(digits, digit) {
+    digits = String(digits);
+    if (digits.indexOf(digit) >= 0) return digits.replace(digit, "");
+    if (digits.length >= MOTOR_MAX_DIGITS) return digits;
+    return canonical_digits(digits + digit);
+}

@@ -106,7 +106,7 @@ var LEAD_NUMBER_CHARTS = ["sp_pane", "mp_pane", "abc_cut", "chart_30", "fl_cut",
 
 function onChartLoad(chart_name) {
     if (chart_name === "search") {
-        call_page_function("initSearch");
+        initSearch();
     } else if (chart_name === "full_chart") {
         initFullChartLayout();
         initFullChart(chart_name);
@@ -115,13 +115,13 @@ function onChartLoad(chart_name) {
         initSingleJodi(chart_name);
     } else if (LEAD_NUMBER_CHARTS.indexOf(chart_name) >= 0) {
         reverseFullChartLayout();
-        call_page_function("initSpPane", chart_name);
+        initSpPane(chart_name);
     } else if (chart_name === "family_pane") {
         reverseFullChartLayout();
         initFamilyPane();
     } else if (chart_name === "sp_moter" || chart_name === "mp_moter") {
         reverseFullChartLayout();
-        call_page_function("initMotorPane", chart_name === "sp_moter" ? "sp" : "mp");
+        initMotorPane(chart_name === "sp_moter" ? "sp" : "mp");
     }
 }
 

@@ -163,10 +163,14 @@ describe('bet entry', () => {
         await clearStore(page);
         await openChart(page, 'full_chart');
         await chooseAmount(page, '10');
-        const enter = async text => {
+        const typeOnly = async text => {
             await page.click('#full_chart_search_input', { clickCount: 3 });
             await page.keyboard.press('Backspace');
             await page.type('#full_chart_search_input', text);
+            return page.$eval('#full_chart_search_input', input => input.value);
+        };
+        const enter = async text => {
+            await typeOnly(text);
             await page.keyboard.press('Enter');
             return page.$eval('#full_chart_search_input', input => input.value);
         };
@@ -176,7 +180,8 @@ describe('bet entry', () => {
         assert.equal(await enter('000x10'), '');
         assert.equal(await enter('0x10'), '');
         assert.equal(await enter('12'), '12', 'two digits are refused and stay');
-        assert.equal(await enter('12x5'), '125', 'an x after two digits is removed while typing');
+        assert.equal(await typeOnly('12x'), '12', 'an x after two digits is removed while typing');
+        assert.equal(await typeOnly('132x'), '132', 'and after digits out of order');
         assert.equal(await enter('128x'), '128x');
         assert.equal(await enter('128x5.'), '128x5.');
         assert.equal(await enter('1234'), '', 'the fourth digit is removed, 123 is entered');

@@ -22,7 +22,7 @@ async function openChart(page, chart) {
 }
 
 async function waitForChart(page, chart) {
-    await waitFor(() => page.evaluate(chart => !!document.querySelector(`#chart_container .chart_page[data-chart="${chart}"] [data-number]`), chart),
+    await waitFor(() => page.evaluate(chart => !!document.querySelector(`#chart_container .chart_page[data-chart="${chart}"]`), chart),
         { what: `the ${chart} chart` });
     await settleStore(page);
 }

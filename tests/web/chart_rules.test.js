@@ -103,3 +103,27 @@ test('chart strip: the first order sorts by id and keeps equal ids in catalogue 
         { id: 3, file: 'b', label: 'B', code: '' }, { id: 2, file: 'd', label: 'D', code: '' }];
     assert.deepEqual(plain(page.default_chart_order(shuffled)).map(entry => entry.file), ['a', 'd', 'c', 'b']);
 });
+
+test('lead order: digits 1 to 9 then 0; CP pairs from 00, each first digit with 0 first', () => {
+    assert.deepEqual(plain(page.lead_order('SP')), '1 2 3 4 5 6 7 8 9 0'.split(' '));
+    const cp = plain(page.lead_order('CP'));
+    assert.equal(cp.length, 55);
+    assert.deepEqual(cp.slice(0, 13), '00 10 11 12 13 14 15 16 17 18 19 20 22'.split(' '));
+    assert.deepEqual(cp.slice(-5), '80 88 89 90 99'.split(' '));
+    assert.deepEqual([...cp].sort(), Object.keys(page.otMpa.CP).sort(), 'every CP lead of the table, once');
+    for (const [code, sub] of [['30C', '30'], ['70C', '70'], ['SP', ''], ['CP', ''], ['SPC', '']]) {
+        assert.equal(page.sub_chart_of(code), sub, code);
+    }
+});
+
+test('motor digits: canonical order, toggling, at most nine, panes only from four digits', () => {
+    assert.equal(page.canonical_digits('0312'), '1230');
+    const cases = [['', '0', '0'], ['123', '0', '1230'], ['1230', '3', '120'], ['123456789', '0', '123456789'],
+        ['12345678', '0', '123456780'], ['1234', '1', '234']];
+    for (const [digits, digit, after] of cases) assert.equal(page.toggle_motor_digit(digits, digit), after, `${digits} + ${digit}`);
+    assert.deepEqual(plain(page.motor_panes('sp', '123')), []);
+    assert.deepEqual(plain(page.motor_panes('sp', '1230')), ['120', '130', '230', '123']);
+    assert.equal(page.motor_panes('sp', '123456789').length, 84);
+    assert.equal(page.motor_panes('mp', '123456789').length, 72);
+    assert.deepEqual(plain(page.motor_panes('mp', '1234')), '112 113 114 122 133 224 144 233 244 223 334 344'.split(' '));
+});

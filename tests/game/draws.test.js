@@ -4,7 +4,7 @@ const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView } = require('./game_helpers');
+const { openGameScreen, waitForGameView, openChartMenu } = require('./game_helpers');
 
 const COUNTER = { username: 'counter3', name: 'Counter Three', password: 'three-secret' };
 const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
@@ -99,6 +99,7 @@ describe('markets and the draw list against the reference server', { skip: tooCl
         });
         await openGameScreen(host, server, COUNTER, { sound_on: 'off', ss_lock: 'off' });
         await waitForGameView(page);
+        await openChartMenu(page);
     });
     after(async () => {
         if (host) await host.stop();

@@ -45,6 +45,13 @@ async function waitForGameView(page) {
         { what: 'the game view', timeoutMs: 15000 });
 }
 
+// The full chart opens with the screen collapsed around it; the open arrow
+// shows the draw list, the chart strip and the results row again.
+async function openChartMenu(page) {
+    await waitFor(() => page.evaluate(() => $('.arro_open').is(':visible')), { what: 'the open arrow' });
+    await page.click('.arro_open');
+}
+
 // Records the name of every sound player the page creates in
 // window.soundLog (the engine caches repeated sound requests, so players are
 // counted rather than requests).
@@ -59,4 +66,4 @@ function recordSounds(page) {
     });
 }
 
-module.exports = { START_PAGE, GAME_PAGE, openGameScreen, waitForGameView, loginReply, recordSounds };
+module.exports = { START_PAGE, GAME_PAGE, openGameScreen, waitForGameView, openChartMenu, loginReply, recordSounds };

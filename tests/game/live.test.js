@@ -3,7 +3,7 @@ const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView, recordSounds } = require('./game_helpers');
+const { openGameScreen, waitForGameView, openChartMenu, recordSounds } = require('./game_helpers');
 const { startServer } = require('../lib/server');
 
 const COUNTER = { username: 'counter6', name: 'Counter Six', password: 'six-secret' };
@@ -42,6 +42,7 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         cdp.on('Network.webSocketFrameReceived', frame => receivedFrames.push(frame.response.payloadData));
         await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off' });
         await waitForGameView(page);
+        await openChartMenu(page);
         await recordSounds(page);
     });
     after(async () => {

@@ -4,7 +4,7 @@ const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView, recordSounds } = require('./game_helpers');
+const { openGameScreen, waitForGameView, openChartMenu, recordSounds } = require('./game_helpers');
 
 const COUNTER = { username: 'counter4', name: 'Counter Four', password: 'four-secret' };
 const MINUTE = 60000;
@@ -39,6 +39,7 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
         page = host.page;
         await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off' });
         await waitForGameView(page);
+        await openChartMenu(page);
         await recordSounds(page);
     });
     after(async () => {

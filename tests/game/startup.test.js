@@ -108,9 +108,12 @@ describe('game screen start-up', () => {
     });
 
     test('the layout rows fill the window in their proportions', async () => {
-        const rows = await host.page.evaluate(() => ['.header_row', '.results_row', '.work_row', '.bottom_bar']
+        const rows = () => host.page.evaluate(() => ['.header_row', '.results_row', '.work_row', '.bottom_bar']
             .map(selector => Math.round(document.querySelector(selector).getBoundingClientRect().height / innerHeight * 1000) / 10));
-        assert.deepEqual(rows, [5.5, 12, 74, 8.5]);
+        // The full chart opens collapsed around itself; the open arrow brings the menu back.
+        assert.deepEqual(await rows(), [5.5, 0, 86, 8.5]);
+        await host.page.click('.arro_open');
+        assert.deepEqual(await rows(), [5.5, 12, 74, 8.5]);
         const noScroll = await host.page.evaluate(() => document.documentElement.scrollHeight <= innerHeight
             && document.documentElement.scrollWidth <= innerWidth);
         assert.equal(noScroll, true);

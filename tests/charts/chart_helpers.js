@@ -17,12 +17,17 @@ function settleStore(page) {
 // Clicks a strip button and waits until that chart's page is in the
 // container and has read its rows.
 async function openChart(page, chart) {
-    await page.evaluate(chart => $(`#charts_container_div button[data-chart="${chart}"]`)[0].click(), chart);
+    await page.evaluate(chart => {
+        // The page shown now is stale, even when the same chart reloads.
+        const shown = document.querySelector('#chart_container .chart_page');
+        if (shown) shown.setAttribute('data-stale', '');
+        $(`#charts_container_div button[data-chart="${chart}"]`)[0].click();
+    }, chart);
     await waitForChart(page, chart);
 }
 
 async function waitForChart(page, chart) {
-    await waitFor(() => page.evaluate(chart => !!document.querySelector(`#chart_container .chart_page[data-chart="${chart}"]`), chart),
+    await waitFor(() => page.evaluate(chart => !!document.querySelector(`#chart_container .chart_page[data-chart="${chart}"]:not([data-stale])`), chart),
         { what: `the ${chart} chart` });
     await settleStore(page);
 }
@@ -34,7 +39,7 @@ function clickCell(page, number, nth = 0) {
 
 // Every tagged cell of the open chart: [number, tag text] in page order.
 function shownTags(page) {
-    return page.evaluate(() => Array.from(document.querySelectorAll('#chart_container .amount_tag'))
+    return page.evaluate(() => Array.from(document.querySelectorAll('#chart_container [data-number] > .amount_tag'))
         .map(tag => [tag.closest('[data-number]').getAttribute('data-number'), tag.textContent]));
 }
 

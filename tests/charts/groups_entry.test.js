@@ -168,11 +168,18 @@ describe('lead charts, motors and entry lines', () => {
         assert.equal(await typeEntry('#searchIpnput', '1x10-sp'), '');
         assert.deepEqual((await rowTuples(page)).map(row => row[2]), Array(12).fill(20));
         assert.equal(await typeEntry('#searchIpnput', '5x10'), '');
+        // The merged tile is tinted, then the tint goes.
+        await page.evaluate(() => {
+            window.tints = [];
+            new MutationObserver(changes => changes.forEach(change => window.tints.push(
+                [change.target.querySelector('span').textContent, change.target.classList.contains('bg-yellow-200')])))
+                .observe(document.querySelector('.search_summary'), { attributes: true, attributeFilter: ['class'], subtree: true });
+        });
         assert.equal(await typeEntry('#searchIpnput', '5x10'), '');
-        const tiles = () => page.evaluate(() => $('.search_summary .tile_item').toArray().map(tile => [tile.querySelector('span').textContent, tile.classList.contains('bg-yellow-200')]));
-        assert.deepEqual(await tiles(), [['1x20-SP', false], ['5x20', true]]);
         await wait(700);
+        const tiles = () => page.evaluate(() => $('.search_summary .tile_item').toArray().map(tile => [tile.querySelector('span').textContent, tile.classList.contains('bg-yellow-200')]));
         assert.deepEqual(await tiles(), [['1x20-SP', false], ['5x20', false]]);
+        assert.deepEqual(await page.evaluate(() => window.tints), [['5x20', true], ['5x20', false]]);
         assert.equal((await takeSounds()).filter(name => name === 'bet_place_sound').length, 3);
         // Refused entries stay for correction and store nothing.
         for (const text of ['1234x10', '21x10-CP', '12x', '12x-CP', '12x.']) {
@@ -183,7 +190,7 @@ describe('lead charts, motors and entry lines', () => {
         assert.deepEqual([await storage('motor_sp'), await storage('motor_value_sp')], ['1234', '80']);
         assert.equal(await typeEntry('#searchIpnput', '1256x10-SPM'), '');
         assert.deepEqual((await rowTuples(page)).filter(row => row[0] === 'sp_moter').map(row => [row[1], row[2]]),
-            [['125', 10], ['126', 10], ['156', 10], ['256', 10]]);
+            plain(tables.motor_panes('sp', '1256')).map(pane => [pane, 10]));
         assert.equal(await storage('motor_value_sp'), '40');
         // Reopening rebuilds the tiles from the store.
         await openChart(page, 'search');

@@ -209,11 +209,9 @@ describe('markets and the draw list against the reference server', { skip: tooCl
 
     test('market modal: each market once however often it opens; choosing loads its draws; the same choice reloads nothing', async () => {
         await page.evaluate(() => {
-            // The chart strip's two buttons the market rules act on.
-            $('#charts_container_div').append('<button data-chart="jodi">JODI</button><button data-chart="search">SEARCH</button>');
+            // Presses of the strip's SEARCH button, which the jodi hide rule makes.
             window.searchPresses = 0;
             $('#charts_container_div button[data-chart="search"]').on('click', () => { window.searchPresses += 1; });
-            $('#charts_container_div button[data-chart="jodi"]').hide();
         });
         await chooseMarket('Jodi Later');
         await waitFor(() => page.evaluate(() => $('.game_time_select_element').length === 2), { what: 'the draws of Jodi Later' });

@@ -22,10 +22,9 @@ async function loginReply(server, username, password) {
 // storage: extra keys (null removes one) written before the game screen loads.
 async function openGameScreen(host, server, counter, storage = {}) {
     const session = await loginReply(server, counter.username, counter.password);
-    if (!host.page.url().startsWith('app://localhost/')) {
-        await host.page.goto(START_PAGE);
-        await waitForPage(host.page, START_PAGE);
-    }
+    if (!host.page.url().startsWith('app://localhost/')) await host.page.goto(START_PAGE);
+    // A host just started may still be loading its start page.
+    await waitForPage(host.page);
     await host.page.evaluate(async (session, password, storage) => {
         localStorage.setItem('token', session.token);
         for (const [field, value] of Object.entries(session.user)) localStorage.setItem('user_' + field, String(value));

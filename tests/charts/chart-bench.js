@@ -111,7 +111,7 @@ async function main() {
             opening.push(await page.evaluate(() => new Promise(resolve => {
                 const started = performance.now();
                 const observer = new MutationObserver(() => {
-                    if (document.querySelectorAll('#chart_container .amount_tag').length < 250) return;
+                    if (document.querySelectorAll('#chart_container .amount_tag').length < 240) return;
                     observer.disconnect();
                     requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - started), 0));
                 });

@@ -221,7 +221,7 @@ function on_barcode_key(event) {
         barcode_buffer += "\r";
         var code = barcode_code_on_enter(barcode_buffer);
         barcode_buffer = "";
-        if (code !== "") call_page_function("claim_win", code);
+        if (code !== "") claim_win(code);
         return;
     }
     barcode_buffer += String.fromCharCode(event.which);
@@ -235,7 +235,7 @@ function on_claim_button() {
         show_notice("Please enter barcode");
         return;
     }
-    call_page_function("claim_win", code);
+    claim_win(code);
 }
 
 // ---- Clear ----
@@ -253,7 +253,7 @@ function on_clear_press() {
     }).then(function (outcome) {
         if (!outcome.isConfirmed) return;
         if (parseFloat($("#play_balance").text()) > 0) {
-            call_page_function("clear_chart_table");
+            clear_chart_table();
             playSound("clear_claim_sound");
         } else {
             Swal.fire({
@@ -299,9 +299,8 @@ function on_re_print() {
     var ticket_id = $("#re_print_ticket").attr("data-ticket-id");
     if (!ticket_id) return;
     var ln_mode = localStorage.getItem("ln_mode") || LN_MODS[0];
-    var record = call_page_function("getTicketData", ticket_id);
-    Promise.resolve(record).then(function (ticketData) {
-        if (!ticketData || !host_core) return;
+    getTicketData(ticket_id).then(function (ticketData) {
+        if (!ticketData) return;
         host_core.invoke("print_recipt", { ticketData: ticketData, lnMode: ln_mode }).catch(function () {});
     });
 }
@@ -346,6 +345,7 @@ function game_start_up() {
     bind_modal_rule();
     $("#clear_all_btn").off("click").on("click", on_clear_press);
     bind_draw_selection();
+    $("#bet_pace_btn").off("click").on("click", place_bet);
     $("#user_name_display").text(localStorage.getItem("user_name") || "");
     // Start-up requests, each without waiting for the others.
     sync_balance();

@@ -154,6 +154,18 @@ TEST_F(BettingApi, PlacedTicketIsDebitedListedAndClaimedOnce) {
   EXPECT_FALSE(unknown.at("msg").get<std::string>().empty());
 }
 
+TEST_F(BettingApi, PlacementTakesThePlayTotalAsTheTerminalCountsItAndZeroStakes) {
+  // 12.25 on two draws: the terminal shows 12.3 x 2.
+  EXPECT_FALSE(place(counter_, fixed_market_, {open_draw_, next_draw_}, {{"5", 12.25}}, std::string("24.5"))
+                   .body.at("success").get<bool>());
+  const auto rounded = place(counter_, fixed_market_, {open_draw_, next_draw_}, {{"5", 12.25}}, std::string("24.6"));
+  EXPECT_TRUE(rounded.body.at("success").get<bool>()) << rounded.message();
+  // A motor priced at nothing lists its panes at 0.
+  const auto zero = place(counter_, fixed_market_, {open_draw_}, {{"5", 10}, {"123", 0}}, std::string("10"));
+  EXPECT_TRUE(zero.body.at("success").get<bool>()) << zero.message();
+  EXPECT_DOUBLE_EQ(balance_of(counter_), 1000 - 24.6 - 10);
+}
+
 TEST_F(BettingApi, PlacementRefusalsSayWhyAndChargeNothing) {
   const auto locked_market = add_market("Lock Ten", 10);
   const auto locked_draw = add_draw(locked_market, -60, 300);  // ends inside its 10-minute lock

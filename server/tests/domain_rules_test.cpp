@@ -28,6 +28,23 @@ TEST(Money, AmountsAreReadExactlyOrRefused) {
   for (const auto& c : cases) EXPECT_EQ(parse_amount(c.input), c.paise) << c.input.dump();
 }
 
+TEST(Money, StakesMayBeZeroAndThePlayTotalRoundsToTenPaise) {
+  EXPECT_EQ(parse_stake(0), Paise{0});
+  EXPECT_EQ(parse_stake(0.0), Paise{0});
+  EXPECT_EQ(parse_stake("0"), Paise{0});
+  EXPECT_EQ(parse_stake(2.5), Paise{250});
+  EXPECT_EQ(parse_stake(-1), std::nullopt);
+  EXPECT_EQ(parse_stake("0.001"), std::nullopt);
+  struct Case {
+    Paise sum;
+    std::size_t draws;
+    Paise total;
+  };
+  const Case cases[] = {{1250, 3, 3750}, {1225, 3, 3690}, {1224, 1, 1220}, {435, 1, 440},
+                        {15, 3, 60},     {1000, 0, 0},    {0, 4, 0}};
+  for (const auto& c : cases) EXPECT_EQ(play_total(c.sum, c.draws), c.total) << c.sum << " x " << c.draws;
+}
+
 TEST(Money, AmountsAreWrittenWithoutTrailingZeros) {
   EXPECT_EQ(amount_json(1000).dump(), "10");
   EXPECT_EQ(amount_json(250).dump(), "2.5");

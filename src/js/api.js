@@ -41,14 +41,15 @@ function api_error_message(xhr) {
 
 // The standard error path: the notice titled with the server's message (or a
 // line of our own when there is none), then the caller's failure steps.
-function api_fail(xhr, on_failure) {
+function api_fail(xhr, on_failure, no_reply_message) {
     var message = api_error_message(xhr);
-    show_notice(message === undefined ? NO_SERVER_MESSAGE : message);
+    show_notice(message === undefined ? no_reply_message || NO_SERVER_MESSAGE : message);
     if (on_failure) on_failure(xhr, message);
 }
 
-// settings: {method, url, body, with_token, content_type}; replies are handled
-// in the order they arrive; no time limit, no retry.
+// settings: {method, url, body, with_token, content_type, no_reply_message
+// (what a call without any answer says)}; replies are handled in the order
+// they arrive; no time limit, no retry.
 function api_request(settings, on_success, on_failure) {
     var ajax = {
         url: settings.url,
@@ -56,7 +57,7 @@ function api_request(settings, on_success, on_failure) {
         dataType: "json",
         headers: settings.with_token === false ? {} : api_auth_headers(),
         success: function (reply) { if (on_success) on_success(reply); },
-        error: function (xhr) { api_fail(xhr, on_failure); },
+        error: function (xhr) { api_fail(xhr, on_failure, settings.no_reply_message); },
     };
     if (settings.content_type !== false) ajax.contentType = "application/json";
     if (settings.body !== undefined) ajax.data = JSON.stringify(settings.body);

@@ -21,8 +21,10 @@ function format_amount(value) {
 function play_total_text(sum, draw_count) {
     var total = Number(sum);
     if (!total || !draw_count) return "0";
-    var rounded = Math.round(total * 10) / 10;
-    return String(Math.round(rounded * draw_count * 10) / 10);
+    // Rounded from whole paise, so that 4.35 gives 4.4 as the operator's
+    // server counts it, not the 4.3 of its nearest binary value.
+    var tenths = Math.round(Math.round(total * 100) / 10);
+    return String(Math.round(tenths * draw_count) / 10);
 }
 
 // ---- the cell entry rule ----

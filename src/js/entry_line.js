@@ -137,10 +137,6 @@ function entry_target_chart(entry) {
     return shortcut_chart_map_dumm[entry.code] || null;
 }
 
-function motor_pane_count(kind, digits) {
-    return filterNumbers(String(digits), kind === "sp" ? spPaneNumbers : mpPaneNumber).length;
-}
-
 // Before a motor entry's rows: whether the stored motor must be cleared first.
 // After them: how much the motor's total key rises.
 function motor_entry_plan(entry, stored_motor_digits) {
@@ -150,7 +146,7 @@ function motor_entry_plan(entry, stored_motor_digits) {
     return {
         kind: kind,
         clear_first: stored !== "" && stored !== entry.number,
-        total_raise: round_amount(entry.amount * motor_pane_count(kind, entry.number))
+        total_raise: round_amount(entry.amount * motor_panes(kind, entry.number).length)
     };
 }
 
@@ -186,57 +182,12 @@ function merge_tile_amount(old_text, entry) {
     return tile_text(old_tile.number, round_amount(old_tile.amount + entry.amount), old_tile.code);
 }
 
-function motor_key_set(value) {
-    return value !== null && value !== undefined && value !== "" && String(value) !== "0";
-}
-
-// The motor's tile: its digits at the amount per pane, when both keys hold
-// a motor; null otherwise.
-function motor_tile(kind, digits, total) {
-    if (!/^\d{4,}$/.test(String(digits)) || !motor_key_set(total)) return null;
-    var panes = motor_pane_count(kind, digits);
-    if (panes === 0) return null;
-    return tile_text(String(digits), round_amount(Number(total) / panes), kind === "sp" ? "SPM" : "MPM");
-}
-
-// The summary tiles rebuilt from the pending rows (in order of entry), at most
-// one tile per row: family bets show under their head, lead bets once per
-// code and lead, each motor once at the amount per pane.
+// The summary tiles rebuilt from the pending rows (in order of entry): each
+// bet at the amount per number, a motor at its amount per pane.
 function tiles_from_rows(rows, motor_keys) {
-    var keys = motor_keys || {};
-    var motors = {
-        sp_moter: { kind: "sp", digits: keys.motor_sp, total: keys.motor_value_sp },
-        mp_moter: { kind: "mp", digits: keys.motor_mp, total: keys.motor_value_mp }
-    };
-    var seen = {};
-    var tiles = [];
-    rows.forEach(function (row) {
-        var chart = row.chart_name;
-        var number = String(row.b_number);
-        var tile = null;
-        if (chart === "singlal" || chart === "jodi" || chart === "full_chart") {
-            tile = tile_text(number, round_amount(row.b_amount), "");
-        } else if (chart === "family_pane") {
-            if (Object.prototype.hasOwnProperty.call(family_counts, number)) {
-                tile = tile_text(number, round_amount(row.b_amount), "KT");
-            }
-        } else if (Object.prototype.hasOwnProperty.call(motors, chart)) {
-            if (!seen[chart]) {
-                seen[chart] = true;
-                var motor = motors[chart];
-                tile = motor_tile(motor.kind, motor.digits == null ? "" : motor.digits, motor.total);
-            }
-        } else if (row.lead_no !== null && row.lead_no !== undefined && String(row.lead_no) !== "") {
-            var code = row.sub_chart ? row.sub_chart + "C" : chart_shortcut_map[chart];
-            var pair = code + "|" + row.lead_no;
-            if (code && !seen[pair]) {
-                seen[pair] = true;
-                tile = tile_text(String(row.lead_no), round_amount(row.b_amount), code);
-            }
-        }
-        if (tile !== null) tiles.push(tile);
+    return pending_bet_groups(rows, motor_keys).map(function (group) {
+        return tile_text(group.number, group.amount, group.code);
     });
-    return tiles;
 }
 
 // What a tile's trash button removes from the store: rows as

@@ -8,6 +8,13 @@ var MOTOR_STORAGE_KEYS = ["motor_sp", "motor_mp", "motor_value_sp", "motor_value
 
 var pending_database = null;
 
+// The motor keys as the store's readers take them.
+function motor_keys_now() {
+    var keys = {};
+    MOTOR_STORAGE_KEYS.forEach(function (key) { keys[key] = localStorage.getItem(key); });
+    return keys;
+}
+
 function getDbInstance() {
     if (!pending_database) {
         pending_database = __HOST__.sql.load(PENDING_DATABASE).catch(function (error) {

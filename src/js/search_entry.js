@@ -7,12 +7,6 @@ var TRASH_ICON = '<svg viewBox="0 0 24 24" aria-hidden="true"><path d="M9 3h6l1 
 
 // ---- writing an entry ----
 
-function motor_keys_now() {
-    var keys = {};
-    MOTOR_STORAGE_KEYS.forEach(function (key) { keys[key] = localStorage.getItem(key); });
-    return keys;
-}
-
 function forget_motor(kind, statements) {
     statements.push(["DELETE FROM charts WHERE chart_name = $1;", [motor_chart(kind)]]);
     localStorage.removeItem(motor_key(kind));
@@ -91,6 +85,7 @@ function bind_entry_filter($input) {
 
 function bind_entry_submit($input, $button, on_entry) {
     var submit = function () {
+        if (placement_in_flight) return;
         var text = String($input.val());
         var entry = parse_entry_line(text);
         if (entry) on_entry(entry, text);

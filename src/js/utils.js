@@ -10,14 +10,6 @@ var MOBILE_USERS = [];
 var JODI_CHART_BUTTON = '#charts_container_div button[data-chart="jodi"]';
 var SEARCH_CHART_BUTTON = '#charts_container_div button[data-chart="search"]';
 
-// Runs a page function that belongs to a script loaded on this screen only
-// once its part of the terminal is in place (charts, pending store, claims).
-function call_page_function(name) {
-    var fn = window[name];
-    if (typeof fn !== "function") return undefined;
-    return fn.apply(null, Array.prototype.slice.call(arguments, 1));
-}
-
 // ---- time rules ----
 
 // A draw time "HH:mm:ss" as today's local date at that hour and minute; the

@@ -17,7 +17,7 @@ function typeIntoFullEntry(text) {
 test('play total: the sum rounded to one decimal, times the selected draws', () => {
     const cases = [
         [12.5, 3, '37.5'], [10, 2, '20'], [12.5, 0, '0'], [null, 3, '0'], [undefined, 1, '0'], [0, 4, '0'],
-        [0.15, 3, '0.6'], [0.1 + 0.2, 1, '0.3'], [12.34, 2, '24.6'], ['17.5', 1, '17.5'], [2.5, 7, '17.5'],
+        [0.15, 3, '0.6'], [0.1 + 0.2, 1, '0.3'], [4.35, 1, '4.4'], [1.25 + 3.1, 2, '8.8'], [12.25, 3, '36.9'], [12.34, 2, '24.6'], ['17.5', 1, '17.5'], [2.5, 7, '17.5'],
     ];
     for (const [sum, draws, shown] of cases) assert.equal(page.play_total_text(sum, draws), shown, `${sum} x ${draws}`);
 });

@@ -6,7 +6,7 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { loadPageScripts, plain } = require('./page_scripts');
 
-const page = loadPageScripts(['js/helper_maps.js', 'js/chart_rules.js', 'js/entry_line.js']);
+const page = loadPageScripts(['js/helper_maps.js', 'js/chart_rules.js', 'js/bet_groups.js', 'js/entry_line.js']);
 
 // Types text one character at a time, filtering after each input event.
 function typeIntoEntry(text) {

@@ -35,8 +35,8 @@ BetsMap bets_of(const nlohmann::json& params) {
   BetsMap bets;
   for (const auto& [number, amount] : found->items()) {
     if (!classify_bet_number(number)) throw bad_input("'" + number.substr(0, 10) + "' is not a digit, jodi or pane");
-    const auto stake = parse_amount(amount);
-    if (!stake) throw bad_input("The amount on " + number + " must be positive with at most two decimals");
+    const auto stake = parse_stake(amount);
+    if (!stake) throw bad_input("The amount on " + number + " must be zero or positive with at most two decimals");
     bets[number] = *stake;
   }
   return bets;

@@ -43,6 +43,16 @@ std::optional<Paise> parse_amount(const nlohmann::json& value) {
   return std::nullopt;
 }
 
+std::optional<Paise> parse_stake(const nlohmann::json& value) {
+  const bool zero = (value.is_number() && value.get<double>() == 0.0) || (value.is_string() && value == "0");
+  return zero ? std::optional<Paise>(0) : parse_amount(value);
+}
+
+Paise play_total(Paise bets_sum, std::size_t draw_count) {
+  const Paise rounded = (bets_sum + 5) / 10 * 10;
+  return rounded * static_cast<Paise>(draw_count);
+}
+
 nlohmann::json amount_json(Paise amount) {
   if (amount % 100 == 0) return amount / 100;
   return static_cast<double>(amount) / 100.0;

@@ -64,7 +64,7 @@ std::int64_t Tickets::place(const Counter& counter, const Placement& placement, 
   if (!market) throw unacceptable("Market not found");
   if (placement.bets.empty()) throw unacceptable("There are no bets to place");
   check_draws(placement, market->bet_lock_time, now);
-  const Paise expected = sum_of(placement.bets) * static_cast<Paise>(placement.game_ids.size());
+  const Paise expected = play_total(sum_of(placement.bets), placement.game_ids.size());
   if (placement.amount != expected)
     throw unacceptable("The amount " + amount_text(placement.amount) + " does not match the bets (" +
                        amount_text(expected) + ")");

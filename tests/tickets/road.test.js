@@ -1,0 +1,268 @@
+'use strict';
+// The whole road on the real host with the real printer program against the
+// reference server: bets on several charts, Bet, the receipt and its
+// barcode, the result, the scanned claim and the win; refusals, a double
+// press and requests that get no answer.
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { startHost, DIST_DIR } = require('../lib/host');
+const { startServer } = require('../lib/server');
+const { waitFor } = require('../lib/processes');
+const { openGameScreen, waitForGameView, openChartMenu, recordSounds } = require('../game/game_helpers');
+const { chooseAmount, openChart, waitForChart, clickCell, rowTuples, clearStore, waitForPlayTotal } = require('../charts/chart_helpers');
+
+const COUNTER = { username: 'counter20', name: 'Counter Twenty', password: 'twenty-secret' };
+const MARKET = 'Kalyan बाज़ार';
+// What the operator pays per unit staked on a matching number.
+const PAYOUT = { digit: 9, jodi: 90, single: 140, double: 280, triple: 700 };
+
+function paneKind(pane) {
+    const distinct = new Set(pane).size;
+    return distinct === 3 ? 'single' : distinct === 2 ? 'double' : 'triple';
+}
+
+// The win of a bets map on one declared draw, open pane and close pane.
+function winOnDraw(bets, open, close) {
+    const single = pane => String([...pane].reduce((sum, digit) => sum + Number(digit), 0) % 10);
+    let win = 0;
+    for (const [number, stake] of Object.entries(bets)) {
+        if (number.length === 1) win += stake * PAYOUT.digit * ((number === single(open)) + (number === single(close)));
+        else if (number.length === 2) win += stake * PAYOUT.jodi * (number === single(open) + single(close));
+        else win += stake * PAYOUT[paneKind(number)] * ((number === open) + (number === close));
+    }
+    return win;
+}
+
+describe('placing and claiming', () => {
+    let server;
+    let host;
+    let page;
+    let workDir;
+    let draws;
+    let lockMarketDraw;
+    const placements = [];
+    const notice = () => page.evaluate(() => (Swal.isVisible() ? Swal.getTitle().textContent : null));
+    const waitForNotice = text => waitFor(async () => (await notice()) === text, { what: `the notice "${text}"` })
+        .catch(async error => { error.message += ` (shown: ${await notice()})`; throw error; });
+    const closeNotice = async () => {
+        await page.evaluate(() => Swal.close());
+        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the notice to close' });
+    };
+    const balance = () => page.$eval('#user_balance_display', element => element.textContent);
+    const takeSounds = () => page.evaluate(() => window.soundLog.splice(0));
+    const selectDraw = gameId => page.click(`.game_time_select_element[data-game_id="${gameId}"] .draw_box_wrap`);
+
+    before(async () => {
+        server = await startServer();
+        await server.admin('/admin/counters', { ...COUNTER, balance: 5000 });
+        const { data } = await server.admin('/admin/markets', { name: MARKET, bet_lock_time: 1, is_fixed: true });
+        draws = [];
+        for (const [start, end] of [[-1200, -600], [-600, 1800], [1800, 2400]]) {
+            draws.push((await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: start, end_offset_seconds: end })).data);
+        }
+        const lock = await server.admin('/admin/markets', { name: 'Lock Bazar', bet_lock_time: 30 });
+        lockMarketDraw = (await server.admin('/admin/games', { market_id: lock.data.market_id, start_offset_seconds: -60, end_offset_seconds: 600 })).data;
+        // The printer program with its configuration, printing into a folder of the test's own.
+        workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-road-'));
+        fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), path.join(workDir, 'resources', 'printer'), { recursive: true });
+        fs.rmSync(path.join(workDir, 'resources', 'printer', 'receipts'), { recursive: true, force: true });
+        host = await startHost({ cwd: workDir, executable: path.join(DIST_DIR, 'vantoria'), config: { API_BASE_URL: server.url } });
+        page = host.page;
+        page.on('request', request => {
+            if (request.url().endsWith('/api/counters/bidPlaced/') && request.method() === 'POST') placements.push(JSON.parse(request.postData()));
+        });
+        await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off' });
+        await waitForGameView(page);
+        await waitForChart(page, 'full_chart');
+        await recordSounds(page);
+    });
+    after(async () => {
+        if (host) await host.stop();
+        if (server) await server.stop();
+    });
+
+    test('bets on three charts and two draws: the request, the stored record, the receipt, then the scanned win', async () => {
+        await chooseAmount(page, '10');
+        await openChart(page, 'singlal');
+        await clickCell(page, '5');
+        await openChart(page, 'full_chart');
+        await clickCell(page, '128');
+        await openChart(page, 'sp_pane');
+        await page.evaluate(() => document.querySelector('#chart_container [data-lead-cell="1"]').click());
+        await selectDraw(draws[2].game_id);
+        await waitForPlayTotal(page, '280');
+        await takeSounds();
+        await page.click('#bet_pace_btn');
+        await waitForNotice('Bet Placed Successfully');
+        await closeNotice();
+        await waitForPlayTotal(page, '0');
+        assert.deepEqual(await rowTuples(page), []);
+
+        const sent = placements.at(-1);
+        const spLead1 = ['128', '137', '146', '236', '245', '290', '380', '470', '489', '560', '579', '678'];
+        assert.deepEqual(Object.keys(sent), ['username', 'market_id', 'game_ids', 'amount', 'place']);
+        assert.equal(sent.username, COUNTER.username);
+        assert.deepEqual(sent.game_ids, [draws[1].game_id, draws[2].game_id]);
+        assert.equal(sent.amount, '280');
+        assert.deepEqual(sent.place, { 5: 10, ...Object.fromEntries(spLead1.map(pane => [pane, pane === '128' ? 20 : 10])) });
+
+        const label = time => page.evaluate(time => draw_time_label(time), time);
+        const ticketId = await page.evaluate(() => getDbInstance().then(db => db.select('SELECT ticket_id FROM tickets;', [])).then(rows => rows[0].ticket_id));
+        const record = JSON.parse(Buffer.from(await page.evaluate(id => getTicketData(id), ticketId), 'base64').toString('utf8'));
+        assert.equal(record.ticket_id, ticketId);
+        assert.deepEqual(record.table, ['5x10', '128x10', '1x120-SP']);
+        assert.deepEqual(record.game_time, [await label(draws[1].round_end), await label(draws[2].round_end)]);
+        assert.equal(record.draw_time, await label(draws[2].round_end));
+        assert.equal(record.total_points, '280');
+        assert.equal(record.bazar_name, MARKET);
+        assert.equal(record.counter_name, COUNTER.username);
+        assert.match(record.date, /^\d{2}-\d{2}-\d{4}$/);
+        await waitFor(async () => (await balance()) === '4720', { what: 'the balance after the bet' });
+        const sounds = await takeSounds();
+        assert.ok(sounds.includes('submit_bid_sound') && sounds.includes('change_chart_sound'), sounds.join());
+
+        // The receipt the printer program wrote, and what a scanner reads off it.
+        const receipt = path.join(workDir, 'resources', 'printer', 'receipts', `${ticketId}.png`);
+        await waitFor(() => fs.existsSync(receipt), { what: 'the receipt file' });
+        await waitFor(() => { try { return execFileSync('zbarimg', ['--raw', '-q', receipt], { stdio: ['ignore', 'pipe', 'ignore'] }); } catch { return null; } }, { what: 'a readable barcode' });
+        const scanned = execFileSync('zbarimg', ['--raw', '-q', receipt], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
+        assert.equal(scanned.slice(0, -1), ticketId);
+        assert.equal(scanned.length, ticketId.length + 1);
+
+        // Results of both draws, then the scan as a scanner types it.
+        await server.admin('/admin/results', { game_id: draws[1].game_id, triple: '128', triple2: '370' });
+        await server.admin('/admin/results', { game_id: draws[2].game_id, triple: '560', triple2: '245' });
+        const expected = winOnDraw(sent.place, '128', '370') + winOnDraw(sent.place, '560', '245');
+        assert.ok(expected > 0);
+        await page.evaluate(() => document.activeElement && document.activeElement.blur());
+        await page.keyboard.type(scanned, { delay: 15 });
+        await page.keyboard.press('Enter');
+        await waitForNotice(`Congratulation! You Win Rs. ${expected}`);
+        await closeNotice();
+        await waitFor(async () => Number(await balance()) === 4720 + expected, { what: 'the balance after the win' });
+        assert.ok((await takeSounds()).includes('win_sound'));
+        assert.ok((await page.evaluate(() => __HOST__.speech.pending())).includes(`Congratulation! You Win Rupees ${expected}`));
+
+        // The same ticket again, typed into the claim field.
+        await page.type('#barcode_claim', ticketId);
+        await page.click('#claim_win');
+        await waitForNotice('This ticket has already been claimed');
+        await closeNotice();
+        assert.equal(await page.$eval('#barcode_claim', input => input.value), '');
+
+        // Re Print of the stored ticket writes the receipt again.
+        fs.rmSync(receipt);
+        await page.evaluate(id => { $('#re_print_ticket').attr('data-ticket-id', id)[0].click(); }, ticketId);
+        await waitFor(() => fs.existsSync(receipt), { what: 'the re-printed receipt' });
+    });
+
+    test('the server takes the play total as the terminal counts it', async () => {
+        await closeNotice();
+        await openChart(page, 'singlal');
+        await page.click('.custom_bet_button');
+        await page.type('#custom_amount', '12.25');
+        await page.click('#set_custom_amount');
+        await clickCell(page, '7');
+        // 12.25 on two draws shows 12.3 x 2.
+        await waitForPlayTotal(page, '24.6');
+        const before = Number(await balance());
+        await page.click('#bet_pace_btn');
+        await waitForNotice('Bet Placed Successfully');
+        await closeNotice();
+        assert.equal(placements.at(-1).amount, '24.6');
+        await waitFor(async () => Math.abs(Number(await balance()) - (before - 24.6)) < 1e-9, { what: 'the balance less 24.6' });
+    });
+
+    test('refusals keep the pending rows and show the server\'s text with the error sound', async () => {
+        const pending = async () => (await rowTuples(page)).length;
+        await page.click('.custom_bet_button');
+        await page.click('#custom_amount', { clickCount: 3 });
+        await page.type('#custom_amount', '90000');
+        await page.click('#set_custom_amount');
+        await openChart(page, 'jodi');
+        for (const jodi of ['11', '22']) await clickCell(page, jodi);
+        await takeSounds();
+        await page.click('#bet_pace_btn');
+        await waitForNotice('Insufficient balance');
+        await closeNotice();
+        assert.equal(await pending(), 2);
+        assert.deepEqual((await takeSounds()).filter(name => name === 'error_sound_effect'), ['error_sound_effect']);
+        await clearStore(page);
+
+        // A draw the page still offers after it ended.
+        await chooseAmount(page, '10');
+        await clickCell(page, '12');
+        await page.evaluate(id => { $(`.game_time_select_element[data-game_id="${id}"] input.draw_box`).prop({ disabled: false, checked: true }); }, draws[0].game_id);
+        await page.click('#bet_pace_btn');
+        await waitFor(async () => /closed/i.test(await notice() || ''), { what: 'the closed-draw refusal' });
+        await closeNotice();
+        assert.equal(await pending(), 1);
+        await page.evaluate(id => { $(`.game_time_select_element[data-game_id="${id}"] input.draw_box`).prop({ disabled: true, checked: false }); }, draws[0].game_id);
+
+        // A draw inside its market's bet lock.
+        await page.click('#all_bazar');
+        await waitFor(() => page.evaluate(() => $('.bazar_buttons_list .button-bazar').length > 0), { what: 'the market buttons' });
+        await page.evaluate(() => $('.bazar_buttons_list .button-bazar').filter((i, b) => b.textContent === 'Lock Bazar')[0].click());
+        await waitFor(() => page.evaluate(id => $(`.game_time_select_element[data-game_id="${id}"] input.draw_box`).prop('checked'), lockMarketDraw.game_id),
+            { what: 'the locked draw selected' });
+        await page.click('#bet_pace_btn');
+        await waitFor(async () => /closed/i.test(await notice() || ''), { what: 'the bet-lock refusal' });
+        await closeNotice();
+        assert.equal(await pending(), 1);
+        await page.click('#vantoria_bazar');
+        await waitFor(() => page.evaluate(id => $(`.game_time_select_element[data-game_id="${id}"]`).length === 1, draws[1].game_id), { what: 'the home market' });
+    });
+
+    test('a second press while the first is answered places nothing twice, and entry waits', async () => {
+        await clearStore(page);
+        await page.evaluate(() => update_play_blance());
+        await chooseAmount(page, '10');
+        await openChart(page, 'singlal');
+        await clickCell(page, '3');
+        await waitForPlayTotal(page, '10');
+        const count = placements.length;
+        const during = await page.evaluate(() => {
+            const bet = document.querySelector('#bet_pace_btn');
+            bet.click();
+            const state = { busy: document.body.classList.contains('placing_bet'), label: bet.textContent,
+                pointer: getComputedStyle(document.querySelector('#chart_container')).pointerEvents };
+            bet.click();
+            return state;
+        });
+        assert.deepEqual(during, { busy: true, label: 'Wait...', pointer: 'none' });
+        await waitForNotice('Bet Placed Successfully');
+        await closeNotice();
+        await settle();
+        assert.equal(placements.length, count + 1);
+        assert.equal(await page.evaluate(() => [document.body.classList.contains('placing_bet'), $('#bet_pace_btn').text()].join()), 'false,Bet');
+        assert.deepEqual(await rowTuples(page), []);
+        async function settle() { await waitForPlayTotal(page, '0'); }
+    });
+
+    test('no answer at all: the bets and the claim code stay, and the counter is told', async () => {
+        await page.setRequestInterception(true);
+        const refuse = request => (/bidPlaced|claimBet/.test(request.url()) && request.method() === 'POST' ? request.abort('connectionrefused') : request.continue());
+        page.on('request', refuse);
+        try {
+            await clickCell(page, '4');
+            await waitForPlayTotal(page, '10');
+            await page.click('#bet_pace_btn');
+            await waitFor(async () => /No reply from the server: the bet was not confirmed/.test(await notice() || ''), { what: 'the no-reply notice' });
+            await closeNotice();
+            assert.deepEqual(await rowTuples(page), [['singlal', '4', 10, '', '']]);
+            assert.equal(await page.$eval('#bet_pace_btn', element => element.textContent), 'Bet');
+            await page.type('#barcode_claim', '123456789012');
+            await page.click('#claim_win');
+            await waitFor(async () => /No reply from the server: the ticket was not settled/.test(await notice() || ''), { what: 'the claim no-reply notice' });
+            await closeNotice();
+            assert.equal(await page.$eval('#barcode_claim', input => input.value), '123456789012');
+        } finally {
+            page.off('request', refuse);
+            await page.setRequestInterception(false);
+        }
+    });
+});

@@ -284,13 +284,31 @@ function hide_info_view() {
     document.dispatchEvent(new Event("game_view_shown"));
 }
 
-// The account page fragments arrive with the account pages; until then a
-// menu entry only moves the active mark and names the page.
+// Only the last page asked for fills the view; a page that does not exist
+// (the start page comes back for it) is not put on screen.
+var info_page_request = 0;
+
+function load_info_page(page_name, title) {
+    var request = ++info_page_request;
+    $.ajax({ url: "./info_pages/" + page_name + ".html", dataType: "html" }).then(function (html) {
+        if (request !== info_page_request) return;
+        if ($($.parseHTML(String(html))).filter(".info_page").length !== 1) {
+            console.warn("no account page " + page_name);
+            return;
+        }
+        $("#info_container_div").html(html);
+        $(".current_page").text(title);
+        onPageLoad(page_name);
+    }, function (failed) {
+        console.warn("account page " + page_name + " not loaded:", failed.statusText);
+    });
+}
+
 function on_info_menu_entry() {
     var $entry = $(this);
     $(".info_nenu_button").removeClass("info_nenu_button-active");
     $entry.addClass("info_nenu_button-active");
-    $(".current_page").text($.trim($entry.text()));
+    load_info_page($entry.attr("data-page"), $.trim($entry.text()));
 }
 
 // ---- Re Print ----
@@ -330,11 +348,10 @@ function game_start_up() {
     load_chart_page(DEFAULT_CHART, false);
     readCharts(DEFAULT_CHART);
     bind_chart_strip();
-    // The account pages are loaded here once they are part of the screen.
     $(".info_button").off("click").on("click", show_info_view);
     $(".info-close").off("click").on("click", hide_info_view);
+    load_info_page(default_info_page, "My Records");
     $('.info_nenu_button[data-page="' + default_info_page + '"]').addClass("info_nenu_button-active");
-    $(".current_page").text("My Records");
     $(".info_nenu_button").off("click").on("click", on_info_menu_entry);
     $(".bet_amount").off("click").on("click", on_amount_button);
     $("#set_custom_amount").off("click").on("click", on_set_custom_amount);

@@ -164,8 +164,7 @@ describe('bet entry', () => {
         await openChart(page, 'full_chart');
         await chooseAmount(page, '10');
         const typeOnly = async text => {
-            await page.click('#full_chart_search_input', { clickCount: 3 });
-            await page.keyboard.press('Backspace');
+            await page.$eval('#full_chart_search_input', input => { input.value = ''; input.focus(); });
             await page.type('#full_chart_search_input', text);
             return page.$eval('#full_chart_search_input', input => input.value);
         };

@@ -30,8 +30,7 @@ describe('lead charts, motors and entry lines', () => {
         return tag ? tag.textContent : null;
     }, lead, block);
     const typeEntry = async (selector, text, submit = 'Enter') => {
-        await page.click(selector, { clickCount: 3 });
-        await page.keyboard.press('Backspace');
+        await page.$eval(selector, input => { input.value = ''; input.focus(); });
         await page.type(selector, text);
         if (submit) await page.keyboard.press(submit);
         return page.$eval(selector, input => input.value);

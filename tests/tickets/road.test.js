@@ -164,6 +164,7 @@ describe('placing and claiming', () => {
         await closeNotice();
         await openChart(page, 'singlal');
         await page.click('.custom_bet_button');
+        await page.$eval('#custom_amount', input => { input.value = ''; });
         await page.type('#custom_amount', '12.25');
         await page.click('#set_custom_amount');
         await clickCell(page, '7');
@@ -180,7 +181,7 @@ describe('placing and claiming', () => {
     test('refusals keep the pending rows and show the server\'s text with the error sound', async () => {
         const pending = async () => (await rowTuples(page)).length;
         await page.click('.custom_bet_button');
-        await page.click('#custom_amount', { clickCount: 3 });
+        await page.$eval('#custom_amount', input => { input.value = ''; });
         await page.type('#custom_amount', '90000');
         await page.click('#set_custom_amount');
         await openChart(page, 'jodi');

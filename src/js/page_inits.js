@@ -138,22 +138,31 @@ function initTodaysResult() {
 
 // ---- Point Transfer ----
 
+// An action sent from a modal: on success the modal closes, the list starts
+// again from its first page and after_success tidies up; a refusal leaves
+// the modal as it is.
+function submit_modal_action(endpoint, body, modal, after_success) {
+    post_page_action(endpoint, body).then(function (reply) {
+        if (!reply.success) return;
+        close_modal(modal);
+        reload_info_table(true);
+        after_success();
+    }, function () { console.error("Error fetching data"); });
+}
+
 function send_point_transfer() {
     var account = account_fields();
-    post_page_action("sendTransferPoint", {
+    submit_modal_action("sendTransferPoint", {
         username: account.username,
         user_id: account.user_id,
         transferTo: $("#userType").val(),
         amount: String($("#amount").val()),
         remarks: String($("#remarks").val()),
-    }).then(function (reply) {
-        if (!reply.success) return;
-        close_modal("#point_transfer_modal");
-        reload_info_table(true);
+    }, "#point_transfer_modal", function () {
         $("#amount, #remarks").val("");
         $("#userType").val(null);
         sync_balance();
-    }, function () { console.error("Error fetching data"); });
+    });
 }
 
 function initPointTransfer() {
@@ -224,16 +233,13 @@ function initMyBusiness() {
 // ---- Commission History ----
 
 function send_commission_conversion() {
-    post_page_action("convert_commssion_to_play_point", {
+    submit_modal_action("convert_commssion_to_play_point", {
         user_id: localStorage.getItem("user_id"),
         amount: String($("#convert_amount").val()),
-    }).then(function (reply) {
-        if (!reply.success) return;
-        close_modal("#conver_commission_modal");
-        reload_info_table(true);
+    }, "#conver_commission_modal", function () {
         $("#convert_amount").val("");
         sync_balance();
-    }, function () { console.error("Error fetching data"); });
+    });
 }
 
 function initCommissionHistory() {
@@ -263,15 +269,10 @@ function initCommissionHistory() {
 // ---- Withdrawals ----
 
 function send_withdrawal_request() {
-    post_page_action("make_withdraw_request", {
+    submit_modal_action("make_withdraw_request", {
         user_id: localStorage.getItem("user_id"),
         amount: String($("#withdraw_amount").val()),
-    }).then(function (reply) {
-        if (!reply.success) return;
-        close_modal("#withdraw_req_modal");
-        reload_info_table(true);
-        $("#withdraw_amount").val("");
-    }, function () { console.error("Error fetching data"); });
+    }, "#withdraw_req_modal", function () { $("#withdraw_amount").val(""); });
 }
 
 function initWithdrawals() {

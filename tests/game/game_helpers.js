@@ -51,6 +51,25 @@ async function openChartMenu(page) {
     await page.click('.arro_open');
 }
 
+// The title of the notice dialog shown, or null.
+function noticeTitle(page) {
+    return page.evaluate(() => (window.Swal && Swal.isVisible() ? Swal.getTitle().textContent : null));
+}
+
+async function waitForNotice(page, text) {
+    await waitFor(async () => (await noticeTitle(page)) === text, { what: `the notice "${text}"` }).catch(async error => {
+        error.message += ` (shown: ${await noticeTitle(page)})`;
+        throw error;
+    });
+}
+
+// Closes the dialog and waits until it has gone (it gives the focus back
+// as it goes).
+async function closeNotice(page) {
+    await page.evaluate(() => Swal.close());
+    await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the notice to close' });
+}
+
 // Records the name of every sound player the page creates in
 // window.soundLog (the engine caches repeated sound requests, so players are
 // counted rather than requests).
@@ -65,4 +84,5 @@ function recordSounds(page) {
     });
 }
 
-module.exports = { START_PAGE, GAME_PAGE, openGameScreen, waitForGameView, openChartMenu, loginReply, recordSounds };
+module.exports = { START_PAGE, GAME_PAGE, openGameScreen, waitForGameView, openChartMenu, loginReply, recordSounds,
+    noticeTitle, waitForNotice, closeNotice };

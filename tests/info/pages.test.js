@@ -12,7 +12,7 @@ const moment = require('../../node_modules/moment');
 const { startHost, makeUserHome, DIST_DIR } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView, loginReply } = require('../game/game_helpers');
+const { openGameScreen, waitForGameView, loginReply, noticeTitle, closeNotice: closeNoticeOf } = require('../game/game_helpers');
 const { waitForChart, clearStore, waitForPlayTotal } = require('../charts/chart_helpers');
 
 const COUNTER = { username: 'counter30', name: 'Counter Thirty', password: 'thirty-secret' };
@@ -42,11 +42,8 @@ describe('account pages', () => {
         await waitFor(() => page.evaluate(() => !!document.querySelector('#info_container_div .info_page')), { what: `the ${name} page` });
         return before;
     };
-    const notice = () => page.evaluate(() => (Swal.isVisible() ? Swal.getTitle().textContent : null));
-    const closeNotice = async () => {
-        await page.evaluate(() => Swal.close());
-        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the notice to close' });
-    };
+    const notice = () => noticeTitle(page);
+    const closeNotice = () => closeNoticeOf(page);
 
     async function startTerminal() {
         host = await startHost({ user, cwd: workDir, executable: path.join(DIST_DIR, 'vantoria'), config: { API_BASE_URL: server.url, RESULTS_CHART_URL: `${server.url}/chart` } });

@@ -11,7 +11,8 @@ const { DIST_DIR } = require('./host');
 const PAGE_ORIGIN = 'app://localhost';
 
 // options: demo (boolean), folder (reuse a database across restarts), port
-// (the same address across restarts; a free one when omitted).
+// (the same address across restarts; a free one when omitted), args (more
+// options of the server).
 async function startServer(options = {}) {
     const folder = options.folder || fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-server-'));
     const adminToken = crypto.randomBytes(24).toString('hex');
@@ -20,6 +21,7 @@ async function startServer(options = {}) {
     const args = ['serve', '--listen', `127.0.0.1:${options.port || 0}`, '--db', path.join(folder, 'operator.db'),
         '--allow-origin', PAGE_ORIGIN, '--admin-token-file', tokenFile];
     if (options.demo) args.push('--demo');
+    if (options.args) args.push(...options.args);
     const child = startProcess(path.join(DIST_DIR, 'vantoria-operator'), args);
     const server = { child, folder, adminToken, stop: () => stopProcess(child) };
     try {

@@ -12,7 +12,8 @@ const path = require('node:path');
 const { startHost, DIST_DIR } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView, openChartMenu, recordSounds } = require('../game/game_helpers');
+const { openGameScreen, waitForGameView, recordSounds, noticeTitle, waitForNotice: waitForNoticeOf,
+    closeNotice: closeNoticeOf } = require('../game/game_helpers');
 const { chooseAmount, openChart, waitForChart, clickCell, rowTuples, clearStore, waitForPlayTotal } = require('../charts/chart_helpers');
 
 const COUNTER = { username: 'counter20', name: 'Counter Twenty', password: 'twenty-secret' };
@@ -45,13 +46,9 @@ describe('placing and claiming', () => {
     let draws;
     let lockMarketDraw;
     const placements = [];
-    const notice = () => page.evaluate(() => (Swal.isVisible() ? Swal.getTitle().textContent : null));
-    const waitForNotice = text => waitFor(async () => (await notice()) === text, { what: `the notice "${text}"` })
-        .catch(async error => { error.message += ` (shown: ${await notice()})`; throw error; });
-    const closeNotice = async () => {
-        await page.evaluate(() => Swal.close());
-        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the notice to close' });
-    };
+    const notice = () => noticeTitle(page);
+    const waitForNotice = text => waitForNoticeOf(page, text);
+    const closeNotice = () => closeNoticeOf(page);
     const balance = () => page.$eval('#user_balance_display', element => element.textContent);
     const takeSounds = () => page.evaluate(() => window.soundLog.splice(0));
     const selectDraw = gameId => page.click(`.game_time_select_element[data-game_id="${gameId}"] .draw_box_wrap`);

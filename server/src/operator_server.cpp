@@ -35,7 +35,8 @@ OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std
   initialise_crypto();
   live_hub_ = std::make_unique<LiveHub>(io_);
   store_ = std::make_unique<Store>(settings.database_path);
-  if (settings.demo) demo_credentials_ = prepare_demo(*store_, settings.demo_password, local_now());
+  if (settings.demo)
+    demo_credentials_ = prepare_demo(*store_, settings.demo_password, local_now(), settings.demo_history_days);
   services_ = std::make_unique<Services>(*store_, *live_hub_, settings.admin_token, settings.token_lifetime_seconds);
   responder_ = std::make_unique<ApiResponder>(*services_, endpoint_table(settings.admin_token.has_value()),
                                               CorsPolicy(settings.allowed_origins));

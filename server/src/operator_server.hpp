@@ -22,6 +22,7 @@ struct ServerSettings {
   std::int64_t token_lifetime_seconds = 12 * 3600;
   bool demo = false;
   std::optional<std::string> demo_password;
+  int demo_history_days = kDefaultDemoHistoryDays;  // the past a new demo world gets
   int io_threads = 2;
   LiveSettings live;
 };

@@ -248,6 +248,91 @@ TEST_F(BettingApi, ResultHistoryListsEveryBegunDrawOfTheRange) {
   EXPECT_TRUE(rows.at(1).contains("round_start"));
 }
 
+// The operator's mobile app places tickets for mobile users through the
+// admin interface: paid from the user's balance, listed under the user's
+// name in the counter's records, won back to the user.
+class MobileTickets : public BettingApi {
+ protected:
+  void SetUp() override {
+    BettingApi::SetUp();
+    ASSERT_EQ(http().post("/api/counters/addUser",
+                          {{"username", "ravi"}, {"name", "Ravi"}, {"password", "pw"}, {"reffered_by", "thane1"},
+                           {"initialBalance", 100}},
+                          counter_.token).status,
+              200);
+  }
+
+  double ravi_balance() {
+    const auto users = http().get("/api/counters/get_mobiles_users", {{"username", "thane1"}}, counter_.token).data();
+    return users.at("mobile_users").at(0).at("balance").get<double>();
+  }
+
+  nlohmann::json ticket(std::int64_t draw, nlohmann::json bets) {
+    return {{"username", "ravi"}, {"market_id", fixed_market_}, {"game_ids", {draw}}, {"place", std::move(bets)}};
+  }
+
+  double commission() {
+    return http().post("/api/counters/getCommissionHistory",
+                       {{"page", 1}, {"length", 12}, {"from_date", today()}, {"to_date", today()}}, counter_.token)
+        .data().at("total_commission").get<double>();
+  }
+};
+
+TEST_F(MobileTickets, AreStakedAndWonByTheMobileUser) {
+  const auto body = ticket(open_draw_, {{"5", 10}, {"128", 5}});
+  EXPECT_EQ(http().post("/admin/mobile_tickets", body).status, 401) << "no admin token";
+  EXPECT_EQ(http().post("/admin/mobile_tickets", body, counter_.token).status, 401) << "a counter's token is no admin's";
+  EXPECT_DOUBLE_EQ(ravi_balance(), 100);
+
+  const auto placed = admin("/admin/mobile_tickets", body);
+  const auto ticket_id = placed.at("ticket_id");
+  EXPECT_EQ(placed.at("amount"), 15);
+  EXPECT_EQ(placed.at("balance"), 85);
+  EXPECT_DOUBLE_EQ(ravi_balance(), 85);
+  EXPECT_DOUBLE_EQ(balance_of(counter_), 900) << "only the user's opening points left the counter";
+  EXPECT_DOUBLE_EQ(commission(), 0.75) << "the counter earns on its users' play";
+
+  const auto mine = bet_history(counter_);
+  EXPECT_EQ(mine.at("total_bet_history"), 0) << "\"You\" lists the counter's own tickets";
+  const auto ravis = bet_history(counter_, "ravi");
+  ASSERT_EQ(ravis.at("total_bet_history"), 1);
+  EXPECT_EQ(ravis.at("bet_history").at(0).at("ticket_id"), ticket_id);
+  EXPECT_EQ(ravis.at("bet_history").at(0).at("username"), "ravi");
+
+  declare(open_draw_, "128", "560");  // the open pane 128 wins 5 x 140
+  EXPECT_EQ(claim(counter_, ticket_id).at("win_amount"), 700);
+  EXPECT_DOUBLE_EQ(ravi_balance(), 785) << "the winnings go to whoever staked";
+  EXPECT_DOUBLE_EQ(balance_of(counter_), 900);
+  const auto total = http().post("/api/counters/get_total_claim", {{"user_id", std::to_string(counter_.id)}},
+                                 counter_.token).data();
+  EXPECT_EQ(total.at("total_claim"), 0) << "nothing was paid out at the counter";
+}
+
+TEST_F(MobileTickets, RefusalsSayWhyAndChargeNothing) {
+  const struct {
+    const char* what;
+    nlohmann::json body;
+    int status;
+  } cases[] = {
+      {"unknown user", [&] { auto b = ticket(open_draw_, {{"5", 10}}); b["username"] = "nobody"; return b; }(), 404},
+      {"a counter is no mobile user",
+       [&] { auto b = ticket(open_draw_, {{"5", 10}}); b["username"] = "thane1"; return b; }(), 404},
+      {"closed draw", ticket(past_draw_, {{"5", 10}}), 422},
+      {"more than the user holds", ticket(open_draw_, {{"5", 100.5}}), 422},
+      {"amount mismatch", [&] { auto b = ticket(open_draw_, {{"5", 10}}); b["amount"] = "20"; return b; }(), 422},
+      {"not a bet number", ticket(open_draw_, {{"12345", 10}}), 400},
+      {"nothing staked", ticket(open_draw_, {{"5", 0}}), 400},
+      {"no username", [&] { auto b = ticket(open_draw_, {{"5", 10}}); b.erase("username"); return b; }(), 400},
+  };
+  for (const auto& c : cases) {
+    const auto reply = http().post("/admin/mobile_tickets", c.body, kAdminToken);
+    EXPECT_EQ(reply.status, c.status) << c.what << ": " << reply.message();
+    EXPECT_FALSE(reply.message().empty()) << c.what;
+  }
+  EXPECT_DOUBLE_EQ(ravi_balance(), 100);
+  EXPECT_EQ(bet_history(counter_, "ravi").at("total_bet_history"), 0);
+}
+
 TEST_F(BettingApi, RestartKeepsBalancesAndTickets) {
   const auto ticket = place(counter_, fixed_market_, {open_draw_}, {{"5", 10}}).data().at("ticket_id");
   const auto mobile = http().post("/api/counters/addUser",

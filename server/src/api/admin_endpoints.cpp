@@ -1,5 +1,6 @@
 // The operator's own interface: counters, markets, draws, results, messages,
-// the required version, balances and withdrawal decisions.
+// the required version, balances, withdrawal decisions, and the tickets its
+// mobile app places for mobile users.
 #include <boost/asio/awaitable.hpp>
 #include <boost/beast/http/verb.hpp>
 
@@ -134,6 +135,33 @@ Reply decide_withdrawal(Store& store, Call& call) {
   return ok("Withdrawal " + decision);
 }
 
+// A ticket of a mobile user, as the operator's mobile app places it: the
+// same rules as the terminal's placement, paid from the user's balance,
+// commission to the user's counter. `amount` may be left out (the exact
+// total is taken); refusals of the placement answer 422.
+Reply place_mobile_ticket(Store& store, Call& call) {
+  const auto username = required_text(call.params, "username", 40);
+  Placement placement;
+  placement.market_id = required_id(call.params, "market_id");
+  placement.game_ids = required_game_ids(call.params);
+  placement.bets = required_bets(call.params);
+  if (call.params.contains("amount") && !call.params.at("amount").is_null()) {
+    placement.amount = required_amount(call.params, "amount");
+  } else {
+    Paise sum = 0;
+    for (const auto& [number, stake] : placement.bets) sum += stake;
+    placement.amount = play_total(sum, placement.game_ids.size());
+    if (placement.amount == 0) throw bad_input("The bets add up to nothing");
+  }
+  const auto counter_id = store.accounts.mobile_user_owner(username);
+  if (!counter_id) throw not_found("Mobile user not found");
+  const auto player = *store.accounts.mobile_user_named(*counter_id, username);
+  const auto ticket_id = store.tickets.place(store.accounts.counter(*counter_id), placement, call.now, &player);
+  return ok("Bet placed", {{"ticket_id", ticket_id},
+                           {"amount", amount_json(placement.amount)},
+                           {"balance", amount_json(store.ledger.balance(Account::MobileUserBalance, player.id))}});
+}
+
 Reply clock(Store&, Call& call) {
   return ok("Server clock", {{"date", call.now.date},
                              {"time", format_time_of_day(call.now.seconds_of_day)},
@@ -151,6 +179,7 @@ void add_admin_endpoints(EndpointTable& table) {
   table.add("/admin/version", {verb::post, Access::Admin, StoreHandler{set_version}});
   table.add("/admin/balance", {verb::post, Access::Admin, StoreHandler{adjust_balance}});
   table.add("/admin/withdrawals", {verb::post, Access::Admin, StoreHandler{decide_withdrawal}});
+  table.add("/admin/mobile_tickets", {verb::post, Access::Admin, StoreHandler{place_mobile_ticket}});
   table.add("/admin/clock", {verb::get, Access::Admin, StoreHandler{clock}});
 }
 

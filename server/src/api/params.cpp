@@ -1,10 +1,14 @@
 #include "api/params.hpp"
 
+#include "domain/bet_numbers.hpp"
 #include "domain/calendar.hpp"
 #include "domain/refusal.hpp"
 
 namespace vantoria {
 namespace {
+
+constexpr std::size_t kMaxDrawsPerTicket = 200;
+constexpr std::size_t kMaxBetsPerTicket = 1000;
 
 const nlohmann::json& present(const nlohmann::json& params, const char* field) {
   const auto found = params.find(field);
@@ -81,6 +85,33 @@ Paise amount_or_zero(const nlohmann::json& params, const char* field) {
   const auto found = params.find(field);
   if (found == params.end() || found->is_null() || *found == 0 || *found == "0" || *found == "") return 0;
   return required_amount(params, field);
+}
+
+std::vector<std::int64_t> required_game_ids(const nlohmann::json& params) {
+  const auto found = params.find("game_ids");
+  if (found == params.end() || !found->is_array()) throw bad_input("The field 'game_ids' must be a list of draw ids");
+  if (found->size() > kMaxDrawsPerTicket) throw bad_input("Too many draws in one ticket");
+  std::vector<std::int64_t> ids;
+  for (const auto& id : *found) {
+    if (!id.is_number_integer() || id.get<std::int64_t>() <= 0)
+      throw bad_input("The field 'game_ids' must be a list of draw ids");
+    ids.push_back(id.get<std::int64_t>());
+  }
+  return ids;
+}
+
+BetsMap required_bets(const nlohmann::json& params) {
+  const auto found = params.find("place");
+  if (found == params.end() || !found->is_object()) throw bad_input("The field 'place' must map bet numbers to amounts");
+  if (found->size() > kMaxBetsPerTicket) throw bad_input("Too many bets in one ticket");
+  BetsMap bets;
+  for (const auto& [number, amount] : found->items()) {
+    if (!classify_bet_number(number)) throw bad_input("'" + number.substr(0, 10) + "' is not a digit, jodi or pane");
+    const auto stake = parse_stake(amount);
+    if (!stake) throw bad_input("The amount on " + number + " must be zero or positive with at most two decimals");
+    bets[number] = *stake;
+  }
+  return bets;
 }
 
 PageRequest page_request(const nlohmann::json& params) {

@@ -4,10 +4,12 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "api/call.hpp"
 #include "domain/money.hpp"
 #include "domain/page_request.hpp"
+#include "domain/payout.hpp"
 
 namespace vantoria {
 
@@ -27,6 +29,11 @@ std::optional<std::int64_t> id_from_text(const std::string& text);
 Paise required_amount(const nlohmann::json& params, const char* field);
 // Like required_amount, but absent, empty or zero means nothing.
 Paise amount_or_zero(const nlohmann::json& params, const char* field);
+
+// A placement's `game_ids` (a list of draw ids) and `place` (the bets map:
+// bet numbers to stakes).
+std::vector<std::int64_t> required_game_ids(const nlohmann::json& params);
+BetsMap required_bets(const nlohmann::json& params);
 
 // `page` from 1 and `length` from 1 to 100.
 PageRequest page_request(const nlohmann::json& params);

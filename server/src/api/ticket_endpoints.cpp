@@ -3,7 +3,6 @@
 
 #include "api/endpoint_table.hpp"
 #include "api/params.hpp"
-#include "domain/bet_numbers.hpp"
 #include "domain/refusal.hpp"
 #include "store/store.hpp"
 
@@ -11,36 +10,6 @@ namespace vantoria {
 namespace {
 
 using boost::beast::http::verb;
-
-constexpr std::size_t kMaxDrawsPerTicket = 200;
-constexpr std::size_t kMaxBetsPerTicket = 1000;
-
-std::vector<std::int64_t> game_ids_of(const nlohmann::json& params) {
-  const auto found = params.find("game_ids");
-  if (found == params.end() || !found->is_array()) throw bad_input("The field 'game_ids' must be a list of draw ids");
-  if (found->size() > kMaxDrawsPerTicket) throw bad_input("Too many draws in one ticket");
-  std::vector<std::int64_t> ids;
-  for (const auto& id : *found) {
-    if (!id.is_number_integer() || id.get<std::int64_t>() <= 0)
-      throw bad_input("The field 'game_ids' must be a list of draw ids");
-    ids.push_back(id.get<std::int64_t>());
-  }
-  return ids;
-}
-
-BetsMap bets_of(const nlohmann::json& params) {
-  const auto found = params.find("place");
-  if (found == params.end() || !found->is_object()) throw bad_input("The field 'place' must map bet numbers to amounts");
-  if (found->size() > kMaxBetsPerTicket) throw bad_input("Too many bets in one ticket");
-  BetsMap bets;
-  for (const auto& [number, amount] : found->items()) {
-    if (!classify_bet_number(number)) throw bad_input("'" + number.substr(0, 10) + "' is not a digit, jodi or pane");
-    const auto stake = parse_stake(amount);
-    if (!stake) throw bad_input("The amount on " + number + " must be zero or positive with at most two decimals");
-    bets[number] = *stake;
-  }
-  return bets;
-}
 
 Reply refused_placement(const std::string& reason) {
   return {false, reason, {{"status", "failed"}, {"msg", reason}}};
@@ -50,9 +19,9 @@ Reply place_bets(Store& store, Call& call) {
   require_own_identity(call, {}, {"username"});
   Placement placement;
   placement.market_id = required_id(call.params, "market_id");
-  placement.game_ids = game_ids_of(call.params);
+  placement.game_ids = required_game_ids(call.params);
   placement.amount = required_amount(call.params, "amount");
-  placement.bets = bets_of(call.params);
+  placement.bets = required_bets(call.params);
   try {
     const auto ticket_id = store.tickets.place(call.me(), placement, call.now);
     return ok("Bet placed", {{"status", "success"}, {"ticket_id", ticket_id}, {"msg", "Bet placed successfully"}});

@@ -20,7 +20,7 @@ constexpr const char* kUsage = R"(usage: vantoria-operator <command> [options]
 
 commands:
   serve --listen HOST:PORT --db FILE [--allow-origin ORIGIN]... [--demo]
-        [--admin-token-file FILE] [--demo-password-file FILE]
+        [--admin-token-file FILE] [--demo-password-file FILE] [--demo-days N]
         [--token-ttl SECONDS] [--time-zone ZONE] [--threads N]
         [--ping-interval MS] [--ping-timeout MS]
       Serves the Counter API, and the live channel (Socket.IO) under
@@ -32,6 +32,8 @@ commands:
                           results, prints the demo counter's credentials
       --admin-token-file  turns on /admin/ with the token in FILE
       --demo-password-file  the demo counter's password (else a random one)
+      --demo-days         days of past activity a new demo world gets,
+                          default 60 (365 for a year; at most 3660)
       --token-ttl         login session lifetime, default 43200
       --time-zone         zone of draw times, e.g. Asia/Kolkata (default:
                           the TZ environment, else the system's zone)
@@ -93,7 +95,8 @@ void use_time_zone(const std::optional<std::string>& zone) {
 int serve(const std::vector<std::string>& arguments) {
   const CommandLine options(arguments,
                             {"--listen", "--db", "--allow-origin", "--admin-token-file", "--demo-password-file",
-                             "--token-ttl", "--time-zone", "--threads", "--ping-interval", "--ping-timeout"},
+                             "--demo-days", "--token-ttl", "--time-zone", "--threads", "--ping-interval",
+                             "--ping-timeout"},
                             {"--demo"});
   ServerSettings settings;
   listen_address(options.required("--listen"), settings);
@@ -110,6 +113,9 @@ int serve(const std::vector<std::string>& arguments) {
   if (const auto file = options.optional("--admin-token-file")) settings.admin_token = read_secret_file(*file, "admin token");
   if (const auto file = options.optional("--demo-password-file"))
     settings.demo_password = read_secret_file(*file, "demo password");
+  settings.demo_history_days = positive_number(options.optional("--demo-days"), "--demo-days", kDefaultDemoHistoryDays);
+  if (settings.demo_history_days > kMaxDemoHistoryDays)
+    throw UsageError("--demo-days may be at most " + std::to_string(kMaxDemoHistoryDays));
   use_time_zone(options.optional("--time-zone"));
 
   OperatorServer server(settings);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "demo/demo_history.hpp"
+#include "domain/calendar.hpp"
 #include "security/passwords.hpp"
 #include "store/store.hpp"
 
@@ -38,39 +40,59 @@ void add_markets(Store& store) {
   }
 }
 
-void add_counter_with_users(Store& store, const std::string& password_hash, const LocalTime& now) {
-  const auto counter_id = store.accounts.create_counter(kDemoUsername, "Demo Counter", password_hash, 10'000'00, now);
-  const auto counter = store.accounts.counter(counter_id);
-  Transaction transaction(store.db());
-  for (const auto& [username, name] : {std::pair{"demo_mobile_1", "Ravi Kumar"}, std::pair{"demo_mobile_2", "Sita Devi"}}) {
-    const auto id = store.accounts.add_mobile_user(counter_id, username, name, hash_password(random_password()), now);
-    store.money.credit_mobile_user(counter, *store.accounts.mobile_user(counter_id, id), 500'00, "Welcome points", now);
+// Random complete results for the past draws that have none: the draws of
+// days on which the demo server did not run, or stopped early.
+void declare_missed_results(Store& store, const LocalTime& now, int history_days) {
+  const int today = *parse_date(now.date);
+  const DateRange past{format_date(today - history_days), format_date(today - 1)};
+  for (const auto& missed : store.markets.draws_without_complete_result(past)) {
+    auto open_pane = random_pane();
+    if (const auto half = store.markets.result(missed.draw.game_id, missed.round_date)) open_pane = half->triple;
+    const auto declared_at = local_time_on(missed.round_date, *parse_time_of_day(missed.draw.round_end));
+    store.markets.declare_result(missed.draw.game_id, missed.round_date, *make_draw_result(open_pane, random_pane()),
+                                 declared_at);
   }
-  transaction.commit();
 }
 
 }  // namespace
 
-std::string random_pane() {
-  std::array<char, 3> digits{};
-  for (auto& digit : digits) digit = static_cast<char>('0' + randombytes_uniform(10));
-  std::sort(digits.begin(), digits.end(), [](char a, char b) { return (a == '0' ? 10 : a - '0') < (b == '0' ? 10 : b - '0'); });
-  return std::string(digits.begin(), digits.end());
+std::string pane_in_order(std::string digits) {
+  std::sort(digits.begin(), digits.end(),
+            [](char a, char b) { return (a == '0' ? 10 : a - '0') < (b == '0' ? 10 : b - '0'); });
+  return digits;
 }
 
-DemoCredentials prepare_demo(Store& store, const std::optional<std::string>& password, const LocalTime& now) {
+std::string random_pane() {
+  std::string digits(3, '0');
+  for (auto& digit : digits) digit = static_cast<char>('0' + randombytes_uniform(10));
+  return pane_in_order(std::move(digits));
+}
+
+DemoCredentials prepare_demo(Store& store, const std::optional<std::string>& password, const LocalTime& now,
+                             int history_days) {
+  history_days = std::clamp(history_days, 0, kMaxDemoHistoryDays);
+  DemoCredentials credentials{kDemoUsername, password.value_or(random_password())};
+  // Hashing is slow on purpose: done before the write transaction opens.
+  const auto hash = hash_password(credentials.password);
+  const auto existing = store.accounts.find_counter(kDemoUsername);
+  // The mobile users' passwords are random and never told: they do not log
+  // in here. One hash serves them all.
+  const auto mobile_user_hash = existing ? std::string() : hash_password(random_password());
+
+  // A new world's history is one transaction of some megabytes (a year:
+  // about 20): with room for it in the page cache it is written once, at
+  // the commit, instead of spilling pages on the way.
+  store.db().execute("PRAGMA cache_size = -131072");
+  Transaction transaction(store.db());
   if (store.markets.all_markets().empty()) {
-    Transaction transaction(store.db());
     add_markets(store);
     store.markets.post_message("Welcome to Vantoria! Results every 15 minutes.", now);
-    transaction.commit();
   }
-  DemoCredentials credentials{kDemoUsername, password.value_or(random_password())};
-  const auto hash = hash_password(credentials.password);
-  if (const auto counter = store.accounts.find_counter(kDemoUsername))
-    store.accounts.set_password_hash(counter->id, hash);
-  else
-    add_counter_with_users(store, hash, now);
+  if (existing) store.accounts.set_password_hash(existing->id, hash);
+  else add_demo_counter_with_history(store, {kDemoUsername, "Demo Counter", hash, mobile_user_hash}, history_days, now);
+  declare_missed_results(store, now, history_days);
+  transaction.commit();
+  store.db().execute("PRAGMA cache_size = -2000");  // SQLite's default again
   return credentials;
 }
 

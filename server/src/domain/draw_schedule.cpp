@@ -28,6 +28,15 @@ std::string format_time_of_day(int seconds) {
   return text;
 }
 
+std::string format_clock_time(const std::string& time_of_day) {
+  const int seconds = seconds_of(time_of_day);
+  const int hour = seconds / 3600;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d %s", hour % 12 == 0 ? 12 : hour % 12, seconds / 60 % 60,
+                hour < 12 ? "AM" : "PM");
+  return text;
+}
+
 bool draw_accepts_bets(const Draw& draw, int bet_lock_minutes, int now_seconds) {
   return now_seconds < seconds_of(draw.round_end) - bet_lock_minutes * 60;
 }

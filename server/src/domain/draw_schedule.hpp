@@ -20,6 +20,8 @@ struct Draw {
 // Seconds since midnight for "HH:mm:ss"; nothing for anything else.
 std::optional<int> parse_time_of_day(std::string_view text);
 std::string format_time_of_day(int seconds);
+// "HH:mm:ss" the way the terminal shows draw times: "03:15 PM".
+std::string format_clock_time(const std::string& time_of_day);
 
 // Bets are taken until `bet_lock_minutes` before the round end.
 bool draw_accepts_bets(const Draw& draw, int bet_lock_minutes, int now_seconds);

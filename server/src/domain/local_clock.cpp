@@ -1,6 +1,7 @@
 #include "domain/local_clock.hpp"
 
 #include <chrono>
+#include <string>
 
 namespace vantoria {
 
@@ -19,6 +20,18 @@ LocalTime local_time_at(std::time_t moment) {
   time.iso8601 = text;
   time.iso8601.insert(time.iso8601.size() - 2, ":");
   return time;
+}
+
+LocalTime local_time_on(const std::string& date, int seconds_of_day) {
+  std::tm parts{};
+  parts.tm_year = std::stoi(date.substr(0, 4)) - 1900;
+  parts.tm_mon = std::stoi(date.substr(5, 2)) - 1;
+  parts.tm_mday = std::stoi(date.substr(8, 2));
+  parts.tm_hour = seconds_of_day / 3600;
+  parts.tm_min = seconds_of_day / 60 % 60;
+  parts.tm_sec = seconds_of_day % 60;
+  parts.tm_isdst = -1;
+  return local_time_at(std::mktime(&parts));
 }
 
 LocalTime local_now() {

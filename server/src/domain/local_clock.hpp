@@ -18,5 +18,7 @@ struct LocalTime {
 
 LocalTime local_time_at(std::time_t moment);
 LocalTime local_now();
+// The moment of a local date ("YYYY-MM-DD", assumed valid) and time of day.
+LocalTime local_time_on(const std::string& date, int seconds_of_day);
 
 }  // namespace vantoria

@@ -4,6 +4,7 @@
 #include <boost/beast/version.hpp>
 #include <iostream>
 
+#include "api/chart_page.hpp"
 #include "app/services.hpp"
 #include "domain/refusal.hpp"
 #include "http/request_target.hpp"
@@ -82,6 +83,8 @@ HttpResponse ApiResponder::unreadable_request(http::status status, const std::st
 }
 
 awaitable<HttpResponse> ApiResponder::respond(const HttpRequest& request) {
+  // A public page for browsers and frames: no origin check, no token.
+  if (split_target(request.target()).path == kChartPath) co_return co_await chart_page(request);
   const std::string origin(request[http::field::origin]);
   if (!cors_.admits(origin))
     co_return refusal_response(not_allowed("Requests from this origin are not accepted"), request.keep_alive());
@@ -115,6 +118,34 @@ awaitable<HttpResponse> ApiResponder::answer(const HttpRequest& request) {
   co_return envelope(http::status::internal_server_error,
                      Reply{false, "The server could not complete the request", nlohmann::json::object()},
                      request.keep_alive());
+}
+
+awaitable<HttpResponse> ApiResponder::chart_page(const HttpRequest& request) {
+  HttpResponse response{http::status::ok, 11};
+  response.set(http::field::server, "vantoria-operator");
+  response.set(http::field::cache_control, "no-store");
+  response.keep_alive(request.keep_alive());
+  if (request.method() != http::verb::get) {
+    response.result(http::status::method_not_allowed);
+    response.set(http::field::allow, "GET");
+    response.set(http::field::content_type, "text/plain; charset=utf-8");
+    response.body() = "Only GET is served here.\n";
+  } else {
+    try {
+      const auto now = local_now();
+      response.body() = co_await services_.in_store([&now](Store& store) { return chart_page_html(store, now); });
+      response.set(http::field::content_type, "text/html; charset=utf-8");
+      // Nothing on the page runs: even a name that slipped through escaping could not.
+      response.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+    } catch (const std::exception& error) {
+      std::cerr << "results chart failed: " << error.what() << std::endl;
+      response.result(http::status::internal_server_error);
+      response.set(http::field::content_type, "text/plain; charset=utf-8");
+      response.body() = "The results chart could not be made.\n";
+    }
+  }
+  response.prepare_payload();
+  co_return response;
 }
 
 awaitable<Reply> ApiResponder::run_endpoint(const Endpoint& endpoint, Call& call) {

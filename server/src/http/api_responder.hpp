@@ -14,7 +14,8 @@ using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>
 using HttpResponse = boost::beast::http::response<boost::beast::http::string_body>;
 
 // Turns one HTTP request into its reply: origin check, preflight, routing,
-// request object, token check, handler, envelope. Never throws.
+// request object, token check, handler, envelope. Never throws. It also
+// serves the one page that is not API: the public results chart (/chart).
 class ApiResponder {
  public:
   ApiResponder(Services& services, EndpointTable table, CorsPolicy cors)
@@ -27,6 +28,7 @@ class ApiResponder {
 
  private:
   boost::asio::awaitable<HttpResponse> answer(const HttpRequest& request);
+  boost::asio::awaitable<HttpResponse> chart_page(const HttpRequest& request);
   boost::asio::awaitable<Reply> run_endpoint(const Endpoint& endpoint, Call& call);
 
   Services& services_;

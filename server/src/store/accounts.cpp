@@ -113,6 +113,13 @@ std::optional<MobileUser> Accounts::mobile_user_named(std::int64_t counter_id, s
   return read_mobile_user(statement);
 }
 
+std::optional<std::int64_t> Accounts::mobile_user_owner(std::string_view username) {
+  auto statement = db_.prepare("SELECT counter_id FROM mobile_users WHERE username = ?1 AND deleted_at IS NULL");
+  statement.bind(username);
+  if (!statement.next_row()) return std::nullopt;
+  return statement.integer(0);
+}
+
 nlohmann::json Accounts::mobile_user_rows(std::int64_t counter_id, const PageRequest& page) {
   auto statement = db_.prepare(kMobileUserColumns +
                                "WHERE counter_id = ?1 AND deleted_at IS NULL ORDER BY id LIMIT ?2 OFFSET ?3");

@@ -47,6 +47,8 @@ class Accounts {
   // Only the counter's own, undeleted users are ever found.
   std::optional<MobileUser> mobile_user(std::int64_t counter_id, std::int64_t mobile_user_id);
   std::optional<MobileUser> mobile_user_named(std::int64_t counter_id, std::string_view username);
+  // The counter that refers the (undeleted) mobile user of that name.
+  std::optional<std::int64_t> mobile_user_owner(std::string_view username);
   nlohmann::json mobile_user_rows(std::int64_t counter_id, const PageRequest& page);
   nlohmann::json all_mobile_user_rows(std::int64_t counter_id);
   std::int64_t count_mobile_users(std::int64_t counter_id);

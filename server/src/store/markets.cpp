@@ -107,6 +107,32 @@ std::vector<DrawOnDate> Markets::ended_draws_without_complete_result(const Local
   return draws;
 }
 
+std::vector<DrawOnDate> Markets::draws_without_complete_result(const DateRange& range) {
+  auto statement = db_.prepare(
+      "WITH RECURSIVE days(day) AS "
+      "(SELECT ?1 WHERE ?1 <= ?2 UNION ALL SELECT date(day, '+1 day') FROM days WHERE day < ?2) "
+      "SELECT g.id, g.market_id, g.round_start, g.round_end, g.m_type, g.o_type, days.day FROM days, games g "
+      "WHERE NOT EXISTS (SELECT 1 FROM results r WHERE r.game_id = g.id AND r.round_date = days.day "
+      "AND r.jodi <> '-1') ORDER BY days.day, g.round_end, g.id");
+  statement.bind(range.from, range.to);
+  std::vector<DrawOnDate> draws;
+  while (statement.next_row()) draws.push_back({read_draw(statement), statement.text(6)});
+  return draws;
+}
+
+std::vector<DeclaredDraw> Markets::declared_results(const DateRange& range) {
+  auto statement = db_.prepare(
+      "SELECT g.market_id, r.round_date, g.round_start, r.triple, r.single, r.jodi, r.triple2 "
+      "FROM results r JOIN games g ON g.id = r.game_id WHERE r.round_date BETWEEN ?1 AND ?2 "
+      "ORDER BY g.market_id, r.round_date DESC, g.round_start, g.id");
+  statement.bind(range.from, range.to);
+  std::vector<DeclaredDraw> declared;
+  while (statement.next_row())
+    declared.push_back({statement.integer(0), statement.text(1), statement.text(2),
+                        DrawResult{statement.text(3), statement.text(4), statement.text(5), statement.text(6)}});
+  return declared;
+}
+
 nlohmann::json Markets::result_json(std::int64_t game_id, const std::string& round_date) {
   const auto declared = result(game_id, round_date);
   return declared ? to_json(*declared) : nlohmann::json(nullptr);

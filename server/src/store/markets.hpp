@@ -26,6 +26,14 @@ struct DrawOnDate {
   std::string round_date;
 };
 
+// A declared result with the draw it belongs to, as the results chart lists it.
+struct DeclaredDraw {
+  std::int64_t market_id = 0;
+  std::string round_date;
+  std::string round_start;
+  DrawResult result;
+};
+
 // Markets, their daily draw schedules, declared results, the operator's
 // messages and the version the terminals must run.
 class Markets {
@@ -47,6 +55,12 @@ class Markets {
                       const LocalTime& now);
   std::optional<DrawResult> result(std::int64_t game_id, const std::string& round_date);
   std::vector<DrawOnDate> ended_draws_without_complete_result(const LocalTime& now);
+  // Every draw on the days of the range without a complete result, oldest
+  // first (in schedule order within a day).
+  std::vector<DrawOnDate> draws_without_complete_result(const DateRange& range);
+  // The declared results (halves included) of the days of the range, by
+  // market, newest day first, in schedule order within a day.
+  std::vector<DeclaredDraw> declared_results(const DateRange& range);
 
   // The latest ended draws of a market, most recent first, with results.
   nlohmann::json latest_results(std::int64_t market_id, const LocalTime& now, std::size_t count);

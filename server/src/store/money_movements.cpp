@@ -20,14 +20,15 @@ std::int64_t count_rows(SqliteConnection& db, const std::string& sql, std::int64
 
 }  // namespace
 
-void MoneyMovements::record_transfer(const Counter& counter, const char* party, const std::string& sender,
-                                     const std::string& receiver, Paise amount, const std::string& remarks,
-                                     const LocalTime& now) {
+std::int64_t MoneyMovements::record_transfer(const Counter& counter, const char* party, const std::string& sender,
+                                             const std::string& receiver, Paise amount, const std::string& remarks,
+                                             const LocalTime& now, const char* status) {
   db_.prepare(
          "INSERT INTO transfers (counter_id, party, sender, receiver, amount, remarks, status, created_at, "
-         "created_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'success', ?7, ?8)")
-      .bind(counter.id, party, sender, receiver, amount, remarks, now.date_time, now.date)
+         "created_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+      .bind(counter.id, party, sender, receiver, amount, remarks, status, now.date_time, now.date)
       .run();
+  return db_.last_insert_id();
 }
 
 void MoneyMovements::send_to_operator(const Counter& counter, OperatorParty party, Paise amount,
@@ -57,18 +58,50 @@ void MoneyMovements::debit_mobile_user(const Counter& counter, const MobileUser&
   record_transfer(counter, "mobile_user", user.username, counter.username, amount, remarks, now);
 }
 
+std::int64_t MoneyMovements::open_transfer(const Counter& counter, OperatorParty party, TransferDirection direction,
+                                           Paise amount, const std::string& remarks, const LocalTime& now) {
+  const std::string operator_name = party_name(party);
+  if (direction == TransferDirection::FromOperator)
+    return record_transfer(counter, party_name(party), operator_name, counter.username, amount, remarks, now,
+                           "pending");
+  ledger_.post(Account::CounterBalance, counter.id, -amount, "transfer", "Held for a transfer to " + operator_name,
+               now);
+  return record_transfer(counter, party_name(party), counter.username, operator_name, amount, remarks, now,
+                         "pending");
+}
+
+void MoneyMovements::decide_transfer(std::int64_t transfer_id, bool accept, const LocalTime& now) {
+  auto pending = db_.prepare(
+      "SELECT counter_id, party, sender, amount FROM transfers "
+      "WHERE id = ?1 AND status = 'pending' AND party <> 'mobile_user'");
+  pending.bind(transfer_id);
+  if (!pending.next_row()) throw not_found("No pending transfer with that id");
+  const auto counter_id = pending.integer(0);
+  const auto party = pending.text(1);
+  const bool from_operator = pending.text(2) == party;
+  const auto amount = pending.integer(3);
+  db_.prepare("UPDATE transfers SET status = ?1, decided_at = ?2 WHERE id = ?3")
+      .bind(accept ? "success" : "rejected", now.date_time, transfer_id)
+      .run();
+  if (accept && from_operator)
+    ledger_.post(Account::CounterBalance, counter_id, amount, "transfer", "From " + party, now);
+  if (!accept && !from_operator)
+    ledger_.post(Account::CounterBalance, counter_id, amount, "transfer", "Transfer to " + party + " rejected", now);
+}
+
 void MoneyMovements::convert_commission(const Counter& counter, Paise amount, const LocalTime& now) {
   ledger_.post(Account::CounterCommission, counter.id, -amount, "converted", "Converted to play points", now);
   ledger_.post(Account::CounterBalance, counter.id, amount, "converted", "From commission", now);
 }
 
-void MoneyMovements::request_withdrawal(const Counter& counter, Paise amount, const LocalTime& now) {
+std::int64_t MoneyMovements::request_withdrawal(const Counter& counter, Paise amount, const LocalTime& now) {
   ledger_.post(Account::CounterBalance, counter.id, -amount, "withdrawal", "Held for a withdrawal request", now);
   db_.prepare(
          "INSERT INTO withdrawals (counter_id, amount, status, created_at, created_date) "
          "VALUES (?1, ?2, 'pending', ?3, ?4)")
       .bind(counter.id, amount, now.date_time, now.date)
       .run();
+  return db_.last_insert_id();
 }
 
 void MoneyMovements::decide_withdrawal(std::int64_t withdrawal_id, bool accept, const LocalTime& now) {

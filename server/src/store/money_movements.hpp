@@ -16,6 +16,7 @@ struct MobileUser;
 
 // The operator's side of a transfer: its admin or the counter's distributor.
 enum class OperatorParty { Admin, Distributor };
+enum class TransferDirection { ToOperator, FromOperator };
 
 // Point transfers, commission conversion and withdrawals, each recorded as
 // ledger entries plus a row for the counter's lists. The posting calls
@@ -32,8 +33,17 @@ class MoneyMovements {
                           const LocalTime& now);
   void debit_mobile_user(const Counter& counter, const MobileUser& user, Paise amount, const std::string& remarks,
                          const LocalTime& now);
+  // A transfer between the counter and the operator that waits ("pending")
+  // for the operator's decision. One to the operator holds the amount at
+  // once, as a withdrawal does; one from the operator moves nothing yet.
+  std::int64_t open_transfer(const Counter& counter, OperatorParty party, TransferDirection direction, Paise amount,
+                             const std::string& remarks, const LocalTime& now);
+  // Accepted, the transfer completes ("success"): a held amount stays with
+  // the operator, points from the operator reach the counter. Rejected
+  // ("rejected"), a held amount returns and nothing else moves.
+  void decide_transfer(std::int64_t transfer_id, bool accept, const LocalTime& now);
   void convert_commission(const Counter& counter, Paise amount, const LocalTime& now);
-  void request_withdrawal(const Counter& counter, Paise amount, const LocalTime& now);
+  std::int64_t request_withdrawal(const Counter& counter, Paise amount, const LocalTime& now);
   // Accepting keeps the held amount with the operator; rejecting returns it.
   void decide_withdrawal(std::int64_t withdrawal_id, bool accept, const LocalTime& now);
 
@@ -48,8 +58,9 @@ class MoneyMovements {
                                std::int64_t& total);
 
  private:
-  void record_transfer(const Counter& counter, const char* party, const std::string& sender,
-                       const std::string& receiver, Paise amount, const std::string& remarks, const LocalTime& now);
+  std::int64_t record_transfer(const Counter& counter, const char* party, const std::string& sender,
+                               const std::string& receiver, Paise amount, const std::string& remarks,
+                               const LocalTime& now, const char* status = "success");
 
   SqliteConnection& db_;
   Ledger& ledger_;

@@ -127,6 +127,15 @@ CREATE TABLE settings (
 INSERT INTO settings (key, value) VALUES ('version', '1.0.1'), ('is_strickt_update', 'false');
 )sql";
 
+// Tickets of mobile users (their stakes and wins move the user's balance),
+// transfers that wait for the operator's decision, and the results by date
+// for the results chart.
+constexpr const char* kSchemaV2 = R"sql(
+ALTER TABLE tickets ADD COLUMN mobile_user_id INTEGER REFERENCES mobile_users(id);
+ALTER TABLE transfers ADD COLUMN decided_at TEXT;
+CREATE INDEX results_by_date ON results(round_date);
+)sql";
+
 int user_version(SqliteConnection& db) {
   auto statement = db.prepare("PRAGMA user_version");
   return statement.next_row() ? static_cast<int>(statement.integer(0)) : 0;
@@ -135,10 +144,12 @@ int user_version(SqliteConnection& db) {
 }  // namespace
 
 void migrate_schema(SqliteConnection& db) {
-  if (user_version(db) >= 1) return;
+  const int version = user_version(db);
+  if (version >= 2) return;
   Transaction transaction(db);
-  db.execute(kSchemaV1);
-  db.execute("PRAGMA user_version = 1");
+  if (version < 1) db.execute(kSchemaV1);
+  db.execute(kSchemaV2);
+  db.execute("PRAGMA user_version = 2");
   transaction.commit();
 }
 

@@ -87,19 +87,21 @@ Statement SqliteConnection::prepare(const std::string& sql) {
   return Statement(found->second);
 }
 
-Transaction::Transaction(SqliteConnection& db) : db_(db) { db_.execute("BEGIN IMMEDIATE"); }
+Transaction::Transaction(SqliteConnection& db) : db_(db), nested_(db.in_transaction()) {
+  db_.execute(nested_ ? "SAVEPOINT nested" : "BEGIN IMMEDIATE");
+}
 
 Transaction::~Transaction() {
   if (!open_) return;
   try {
-    db_.execute("ROLLBACK");
+    db_.execute(nested_ ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK");
   } catch (const SqliteError&) {
     // The connection already ended the transaction (for example on a full disk).
   }
 }
 
 void Transaction::commit() {
-  db_.execute("COMMIT");
+  db_.execute(nested_ ? "RELEASE nested" : "COMMIT");
   open_ = false;
 }
 

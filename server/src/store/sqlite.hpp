@@ -72,13 +72,17 @@ class SqliteConnection {
   Statement prepare(const std::string& sql);
   std::int64_t last_insert_id() const { return sqlite3_last_insert_rowid(db_); }
   int changes() const { return sqlite3_changes(db_); }
+  bool in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
  private:
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
-// BEGIN IMMEDIATE ... COMMIT; rolls back unless committed.
+// BEGIN IMMEDIATE ... COMMIT; rolls back unless committed. Inside a
+// transaction already open it is a savepoint of that one, so store
+// operations that bring their own transaction compose into a larger one
+// (a refused inner operation undoes only its own part).
 class Transaction {
  public:
   explicit Transaction(SqliteConnection& db);
@@ -89,6 +93,7 @@ class Transaction {
 
  private:
   SqliteConnection& db_;
+  bool nested_;
   bool open_ = true;
 };
 

@@ -59,7 +59,8 @@ std::int64_t Tickets::unused_ticket_id() {
   }
 }
 
-std::int64_t Tickets::place(const Counter& counter, const Placement& placement, const LocalTime& now) {
+std::int64_t Tickets::place(const Counter& counter, const Placement& placement, const LocalTime& now,
+                           const MobileUser* player) {
   const auto market = markets_.market(placement.market_id);
   if (!market) throw unacceptable("Market not found");
   if (placement.bets.empty()) throw unacceptable("There are no bets to place");
@@ -76,13 +77,15 @@ std::int64_t Tickets::place(const Counter& counter, const Placement& placement, 
   const Paise commission = placement.amount * rate.integer(0) / 10'000;
   const auto ticket_id = unused_ticket_id();
   const auto reference = "Ticket " + std::to_string(ticket_id);
-  ledger_.post(Account::CounterBalance, counter.id, -placement.amount, "bet", reference, now);
+  if (player) ledger_.post(Account::MobileUserBalance, player->id, -placement.amount, "bet", reference, now);
+  else ledger_.post(Account::CounterBalance, counter.id, -placement.amount, "bet", reference, now);
   if (commission > 0) ledger_.post(Account::CounterCommission, counter.id, commission, "earned", reference, now);
   db_.prepare(
          "INSERT INTO tickets (id, counter_id, username, market_id, amount, commission, place, bid_date, "
-         "bid_date_time) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
-      .bind(ticket_id, counter.id, counter.username, placement.market_id, placement.amount, commission,
-            bets_json(placement.bets).dump(), now.date, now.iso8601)
+         "bid_date_time, mobile_user_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
+      .bind(ticket_id, counter.id, player ? player->username : counter.username, placement.market_id,
+            placement.amount, commission, bets_json(placement.bets).dump(), now.date, now.iso8601,
+            player ? std::optional(player->id) : std::nullopt)
       .run();
   for (const auto game_id : placement.game_ids)
     db_.prepare("INSERT INTO ticket_draws (ticket_id, game_id, round_date) VALUES (?1, ?2, ?3)")
@@ -93,11 +96,15 @@ std::int64_t Tickets::place(const Counter& counter, const Placement& placement, 
 }
 
 ClaimOutcome Tickets::claim(std::int64_t counter_id, std::int64_t ticket_id, const LocalTime& now) {
-  auto ticket = db_.prepare("SELECT place, claimed_date FROM tickets WHERE id = ?1 AND counter_id = ?2");
+  // The mobile user who staked, while that user still exists.
+  auto ticket = db_.prepare(
+      "SELECT t.place, t.claimed_date, m.id FROM tickets t LEFT JOIN mobile_users m "
+      "ON m.id = t.mobile_user_id AND m.deleted_at IS NULL WHERE t.id = ?1 AND t.counter_id = ?2");
   ticket.bind(ticket_id, counter_id);
   if (!ticket.next_row()) return {false, 0, "Ticket not found"};
   if (!ticket.is_null(1)) return {false, 0, "This ticket has already been claimed"};
   const auto bets = bets_from_json(ticket.text(0));
+  const std::int64_t player_id = ticket.is_null(2) ? 0 : ticket.integer(2);  // 0: the counter's own
 
   Paise win_amount = 0;
   auto draws = db_.prepare("SELECT game_id, round_date FROM ticket_draws WHERE ticket_id = ?1");
@@ -113,8 +120,11 @@ ClaimOutcome Tickets::claim(std::int64_t counter_id, std::int64_t ticket_id, con
       .bind(win_amount, now.date, ticket_id)
       .run();
   if (db_.changes() != 1) return {false, 0, "This ticket has already been claimed"};
-  if (win_amount > 0)
-    ledger_.post(Account::CounterBalance, counter_id, win_amount, "win", "Ticket " + std::to_string(ticket_id), now);
+  if (win_amount > 0) {
+    const auto reference = "Ticket " + std::to_string(ticket_id);
+    if (player_id != 0) ledger_.post(Account::MobileUserBalance, player_id, win_amount, "win", reference, now);
+    else ledger_.post(Account::CounterBalance, counter_id, win_amount, "win", reference, now);
+  }
   transaction.commit();
   if (win_amount == 0) return {true, 0, "No win on this ticket"};
   return {true, win_amount, "You win Rs. " + amount_text(win_amount)};
@@ -174,7 +184,8 @@ nlohmann::json Tickets::history(std::int64_t counter_id, const std::string& play
 
 Paise Tickets::total_claimed_on(std::int64_t counter_id, const std::string& date) {
   auto statement =
-      db_.prepare("SELECT COALESCE(SUM(win_amount), 0) FROM tickets WHERE counter_id = ?1 AND claimed_date = ?2");
+      db_.prepare("SELECT COALESCE(SUM(win_amount), 0) FROM tickets WHERE counter_id = ?1 AND claimed_date = ?2 "
+                  "AND mobile_user_id IS NULL");
   statement.bind(counter_id, date);
   statement.next_row();
   return statement.integer(0);

@@ -15,6 +15,7 @@ class SqliteConnection;
 class Ledger;
 class Markets;
 struct Counter;
+struct MobileUser;
 
 // One placement as the terminal sends it: the same bets on every draw.
 struct Placement {
@@ -36,14 +37,21 @@ class Tickets {
   Tickets(SqliteConnection& db, Ledger& ledger, Markets& markets) : db_(db), ledger_(ledger), markets_(markets) {}
 
   // Checks the draws and the amount, then debits the stake, credits the
-  // commission and stores the ticket in one transaction.
-  std::int64_t place(const Counter& counter, const Placement& placement, const LocalTime& now);
+  // commission and stores the ticket in one transaction. With a `player`
+  // (one of the counter's mobile users, playing from the operator's mobile
+  // app) the stake comes from that user's balance and the ticket is listed
+  // under the user's name; the counter earns the commission either way.
+  std::int64_t place(const Counter& counter, const Placement& placement, const LocalTime& now,
+                     const MobileUser* player = nullptr);
 
   // Settles a ticket once, when every one of its draws has a complete result.
+  // Winnings go to whoever staked: the counter, or the mobile user (the
+  // counter, when that user has been removed since).
   ClaimOutcome claim(std::int64_t counter_id, std::int64_t ticket_id, const LocalTime& now);
 
   nlohmann::json history(std::int64_t counter_id, const std::string& player, std::optional<std::int64_t> market_id,
                          const DateRange& range, const PageRequest& page, std::int64_t& total);
+  // Winnings paid out at the counter on a date (its own tickets only).
   Paise total_claimed_on(std::int64_t counter_id, const std::string& date);
 
  private:

@@ -42,6 +42,7 @@ HttpReply HttpClient::send(http::request<http::string_body> request) {
       http::read(stream_, buffer_, response);
       HttpReply reply;
       reply.status = response.result_int();
+      reply.text = response.body();
       reply.body = nlohmann::json::parse(response.body(), nullptr, false);
       if (reply.body.is_discarded()) reply.body = nullptr;
       reply.headers = response.base();

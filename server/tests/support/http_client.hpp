@@ -10,6 +10,7 @@ namespace vantoria::testing {
 struct HttpReply {
   int status = 0;
   nlohmann::json body;  // null when the body is not JSON
+  std::string text;     // the body as sent
   boost::beast::http::fields headers;
 
   const nlohmann::json& data() const { return body.at("data"); }

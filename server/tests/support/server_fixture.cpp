@@ -22,6 +22,7 @@ void ServerFixture::start_server(std::int64_t token_lifetime_seconds) {
   settings.allowed_origins = {kTerminalOrigin};
   settings.admin_token = kAdminToken;
   settings.token_lifetime_seconds = token_lifetime_seconds;
+  configure(settings);
   server_ = std::make_unique<OperatorServer>(settings);
   server_->start_in_background();
   client_ = std::make_unique<HttpClient>("127.0.0.1", server_->endpoint().port());

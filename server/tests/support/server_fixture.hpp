@@ -29,6 +29,8 @@ class ServerFixture : public ::testing::Test {
 
   void start_server(std::int64_t token_lifetime_seconds = 3600);
   void stop_server();
+  // Lets a fixture change the settings before its server starts (demo mode).
+  virtual void configure(ServerSettings&) {}
 
   HttpClient& http() { return *client_; }
   std::filesystem::path database_path() const { return folder_ / "operator.db"; }

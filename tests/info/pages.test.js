@@ -70,6 +70,11 @@ describe('account pages', () => {
             assert.equal(placed.success, true, placed.message);
         }
         assert.equal((await api('/api/counters/addUser', { username: 'mobile1', name: MARKUP_NAME, password: 'mobile-secret', reffered_by: COUNTER.username, initialBalance: 0 })).success, true);
+        // A ticket the mobile user placed from the operator's app.
+        const mobile = (await api('/api/counters/getMobileUsers', { username: COUNTER.username, user_id: String(session.user.id), page: 1, length: 12 })).data.mobile_users[0];
+        assert.equal((await api('/api/counters/manageAction', { actionType: 'adjust_point', counter_name: COUNTER.username, counter_id: String(session.user.id),
+            mobile_user_id: String(mobile.id), mobile_user_name: 'mobile1', type: 'credit', amount: '50', remark: '' })).success, true);
+        await server.admin('/admin/mobile_tickets', { username: 'mobile1', market_id: data.market_id, game_ids: [draw.game_id], place: { 7: 20 } });
         // The printer program, behind a stand-in that notes how it was called.
         workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-pages-'));
         const printerDir = path.join(workDir, 'resources', 'printer');
@@ -112,6 +117,8 @@ describe('account pages', () => {
         await page.select('.user_change_option', 'mobile1');
         await waitForRequest('getBetHistory', count + 5);
         assert.deepEqual([lastSent('getBetHistory').page, lastSent('getBetHistory').sub_user], [1, 'mobile1']);
+        await waitFor(() => page.evaluate(() => $('#example tbody tr').length === 1 && $('#example tbody td').eq(2).text() === 'mobile1'),
+            { what: 'the mobile user\'s ticket' });
         await page.select('.user_change_option', '');
         await waitForRequest('getBetHistory', count + 6);
         // A date preset.

@@ -202,8 +202,13 @@ function on_screen_lock_press() {
 // The scanner types its code and Enter. Characters are kept only while each
 // follows the last within 300 ms; on Enter the code is the collected text,
 // trimmed, without its last character (the scanner's check character).
+// A bet typed quickly into an entry box and confirmed with Enter reaches the
+// capture as well: an entry line always holds an "x", a ticket id never, so
+// such a line gives no code.
 function barcode_code_on_enter(buffer) {
-    return String(buffer).trim().slice(0, -1);
+    var scanned = String(buffer).trim();
+    if (scanned.indexOf("x") >= 0) return "";
+    return scanned.slice(0, -1);
 }
 
 var barcode_buffer = "";

@@ -1,6 +1,6 @@
 // The ticket record: what a receipt shows, as a JSON object with its keys in
 // a fixed order, handed on as base64 of its compact UTF-8 JSON text. The
-// printer program and re-prints read it back the other way round.
+// printer program reads it back the other way round.
 
 var TICKET_COMPANY = "Vantoria";
 
@@ -26,13 +26,6 @@ function encode_ticket(record) {
     var binary = "";
     for (var i = 0; i < bytes.length; i += 1) binary += String.fromCharCode(bytes[i]);
     return btoa(binary);
-}
-
-function decode_ticket(encoded) {
-    var binary = atob(String(encoded));
-    var bytes = new Uint8Array(binary.length);
-    for (var i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
-    return JSON.parse(new TextDecoder().decode(bytes));
 }
 
 // The receipt's bet lines: each bet once, at its whole stake.

@@ -342,6 +342,8 @@ function get_all_markets() {
         api_get("/api/counters/getMarketsAll",
             { id: localStorage.getItem("user_id"), username: localStorage.getItem("user_username") },
             function (reply) {
+                // Loaded again, the list is replaced, never added to.
+                MARKETS.length = 0;
                 ((reply.data || {}).getMarkets || []).forEach(function (market) {
                     MARKETS.push({ market_id: market.market_id, name: market.market_name, is_fixed: market.is_fixed });
                 });

@@ -255,6 +255,8 @@ describe('bet entry', () => {
     });
 
     test('play total follows the rows and the selected draws', async () => {
+        // The box itself, as a press on it (the list may still be scrolling to the current draw).
+        const toggleDraw = nth => page.evaluate(nth => $(`.game_time_select_element:nth-child(${nth}) input.draw_box`)[0].click(), nth);
         await clearStore(page);
         await openChart(page, 'singlal');
         await chooseAmount(page, '2.5');
@@ -262,14 +264,14 @@ describe('bet entry', () => {
         await chooseAmount(page, '10');
         await clickCell(page, '4');
         await waitForPlayTotal(page, '12.5');
-        await page.click('.game_time_select_element:nth-child(3) .draw_box_wrap');
-        await page.click('.game_time_select_element:nth-child(4) .draw_box_wrap');
+        await toggleDraw(3);
+        await toggleDraw(4);
         await waitForPlayTotal(page, '37.5');
-        await page.click('.game_time_select_element:nth-child(2) .draw_box_wrap');
-        await page.click('.game_time_select_element:nth-child(3) .draw_box_wrap');
-        await page.click('.game_time_select_element:nth-child(4) .draw_box_wrap');
+        await toggleDraw(2);
+        await toggleDraw(3);
+        await toggleDraw(4);
         await waitForPlayTotal(page, '0');
-        await page.click('.game_time_select_element:nth-child(2) .draw_box_wrap');
+        await toggleDraw(2);
         await waitForPlayTotal(page, '12.5');
     });
 

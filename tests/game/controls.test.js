@@ -122,6 +122,11 @@ describe('game screen controls', () => {
         // One key and Enter, slowly: nothing.
         await keys([['7', 400], ['Enter', 20]]);
         assert.deepEqual(await takeClaims(), ['1234567', '567']);
+        // A bet typed fast and confirmed with Enter is an entry line, not a scan,
+        // even when its "x" is the last character.
+        await keys(scan('12x', 15));
+        await keys(scan('1x10-SP', 15));
+        assert.deepEqual(await takeClaims(), []);
 
         // Scans are caught while a field of the page has the focus too.
         for (const field of ['#searchInputGlobal', '#barcode_claim']) {
@@ -142,6 +147,8 @@ describe('game screen controls', () => {
         assert.equal(await page.evaluate(() => Swal.getTitle().textContent), 'Please enter barcode');
         assert.deepEqual(await takeClaims(), []);
         await page.evaluate(() => Swal.close());
+        // The closing dialog's backdrop takes clicks until it is gone.
+        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the notice to close' });
         assert.deepEqual(await takeSounds(), ["clear_claim_sound", "clear_claim_sound"]);
     });
 

@@ -100,15 +100,16 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
         await page.evaluate(() => { Swal.close(); is_sound_on = true; });
     });
 
-    test('caches: all markets on request, mobile users from start-up', async () => {
+    test('caches: all markets loaded by My Records at start-up and again on request, mobile users from start-up', async () => {
+        await waitFor(() => page.evaluate(() => MARKETS.length === 1), { what: 'the market list of start-up' });
         await server.admin('/admin/markets', { name: 'Second Bazar', bet_lock_time: 2 });
         const caches = await page.evaluate(async () => ({
-            before: MARKETS.length,
+            before: MARKETS.map(market => market.name),
             markets: await get_all_markets(),
             same: (await get_mobiles_users()) === MOBILE_USERS,
             users: MOBILE_USERS,
         }));
-        assert.equal(caches.before, 0, 'not loaded at start-up');
+        assert.deepEqual(caches.before, ['Home Bazar'], 'loaded at start-up');
         assert.deepEqual(caches.markets.map(market => [market.name, market.is_fixed, typeof market.market_id]),
             [['Home Bazar', 1, 'number'], ['Second Bazar', 0, 'number']]);
         assert.deepEqual(caches, { ...caches, same: true, users: [] });

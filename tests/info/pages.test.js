@@ -196,9 +196,9 @@ describe('account pages', () => {
         }
         // The transfer is listed with its recipient and remarks as text.
         await openPage('point_transfer');
-        await waitFor(() => page.evaluate(() => $('#example tbody tr').length === 1 && !$('#example td.dataTables_empty').length), { what: 'the transfer row' });
-        const row = await page.evaluate(() => $('#example tbody tr td').toArray().map(td => td.textContent));
-        assert.deepEqual(row.slice(2), ['Debit', 'mobile1', '<b>rent</b>', row[5]]);
+        const row = await waitFor(() => page.evaluate(() => $('#example tbody tr').toArray()
+            .map(tr => $(tr).find('td').toArray().map(td => td.textContent)).find(cells => cells[4] === '<b>rent</b>')), { what: 'the transfer row' });
+        assert.deepEqual(row.slice(2, 5), ['Debit', 'mobile1', '<b>rent</b>']);
 
         await threeTimes('mobile_users');
         await waitFor(() => page.evaluate(() => $('#example .user_action').length === 3), { what: 'the mobile user row' });

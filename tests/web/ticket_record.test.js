@@ -6,7 +6,7 @@ const { loadPageScripts, plain } = require('./page_scripts');
 
 const page = loadPageScripts(
     ['js/helper_maps.js', 'js/chart_rules.js', 'js/bet_groups.js', 'js/entry_line.js', 'js/ticket_record.js'],
-    { TextEncoder, TextDecoder, btoa, atob });
+    { TextEncoder, btoa });
 
 // Rows as the store gives them back: amounts as SQLite's text of a REAL.
 const row = (chart_name, b_number, amount, lead_no = '', sub_chart = '') =>
@@ -52,6 +52,5 @@ test('ticket record: keys in order, compact UTF-8 JSON in standard base64, read 
     const text = Buffer.from(encoded, 'base64').toString('utf8');
     assert.equal(text, JSON.stringify(record));
     assert.ok(!/\s(?=["{[])|[:,]\s/.test(text.replace(/"[^"]*"/g, '""')), 'no white space between tokens');
-    assert.deepEqual(plain(page.decode_ticket(encoded)), record);
     assert.equal(JSON.parse(text).bazar_name, 'Kalyan बाज़ार');
 });

@@ -202,13 +202,22 @@ function on_screen_lock_press() {
 // The scanner types its code and Enter. Characters are kept only while each
 // follows the last within 300 ms; on Enter the code is the collected text,
 // trimmed, without its last character (the scanner's check character).
-// A bet typed quickly into an entry box and confirmed with Enter reaches the
-// capture as well: an entry line always holds an "x", a ticket id never, so
-// such a line gives no code.
 function barcode_code_on_enter(buffer) {
-    var scanned = String(buffer).trim();
-    if (scanned.indexOf("x") >= 0) return "";
-    return scanned.slice(0, -1);
+    return String(buffer).trim().slice(0, -1);
+}
+
+// A bet typed quickly into an entry box and confirmed with Enter reaches the
+// capture too. Such an Enter confirms a field whose text holds the entry
+// line's "x"; a scan never does (a ticket id has no "x"). The field is read
+// as the Enter goes down, before the entry box takes and empties it.
+function confirms_entry_line(target) {
+    return !!target && target.type === "text" && String(target.value).indexOf("x") >= 0;
+}
+
+var enter_confirms_entry_line = false;
+
+function on_key_down_first(event) {
+    if (event.key === "Enter") enter_confirms_entry_line = confirms_entry_line(event.target);
 }
 
 var barcode_buffer = "";
@@ -226,7 +235,7 @@ function on_barcode_key(event) {
         barcode_buffer += "\r";
         var code = barcode_code_on_enter(barcode_buffer);
         barcode_buffer = "";
-        if (code !== "") claim_win(code);
+        if (code !== "" && !enter_confirms_entry_line) claim_win(code);
         return;
     }
     barcode_buffer += String.fromCharCode(event.which);
@@ -378,6 +387,7 @@ function game_start_up() {
     get_mobiles_users().catch(function () {});
     speakText("Wellcome to Vantoria");
     open_live_channel();
+    document.addEventListener("keydown", on_key_down_first, true);
     $(document).off("keypress.barcode").on("keypress.barcode", on_barcode_key);
     $("#claim_win").off("click").on("click", on_claim_button);
     initGlobalSearch();

@@ -98,11 +98,16 @@ describe('game screen controls', () => {
 
     // Key presses as a scanner sends them, timed by the page's own timers (the
     // test's calls into the page can be late on a busy machine, and the rule
-    // under test is about the gaps between keys). Each press goes to the
-    // focused element and bubbles like a typed one.
+    // under test is about the gaps between keys). Each key goes down, then
+    // presses, on the focused element and bubbles like a typed one.
     const keys = (steps) => page.evaluate(steps => new Promise(resolve => {
-        const press = code => (document.activeElement || document.body).dispatchEvent(
-            new KeyboardEvent('keypress', { bubbles: true, cancelable: true, charCode: code, keyCode: code, which: code }));
+        const press = code => {
+            const target = document.activeElement || document.body;
+            const key = code === 13 ? 'Enter' : String.fromCharCode(code);
+            for (const type of ['keydown', 'keypress']) {
+                target.dispatchEvent(new KeyboardEvent(type, { bubbles: true, cancelable: true, key, charCode: code, keyCode: code, which: code }));
+            }
+        };
         const next = index => {
             if (index === steps.length) return resolve();
             const [text, gapMs] = steps[index];
@@ -122,11 +127,16 @@ describe('game screen controls', () => {
         // One key and Enter, slowly: nothing.
         await keys([['7', 400], ['Enter', 20]]);
         assert.deepEqual(await takeClaims(), ['1234567', '567']);
-        // A bet typed fast and confirmed with Enter is an entry line, not a scan,
-        // even when its "x" is the last character.
-        await keys(scan('12x', 15));
-        await keys(scan('1x10-SP', 15));
+        // Enter on a bet typed fast in an entry box confirms the entry line, not
+        // a scan, whether the keys since a pause hold its "x" or not (lines the
+        // box refuses, so that no bet is stored).
+        await page.focus('#searchInputGlobal');
+        for (const [line, fastKeys] of [['12x', '12x'], ['1234x10-', '10-']]) {
+            await page.$eval('#searchInputGlobal', (input, line) => { input.value = line; }, line);
+            await keys(scan(fastKeys, 15));
+        }
         assert.deepEqual(await takeClaims(), []);
+        await page.$eval('#searchInputGlobal', input => { input.value = ''; });
 
         // Scans are caught while a field of the page has the focus too.
         for (const field of ['#searchInputGlobal', '#barcode_claim']) {
@@ -216,9 +226,9 @@ describe('game screen controls', () => {
         await page.click('.screen_lock');
         await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getInput() !== null), { what: 'the password dialog' });
         await page.type('.swal2-input', COUNTER.password);
+        // Its Enter confirms the dialog, as it does from a keyboard.
         await keys(scan(COUNTER.password, 10));
         assert.deepEqual(await takeClaims(), []);
-        await page.click('.swal2-confirm');
         await waitFor(() => page.evaluate(() => !isScreenLock), { what: 'the unlock' });
         assert.deepEqual(await lockState(), [false, false, 'off', false]);
         await waitFor(() => page.evaluate(() => !Swal.isVisible()), { what: 'the dialog to close' });

@@ -101,6 +101,7 @@ function on_amount_button() {
     var role = $button.attr("data-sp");
     if (role === "custom_amount") {
         $("#custom_bet_modal").removeClass("hidden");
+        $("#custom_amount").trigger("focus");
     } else if (role === "delete_amount") {
         set_bet_amount(-1, $button, "button-coin-active");
     } else {
@@ -356,6 +357,7 @@ function game_start_up() {
     show_volume_icon();
     var lock = localStorage.getItem("ss_lock");
     apply_screen_lock(lock !== null && lock !== "off");
+    pace_message_box();
     $(".volume_toggle").off("click").on("click", on_volume_toggle);
     $(".screen_lock").off("click").on("click", on_screen_lock_press);
     // The default chart (no sound for the first one) and the chart strip.
@@ -377,7 +379,8 @@ function game_start_up() {
     $("#clear_all_btn").off("click").on("click", on_clear_press);
     bind_draw_selection();
     $("#bet_pace_btn").off("click").on("click", place_bet);
-    $("#user_name_display").text(localStorage.getItem("user_name") || "");
+    var user_name = localStorage.getItem("user_name") || "";
+    $("#user_name_display").text(user_name).attr("title", user_name);
     // Start-up requests, each without waiting for the others.
     sync_balance();
     sync_total_claim();

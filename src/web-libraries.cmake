@@ -18,4 +18,8 @@ set(VANTORIA_WEB_LIBRARY_FILES
   "assests/js/jquery.dataTables.min.js=datatables.net/js/jquery.dataTables.min.js"
   "assests/css/jquery.dataTables.min.css=datatables.net-dt/css/jquery.dataTables.min.css"
   "assests/js/sweetalert2.all.min.js=sweetalert2/dist/sweetalert2.all.min.js"
+  "fonts/noto-sans-latin-400.woff2=@fontsource/noto-sans/files/noto-sans-latin-400-normal.woff2"
+  "fonts/noto-sans-latin-ext-400.woff2=@fontsource/noto-sans/files/noto-sans-latin-ext-400-normal.woff2"
+  "fonts/noto-sans-latin-700.woff2=@fontsource/noto-sans/files/noto-sans-latin-700-normal.woff2"
+  "fonts/noto-sans-latin-ext-700.woff2=@fontsource/noto-sans/files/noto-sans-latin-ext-700-normal.woff2"
 )

@@ -243,18 +243,20 @@ function bind_draw_selection() {
 // ---- results row ----
 
 // The parts of a result's top line: [{text, colour}], and its size class.
+// size: the class of the line in the results row ("result_half" for an
+// undeclared or half-declared draw, "result_full" for a whole result).
 function result_line_parts(result) {
-    if (!result) return { size: "text-3xl", parts: [{ text: "___/__", colour: "text-red-600" }] };
+    if (!result) return { size: "result_half", parts: [{ text: "___/__", colour: "text-red-600" }] };
     if (String(result.jodi) === "-1") {
-        return { size: "text-3xl", parts: [{ text: result.triple + "/" + result.single, colour: "text-red-600" }] };
+        return { size: "result_half", parts: [{ text: result.triple + "/" + result.single, colour: "text-red-600" }] };
     }
     return {
-        size: "text-2xl",
+        size: "result_full",
         parts: [
             { text: String(result.triple), colour: "text-red-600" },
-            { text: "/", colour: "" },
+            { text: "/", colour: "text-black" },
             { text: String(result.jodi), colour: "text-yellow-500" },
-            { text: "/", colour: "" },
+            { text: "/", colour: "text-black" },
             { text: String(result.triple2), colour: "text-blue-600" },
         ],
     };
@@ -272,20 +274,32 @@ function make_result_line(result, size) {
 function make_result_box(result, time) {
     return $('<div class="result_box"></div>').append(
         make_result_line(result),
-        $('<div class="result_time text-sm font-bold"></div>').text(time));
+        $('<div class="result_time font-bold"></div>').text(time));
 }
 
 function make_empty_result_box() {
     return $('<div class="result_box"></div>').append('<div class="font-bold">&nbsp;</div>', '<div class="result_time">&nbsp;</div>');
 }
 
-// elements: getLast4Result; time_field: "round_end" (list loads) or
-// "round_start" (results refresh); on_first_result: announces element 0.
-function build_results_row(elements, time_field, on_first_result) {
+// A result is named by its draw's round end, as the draw list and the
+// tickets name draws; a draw of an earlier day says which day it was.
+function result_time_label(element, now) {
+    var time = draw_time_label(element.round_end);
+    if (!element.round_date) return time;
+    var day = moment(String(element.round_date), "YYYY-MM-DD");
+    var today = moment(now).startOf("day");
+    if (day.isSame(today, "day")) return time;
+    if (day.isSame(today.clone().subtract(1, "day"), "day")) return "Yesterday " + time;
+    return day.format("DD MMM") + " " + time;
+}
+
+// elements: getLast4Result; on_first_result: announces element 0.
+function build_results_row(elements, on_first_result) {
     var $row = $(".results_and_time_div");
     $row.children().not(".current_time_container").remove();
+    var now = new Date();
     (elements || []).forEach(function (element, index) {
-        var time = draw_time_label(element[time_field]);
+        var time = result_time_label(element, now);
         if (element.result && index === 0 && on_first_result) on_first_result(element.result, time);
         $row.append(make_result_box(element.result || null, time));
     });
@@ -307,7 +321,7 @@ function load_default_bazar() {
         CURRENT_BET_LOCK = market.bet_lock_time;
         $("#vantoria_bazar").text(market.name);
         build_draw_list(data.default_game_list, new Date());
-        build_results_row(data.getLast4Result, "round_end");
+        build_results_row(data.getLast4Result);
         schroolToCurrent();
         update_play_blance();
     });
@@ -317,7 +331,7 @@ function load_game_list(market_id) {
     return api_get("/api/counters/getGameList/" + market_id, {}, function (reply) {
         var data = reply.data || {};
         build_draw_list(data.getGameList, new Date());
-        build_results_row(data.getLast4Result, "round_end");
+        build_results_row(data.getLast4Result);
         update_play_blance();
     });
 }
@@ -425,6 +439,23 @@ function sync_total_claim() {
     });
 }
 
+// The moving line's speed, in multiples of its font size per second (about
+// ten characters a second).
+var MESSAGE_SPEED_EM_PER_S = 6;
+
+// The line travels its own width (one frame of lead-in and the text), so its
+// duration follows every change of its size: a new message, a resized window,
+// the game view shown again.
+function pace_message_box() {
+    var box = document.getElementById("message_box");
+    new ResizeObserver(function () {
+        var travel_px = box.getBoundingClientRect().width;
+        if (travel_px === 0) return;
+        var font_px = parseFloat(getComputedStyle(box).fontSize);
+        box.style.animationDuration = (travel_px / (font_px * MESSAGE_SPEED_EM_PER_S)).toFixed(2) + "s";
+    }).observe(box);
+}
+
 function set_message_box(message) {
     $("#message_box").text(String(message));
 }
@@ -440,7 +471,7 @@ function sync_last4_result() {
     return api_post("/api/counters/getLast4Result", { market_id: localStorage.getItem("current_market") },
         function (reply) {
             if (!reply.success) return;
-            build_results_row((reply.data || {}).getLast4Result, "round_start", show_result);
+            build_results_row((reply.data || {}).getLast4Result, show_result);
         });
 }
 

@@ -4,7 +4,7 @@ const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView, recordSounds } = require('./game_helpers');
+const { openGameScreen, waitForGameView, recordSounds, pressKeys, scan } = require('./game_helpers');
 
 const COUNTER = { username: 'counter5', name: 'Counter Five', password: 'five-secret' };
 const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
@@ -59,11 +59,12 @@ describe('game screen controls', () => {
         assert.deepEqual(await takeSounds(), Array(4).fill('bid_value_change'));
     });
 
-    test('custom amount: the button opens the dialog; Set takes the typed value, empty means 0', async () => {
+    test('custom amount: the button opens the dialog, ready for typing; Set takes the typed value, empty means 0', async () => {
         const cases = [['35', 35, '35'], ['', 0, ''], ['-3', -3, '-3'], ['12.5', 12.5, '12.5']];
         for (const [typed, value, label] of cases) {
             await page.click('.custom_bet_button');
-            assert.equal(await page.evaluate(() => $('#custom_bet_modal').hasClass('hidden')), false);
+            assert.deepEqual(await page.evaluate(() => [$('#custom_bet_modal').hasClass('hidden'), document.activeElement.id]),
+                [false, 'custom_amount']);
             await page.evaluate(typed => $('#custom_amount').val(typed), typed);
             await page.click('#set_custom_amount');
             const state = await page.evaluate(() => [BET_BTN_VAL, $('.custom_bet_button').text(), $('#custom_bet_modal').hasClass('hidden')]);
@@ -96,27 +97,7 @@ describe('game screen controls', () => {
         assert.deepEqual(await read(), [true, 'on', false]);
     });
 
-    // Key presses as a scanner sends them, timed by the page's own timers (the
-    // test's calls into the page can be late on a busy machine, and the rule
-    // under test is about the gaps between keys). Each key goes down, then
-    // presses, on the focused element and bubbles like a typed one.
-    const keys = (steps) => page.evaluate(steps => new Promise(resolve => {
-        const press = code => {
-            const target = document.activeElement || document.body;
-            const key = code === 13 ? 'Enter' : String.fromCharCode(code);
-            for (const type of ['keydown', 'keypress']) {
-                target.dispatchEvent(new KeyboardEvent(type, { bubbles: true, cancelable: true, key, charCode: code, keyCode: code, which: code }));
-            }
-        };
-        const next = index => {
-            if (index === steps.length) return resolve();
-            const [text, gapMs] = steps[index];
-            if (text === 'Enter') press(13); else press(text.charCodeAt(0));
-            setTimeout(() => next(index + 1), gapMs);
-        };
-        next(0);
-    }), steps);
-    const scan = (text, gapMs = 20) => [...text].map(character => [character, gapMs]).concat([['Enter', 20]]);
+    const keys = steps => pressKeys(page, steps);
 
     test('barcode capture: fast scanner, slow typing, any focus', async () => {
         await page.evaluate(() => document.activeElement.blur());

@@ -4,6 +4,7 @@ const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
+const { renderedFonts } = require('../lib/fonts');
 const { openGameScreen, waitForGameView, openChartMenu } = require('./game_helpers');
 
 const COUNTER = { username: 'counter3', name: 'Counter Three', password: 'three-secret' };
@@ -176,12 +177,13 @@ describe('markets and the draw list against the reference server', { skip: tooCl
         let list = await entries();
         assert.deepEqual(list.map(entry => [entry.checked, entry.current, entry.disabled]),
             [[false, false, true], [true, true, false], [false, false, false]]);
-        // The refresh three seconds after 00:00 shows the draw that ended.
+        // The refresh three seconds after 00:00 shows the draw that ended,
+        // named by its round end as the list names it.
         await waitFor(() => requests.filter(name => name === 'getLast4Result').length === 1, { what: 'the results refresh' });
         await waitFor(() => page.evaluate(label => $('.results_and_time_div .result_box').first().text().includes(label),
-            label(new Date(boundary - 15 * MINUTE))), { what: 'the refreshed row' });
+            label(new Date(boundary))), { what: 'the refreshed row' });
         const firstBox = await page.evaluate(() => $('.results_and_time_div .result_box').first()[0].innerText.replace(/\s+/g, ' ').trim());
-        assert.equal(firstBox, `___/__ ${label(new Date(boundary - 15 * MINUTE))}`, 'labelled by the round start');
+        assert.equal(firstBox, `___/__ ${label(new Date(boundary))}`, 'labelled by the round end');
         assert.equal(await page.evaluate(() => Swal.isVisible()), false, 'nothing announced');
 
         await waitFor(() => Date.now() > boundary + 45000, { what: 'the middle of the gap', timeoutMs: 60000, intervalMs: 500 });
@@ -298,6 +300,9 @@ describe('markets and the draw list against the reference server', { skip: tooCl
             { what: 'the draws of Quiet Market' });
         await waitFor(async () => (await countdown())[0] === 'NO GAME', { what: 'NO GAME' });
         assert.deepEqual(await countdown(), ['NO GAME', 'rgb(185, 28, 28)']);
+        // The letters in the fourteen-segment face, the clock's digits in the seven-segment one.
+        assert.deepEqual(await renderedFonts(page, '.current_time'), ['DSEG14 Classic']);
+        assert.deepEqual(await renderedFonts(page, '.current_date_time'), ['Noto Sans']);
         const clock = await page.evaluate(() => $('.current_date_time').text());
         await wait(1200);
         assert.notEqual(await page.evaluate(() => $('.current_date_time').text()), clock);

@@ -84,5 +84,32 @@ function recordSounds(page) {
     });
 }
 
+// Key presses as a scanner sends them, timed by the page's own timers (the
+// test's calls into the page can be late on a busy machine, and the barcode
+// capture is about the gaps between keys). steps: [character or 'Enter',
+// gap after it in ms]. Each key goes down, then presses, on the focused
+// element and bubbles like a typed one.
+function pressKeys(page, steps) {
+    return page.evaluate(steps => new Promise(resolve => {
+        const press = code => {
+            const target = document.activeElement || document.body;
+            const key = code === 13 ? 'Enter' : String.fromCharCode(code);
+            for (const type of ['keydown', 'keypress']) {
+                target.dispatchEvent(new KeyboardEvent(type, { bubbles: true, cancelable: true, key, charCode: code, keyCode: code, which: code }));
+            }
+        };
+        const next = index => {
+            if (index === steps.length) return resolve();
+            const [text, gapMs] = steps[index];
+            if (text === 'Enter') press(13); else press(text.charCodeAt(0));
+            setTimeout(() => next(index + 1), gapMs);
+        };
+        next(0);
+    }), steps);
+}
+
+// The steps of a scan: every character, then Enter.
+const scan = (text, gapMs = 20) => [...text].map(character => [character, gapMs]).concat([['Enter', 20]]);
+
 module.exports = { START_PAGE, GAME_PAGE, openGameScreen, waitForGameView, openChartMenu, loginReply, recordSounds,
-    noticeTitle, waitForNotice, closeNotice };
+    noticeTitle, waitForNotice, closeNotice, pressKeys, scan };

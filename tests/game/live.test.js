@@ -83,9 +83,10 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         await server.admin('/admin/results', { game_id: closedDraw2.game_id, triple: '128', triple2: '370' });
         await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Result Published'), { what: 'the announcement' });
         const body = await page.evaluate(() => Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim());
-        // The event's time is shown as the server sent it.
+        // The event names the draw by its round end, as the results row and
+        // the draw list do, and is shown as the server sent it.
         const time = lastAnnouncedTime();
-        assert.ok([label(closedDraw2.round_start), label(closedDraw2.round_end)].includes(time), time);
+        assert.equal(time, label(closedDraw2.round_end));
         assert.equal(body, `128/10/370 ${time}`);
         assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), ['new_result_sound']);
         await waitFor(async () => (await speech()).length === spokenBefore + 1, { what: 'the spoken announcement' });
@@ -108,6 +109,37 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), []);
         assert.equal((await speech()).length, spokenBefore);
         await page.evaluate(() => { Swal.close(); is_sound_on = true; });
+    });
+
+    test('a long operator message passes whole through its frame, at the speed of a short one', async () => {
+        const lastWords = 'thank you all';
+        const message = `Dear counters, ${'the draws of Kalyan Night close fifteen minutes early today; '.repeat(3)}${lastWords}`;
+        // Pixels travelled per second, and the frame and text widths.
+        const pace = () => page.evaluate(() => {
+            const box = document.querySelector('#message_box');
+            const travel = box.getBoundingClientRect().width;
+            const frame = box.parentElement.clientWidth;
+            return { speed: travel / parseFloat(getComputedStyle(box).animationDuration), frame, text: travel - frame };
+        });
+        await server.admin('/admin/messages', { message: 'Short one' });
+        await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Short one'), { what: 'the short message' });
+        const short = await pace();
+        await server.admin('/admin/messages', { message });
+        await waitFor(() => page.evaluate(message => $('#message_box').text() === message, message), { what: 'the long message' });
+        await waitFor(async () => (await pace()).text > 3 * short.frame, { what: 'the line to take its new width' });
+        const long = await pace();
+        assert.ok(Math.abs(long.speed - short.speed) < 0.01 * short.speed, `${long.speed} against ${short.speed} px/s`);
+        // Its last words come into the frame in full, however long the line.
+        await waitFor(() => page.evaluate(lastWords => {
+            const box = document.querySelector('#message_box');
+            const text = box.firstChild;
+            const range = document.createRange();
+            range.setStart(text, text.length - lastWords.length);
+            range.setEnd(text, text.length);
+            const words = range.getBoundingClientRect();
+            const frame = box.parentElement.getBoundingClientRect();
+            return words.left >= frame.left && words.right <= frame.right;
+        }, lastWords), { what: 'the last words in view', timeoutMs: 120000, intervalMs: 100 });
     });
 
     test('server restart: the indicator shows the channel down, the terminal reconnects without registering again', async () => {

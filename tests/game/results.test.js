@@ -52,7 +52,7 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
         return {
             text: box.innerText.replace(/\s+/g, ' ').trim(),
             colours: spans.map(span => span.className).filter(Boolean),
-            size: ['text-2xl', 'text-3xl'].find(size => $(box).children().first().hasClass(size)) || null,
+            size: ['result_full', 'result_half'].find(size => $(box).children().first().hasClass(size)) || null,
         };
     }));
 
@@ -60,15 +60,16 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
         const row = await boxes();
         assert.equal(row.length, 5);
         assert.deepEqual(row[0], { text: `128/10/370 ${label(draws[2].round_end)}`,
-            colours: ['text-red-600', 'text-yellow-500', 'text-blue-600'], size: 'text-2xl' });
-        assert.deepEqual(row[1], { text: `370/0 ${label(draws[1].round_end)}`, colours: ['text-red-600'], size: 'text-3xl' });
-        assert.deepEqual(row[2], { text: `___/__ ${label(draws[0].round_end)}`, colours: ['text-red-600'], size: 'text-3xl' });
-        // The fourth is yesterday's last draw; the fifth box is empty.
+            colours: ['text-red-600', 'text-black', 'text-yellow-500', 'text-black', 'text-blue-600'], size: 'result_full' });
+        assert.deepEqual(row[1], { text: `370/0 ${label(draws[1].round_end)}`, colours: ['text-red-600'], size: 'result_half' });
+        assert.deepEqual(row[2], { text: `___/__ ${label(draws[0].round_end)}`, colours: ['text-red-600'], size: 'result_half' });
+        // The fourth is yesterday's last draw, and says so; the fifth box is empty.
+        assert.equal(row[3].text, `___/__ Yesterday ${label(draws[3].round_end)}`);
         assert.equal(row[4].text, '');
         assert.equal(await page.evaluate(() => Swal.isVisible()), false, 'the load announces nothing');
     });
 
-    test('the refresh announces the newest result with sound, speech and the dialog, and labels by round start', async () => {
+    test('the refresh announces the newest result with sound, speech and the dialog, named by round end as at load', async () => {
         await page.evaluate(() => sync_last4_result());
         await waitFor(() => page.evaluate(() => Swal.isVisible()), { what: 'the announcement' });
         const dialog = await page.evaluate(() => ({
@@ -77,13 +78,13 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
             body: Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim(),
             colours: $(Swal.getHtmlContainer()).find('span').toArray().map(span => span.className).filter(Boolean),
         }));
-        assert.deepEqual(dialog, { title: 'Result Published', tag: 'H2', body: `128/10/370 ${label(draws[2].round_start)}`,
-            colours: ['text-red-600', 'text-yellow-500', 'text-blue-600'] });
-        assert.equal((await boxes())[0].text, `128/10/370 ${label(draws[2].round_start)}`);
+        assert.deepEqual(dialog, { title: 'Result Published', tag: 'H2', body: `128/10/370 ${label(draws[2].round_end)}`,
+            colours: ['text-red-600', 'text-black', 'text-yellow-500', 'text-black', 'text-blue-600'] });
+        assert.equal((await boxes())[0].text, `128/10/370 ${label(draws[2].round_end)}`);
         assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), ['new_result_sound']);
         await waitFor(async () => (await page.evaluate(() => __HOST__.speech.pending())).length === 2, { what: 'the speech' });
         assert.deepEqual(await page.evaluate(() => __HOST__.speech.pending()),
-            ['Wellcome to Vantoria', `Result Published For Game Round ${label(draws[2].round_start)}`]);
+            ['Wellcome to Vantoria', `Result Published For Game Round ${label(draws[2].round_end)}`]);
         await page.evaluate(() => Swal.close());
     });
 

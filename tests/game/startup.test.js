@@ -4,6 +4,7 @@ const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
+const { renderedFonts } = require('../lib/fonts');
 const { openGameScreen, waitForGameView } = require('./game_helpers');
 
 const COUNTER = { username: 'counter9', name: 'Counter Nine', password: 'nine-secret' };
@@ -151,4 +152,46 @@ describe('game screen start-up', () => {
         await host.page.click('.bet_amount');
         assert.equal(await host.page.evaluate(() => BET_BTN_VAL), 1);
     });
+});
+
+// The header at the two screen sizes counters use, with a long counter name
+// and a seven-digit balance.
+describe('header at both screen sizes', () => {
+    const LONG = { username: 'counterlong', name: 'Shree Ganesh Lottery Centre Ramnagar Main Road', password: 'long-secret' };
+    for (const screen of [{ width: 1366, height: 768 }, { width: 1920, height: 1080 }]) {
+        test(`${screen.width}×${screen.height}: the balance whole, the name cut with an ellipsis and a tooltip, icons and dot kept; one face`, async () => {
+            const server = await startServer();
+            let host;
+            try {
+                await server.admin('/admin/counters', { ...LONG, balance: 1234567.5 });
+                host = await startHost({ config: { API_BASE_URL: server.url }, screen });
+                await openGameScreen(host, server, LONG, { sound_on: 'off', ss_lock: 'off' });
+                await waitForGameView(host.page);
+                await waitFor(() => host.page.evaluate(() => $('#user_balance_display').text() === '1234567.5'), { what: 'the balance' });
+                await host.page.evaluate(() => document.fonts.ready);
+                const box = await host.page.evaluate(() => {
+                    const frame = document.querySelector('.account_box').getBoundingClientRect();
+                    const inside = element => {
+                        const rect = element.getBoundingClientRect();
+                        return rect.width > 0 && rect.left >= frame.left && rect.right <= frame.right;
+                    };
+                    const name = document.querySelector('#user_name_display');
+                    const balance = document.querySelector('#user_balance_display');
+                    const [userIcon, balanceIcon] = document.querySelectorAll('.account_box .header_glyph');
+                    return {
+                        balanceWhole: balance.scrollWidth <= balance.clientWidth && inside(balance),
+                        nameCut: name.scrollWidth > name.clientWidth && getComputedStyle(name).textOverflow === 'ellipsis',
+                        nameAfterIcon: name.getBoundingClientRect().left >= userIcon.getBoundingClientRect().right,
+                        tooltip: name.title,
+                        kept: [userIcon, balanceIcon, document.querySelector('.live_state')].map(inside),
+                    };
+                });
+                assert.deepEqual(box, { balanceWhole: true, nameCut: true, nameAfterIcon: true, tooltip: LONG.name, kept: [true, true, true] });
+                assert.deepEqual(await renderedFonts(host.page, '#user_name_display'), ['Noto Sans']);
+            } finally {
+                if (host) await host.stop();
+                await server.stop();
+            }
+        });
+    }
 });

@@ -5,6 +5,7 @@ const http = require('node:http');
 const { startHost, waitForPage } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { freePort, waitFor } = require('../lib/processes');
+const { renderedFonts } = require('../lib/fonts');
 
 const START_PAGE = 'app://localhost/index.html';
 const COUNTER = { username: 'counter7', name: 'Counter Seven', password: 'secret-77' };
@@ -71,8 +72,31 @@ describe('login page against the reference server', () => {
         await host.page.click('.update_now');
         const popup = await (await opened).page();
         await waitFor(() => popup.url() === `${server.url}/download`, { what: 'the download page' });
+        // The reference server's page tells the version to install and that it is compulsory.
+        await waitFor(() => popup.evaluate(() => document.readyState === 'complete' && document.body.innerText).catch(() => null),
+            { what: 'the download page to load' });
+        const download = await popup.evaluate(() => document.body.innerText);
+        assert.match(download, /Version to install:\s+1\.0\.2/);
+        assert.match(download, /compulsory/);
         await popup.close();
         await server.admin('/admin/version', { version: '1.0.1', is_strickt_update: 'false' });
+    });
+
+    test('the page is set in the shipped face; a toast stays clear of the window icons', async () => {
+        await reloadLoginPage(host);
+        await host.page.evaluate(() => document.fonts.ready);
+        for (const selector of ['.versions', '#login_btn', '.age_line']) {
+            assert.deepEqual(await renderedFonts(host.page, selector), ['Noto Sans'], selector);
+        }
+        await host.page.evaluate(() => SnackBar({ message: 'Login successful. Redirecting to game...', status: 'success', position: 'tr' }));
+        const overlaps = await host.page.evaluate(() => {
+            const toast = document.querySelector('.js-snackbar-container--tr').lastElementChild.getBoundingClientRect();
+            return ['#close_btn', '.minimize_window'].filter(selector => {
+                const icon = document.querySelector(selector).getBoundingClientRect();
+                return toast.left < icon.right && icon.left < toast.right && toast.top < icon.bottom && icon.top < toast.bottom;
+            });
+        });
+        assert.deepEqual(overlaps, []);
     });
 
     test('Enter in a field does not log in; a refused login shows the message and brings the button back', async () => {

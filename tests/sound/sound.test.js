@@ -1,7 +1,9 @@
 'use strict';
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startHost, waitForPage } = require('../lib/host');
+const net = require('node:net');
+const path = require('node:path');
+const { startHost, waitForPage, makeUserHome } = require('../lib/host');
 const { waitFor } = require('../lib/processes');
 
 const START_PAGE = 'app://localhost/index.html';
@@ -55,4 +57,57 @@ describe('sound and speech', () => {
             { what: 'the speech queue' });
         assert.deepEqual(await host.page.evaluate(() => __HOST__.speech.pending()), sentences);
     });
+});
+
+// A speech service that takes the connection and never answers: the host's
+// speech thread then waits in the speech library for as long as the service
+// is silent, as it does on a machine without audio output.
+function startSilentSpeechService(folder) {
+    const socketPath = path.join(folder, 'silent-speechd.sock');
+    const connections = [];
+    const server = net.createServer(connection => connections.push(connection));
+    return new Promise(resolve => server.listen(socketPath, () => resolve({
+        address: `unix_socket:${socketPath}`,
+        connections,
+        close: () => { connections.forEach(connection => connection.destroy()); server.close(); },
+    })));
+}
+
+describe('closing while the speech service does not answer', () => {
+    const cases = [
+        ['SIGTERM', host => process.kill(host.child.pid, 'SIGTERM')],
+        ['SIGINT', host => process.kill(host.child.pid, 'SIGINT')],
+        ['the close icon', host => host.page.evaluate(() => document.querySelector('#close_btn').click())],
+    ];
+    for (const [how, close] of cases) {
+        test(`${how} ends the process at once with status 0, keeping local storage`, async () => {
+            const user = makeUserHome();
+            const speechService = await startSilentSpeechService(user.home);
+            let host = await startHost({ user, env: { SPEECHD_ADDRESS: speechService.address } });
+            try {
+                await waitForPage(host.page, START_PAGE);
+                await host.page.evaluate(() => {
+                    localStorage.setItem('kept_through_close', 'yes');
+                    __HOST__.speech.say('Wellcome to Vantoria');
+                });
+                await waitFor(() => speechService.connections.length > 0, { what: 'the speech connection' });
+                // The page may go before the click's answer comes back.
+                await Promise.resolve(close(host)).catch(() => {});
+                // Far more than the host's own wait, far less than the
+                // silence it must not wait for.
+                const ended = await Promise.race([host.child.exited, wait(8000).then(() => 'still running')]);
+                assert.deepEqual(ended, { code: 0, signal: null });
+            } finally {
+                await host.stop();
+                speechService.close();
+            }
+            host = await startHost({ user });
+            try {
+                await waitForPage(host.page, START_PAGE);
+                assert.equal(await host.page.evaluate(() => localStorage.getItem('kept_through_close')), 'yes');
+            } finally {
+                await host.stop();
+            }
+        });
+    }
 });

@@ -13,7 +13,7 @@ const { startHost, DIST_DIR } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { openGameScreen, waitForGameView, recordSounds, noticeTitle, waitForNotice: waitForNoticeOf,
-    closeNotice: closeNoticeOf } = require('../game/game_helpers');
+    closeNotice: closeNoticeOf, pressKeys, scan } = require('../game/game_helpers');
 const { chooseAmount, openChart, waitForChart, clickCell, rowTuples, clearStore, waitForPlayTotal } = require('../charts/chart_helpers');
 
 const COUNTER = { username: 'counter20', name: 'Counter Twenty', password: 'twenty-secret' };
@@ -136,8 +136,7 @@ describe('placing and claiming', () => {
         const expected = winOnDraw(sent.place, '128', '370') + winOnDraw(sent.place, '560', '245');
         assert.ok(expected > 0);
         await page.evaluate(() => document.activeElement && document.activeElement.blur());
-        await page.keyboard.type(scanned, { delay: 15 });
-        await page.keyboard.press('Enter');
+        await pressKeys(page, scan(scanned, 15));
         await waitForNotice(`Congratulation! You Win Rs. ${expected}`);
         await closeNotice();
         await waitFor(async () => Number(await balance()) === 4720 + expected, { what: 'the balance after the win' });

@@ -78,11 +78,11 @@ awaitable<Reply> declare_result(Services& services, Call& call) {
   if (round_date.empty()) round_date = call.now.date;
   const auto result = make_draw_result(open_pane, close_pane.empty() ? std::nullopt : std::optional(close_pane));
   if (!result) throw bad_input("Both panes must be three digits in pane order");
-  const auto round_start = co_await services.in_store([&](Store& store) {
+  const auto round_end = co_await services.in_store([&](Store& store) {
     store.markets.declare_result(game_id, round_date, *result, call.now);
-    return store.markets.draw(game_id)->round_start;
+    return store.markets.draw(game_id)->round_end;
   });
-  services.live.announce_result(*result, round_start);
+  services.live.announce_result(*result, round_end);
   co_return ok("Result declared", {{"result", to_json(*result)}, {"round_date", round_date}});
 }
 

@@ -66,7 +66,7 @@ boost::asio::awaitable<void> DemoScheduler::run() {
         return news;
       });
       for (const auto& declared : news.results)
-        services_.live.announce_result(declared.result, declared.draw.round_start);
+        services_.live.announce_result(declared.result, declared.draw.round_end);
       if (news.message) services_.live.announce_message(*news.message, std::nullopt);
     } catch (const std::exception& error) {
       std::cerr << "demo scheduler: " << error.what() << std::endl;

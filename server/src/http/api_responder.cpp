@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "api/chart_page.hpp"
+#include "api/download_page.hpp"
 #include "app/services.hpp"
 #include "domain/refusal.hpp"
 #include "http/request_target.hpp"
@@ -83,8 +84,15 @@ HttpResponse ApiResponder::unreadable_request(http::status status, const std::st
 }
 
 awaitable<HttpResponse> ApiResponder::respond(const HttpRequest& request) {
-  // A public page for browsers and frames: no origin check, no token.
-  if (split_target(request.target()).path == kChartPath) co_return co_await chart_page(request);
+  // Public pages for browsers and frames: no origin check, no token.
+  const auto path = split_target(request.target()).path;
+  if (path == kChartPath)
+    co_return co_await public_page(request, "the results chart", [](Store& store, const LocalTime& now) {
+      return chart_page_html(store, now);
+    });
+  if (path == kDownloadPath)
+    co_return co_await public_page(request, "the download page",
+                                   [](Store& store, const LocalTime&) { return download_page_html(store); });
   const std::string origin(request[http::field::origin]);
   if (!cors_.admits(origin))
     co_return refusal_response(not_allowed("Requests from this origin are not accepted"), request.keep_alive());
@@ -120,7 +128,8 @@ awaitable<HttpResponse> ApiResponder::answer(const HttpRequest& request) {
                      request.keep_alive());
 }
 
-awaitable<HttpResponse> ApiResponder::chart_page(const HttpRequest& request) {
+awaitable<HttpResponse> ApiResponder::public_page(const HttpRequest& request, std::string_view what,
+                                                  std::function<std::string(Store&, const LocalTime&)> render) {
   HttpResponse response{http::status::ok, 11};
   response.set(http::field::server, "vantoria-operator");
   response.set(http::field::cache_control, "no-store");
@@ -133,15 +142,15 @@ awaitable<HttpResponse> ApiResponder::chart_page(const HttpRequest& request) {
   } else {
     try {
       const auto now = local_now();
-      response.body() = co_await services_.in_store([&now](Store& store) { return chart_page_html(store, now); });
+      response.body() = co_await services_.in_store([&](Store& store) { return render(store, now); });
       response.set(http::field::content_type, "text/html; charset=utf-8");
       // Nothing on the page runs: even a name that slipped through escaping could not.
       response.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
     } catch (const std::exception& error) {
-      std::cerr << "results chart failed: " << error.what() << std::endl;
+      std::cerr << what << " failed: " << error.what() << std::endl;
       response.result(http::status::internal_server_error);
       response.set(http::field::content_type, "text/plain; charset=utf-8");
-      response.body() = "The results chart could not be made.\n";
+      response.body() = "The server could not make " + std::string(what) + ".\n";
     }
   }
   response.prepare_payload();

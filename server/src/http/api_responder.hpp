@@ -3,19 +3,26 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "api/endpoint_table.hpp"
+#include "domain/local_clock.hpp"
 #include "http/cors_policy.hpp"
 
 namespace vantoria {
 
 class Services;
+class Store;
 
 using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
 using HttpResponse = boost::beast::http::response<boost::beast::http::string_body>;
 
 // Turns one HTTP request into its reply: origin check, preflight, routing,
 // request object, token check, handler, envelope. Never throws. It also
-// serves the one page that is not API: the public results chart (/chart).
+// serves the two pages that are not API: the public results chart (/chart)
+// and the download page (/download).
 class ApiResponder {
  public:
   ApiResponder(Services& services, EndpointTable table, CorsPolicy cors)
@@ -28,7 +35,9 @@ class ApiResponder {
 
  private:
   boost::asio::awaitable<HttpResponse> answer(const HttpRequest& request);
-  boost::asio::awaitable<HttpResponse> chart_page(const HttpRequest& request);
+  // A public page: GET only, no origin check, rendered from the store.
+  boost::asio::awaitable<HttpResponse> public_page(const HttpRequest& request, std::string_view what,
+                                                   std::function<std::string(Store&, const LocalTime&)> render);
   boost::asio::awaitable<Reply> run_endpoint(const Endpoint& endpoint, Call& call);
 
   Services& services_;

@@ -13,8 +13,8 @@ std::string counter_event_packet(std::string_view event, const nlohmann::json& p
   return engine_packet::kMessage + encode_socket_packet(packet);
 }
 
-nlohmann::json result_announcement(const DrawResult& result, const std::string& round_start) {
-  return {{"result", to_json(result)}, {"time", format_clock_time(round_start)}};
+nlohmann::json result_announcement(const DrawResult& result, const std::string& round_end) {
+  return {{"result", to_json(result)}, {"time", format_clock_time(round_end)}};
 }
 
 }  // namespace vantoria

@@ -39,8 +39,8 @@ asio::awaitable<std::shared_ptr<LiveSession>> LiveHub::find(const std::string& i
       asio::use_awaitable);
 }
 
-void LiveHub::announce_result(const DrawResult& result, const std::string& round_start) {
-  broadcast(make_frame(counter_event_packet("old_result", result_announcement(result, round_start))), std::nullopt);
+void LiveHub::announce_result(const DrawResult& result, const std::string& round_end) {
+  broadcast(make_frame(counter_event_packet("old_result", result_announcement(result, round_end))), std::nullopt);
 }
 
 void LiveHub::announce_message(const std::string& message, std::optional<std::string> counter_name) {

@@ -27,7 +27,7 @@ class LiveHub {
   boost::asio::awaitable<std::shared_ptr<LiveSession>> find(const std::string& id);
 
   // `old_result` to every counter.
-  void announce_result(const DrawResult& result, const std::string& round_start);
+  void announce_result(const DrawResult& result, const std::string& round_end);
   // `brodcast_counter` to every counter, or to those registered under
   // `counter_name`.
   void announce_message(const std::string& message, std::optional<std::string> counter_name);

@@ -72,7 +72,7 @@ describe('live channel', () => {
     assert.equal((await admin(server, '/admin/results', { game_id: draw.game_id, triple: '370' })).status, 200);
     for (const announcement of await Promise.all(openHalf))
       assert.deepEqual(announcement, {
-        result: { triple: '370', single: '0', jodi: '-1', triple2: '' }, time: clockTime(draw.round_start) });
+        result: { triple: '370', single: '0', jodi: '-1', triple2: '' }, time: clockTime(draw.round_end) });
 
     const closeHalf = clients.map((socket) => next(socket, 'old_result'));
     await admin(server, '/admin/results', { game_id: draw.game_id, triple: '370', triple2: '128' });

@@ -302,7 +302,7 @@ describe('markets and the draw list against the reference server', { skip: tooCl
         assert.deepEqual(await countdown(), ['NO GAME', 'rgb(185, 28, 28)']);
         // The letters in the fourteen-segment face, the clock's digits in the seven-segment one.
         assert.deepEqual(await renderedFonts(page, '.current_time'), ['DSEG14 Classic']);
-        assert.deepEqual(await renderedFonts(page, '.current_date_time'), ['Noto Sans']);
+        assert.deepEqual(await renderedFonts(page, '#vantoria_bazar'), ['Noto Sans']);
         const clock = await page.evaluate(() => $('.current_date_time').text());
         await wait(1200);
         assert.notEqual(await page.evaluate(() => $('.current_date_time').text()), clock);

@@ -115,7 +115,9 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         const lastWords = 'thank you all';
         const message = `Dear counters, ${'the draws of Kalyan Night close fifteen minutes early today; '.repeat(3)}${lastWords}`;
         // Pixels travelled per second, and the frame and text widths.
-        const pace = () => page.evaluate(() => {
+        const pace = () => page.evaluate(async () => {
+            // The duration follows the width once the line has been laid out.
+            for (let frame = 0; frame < 2; frame++) await new Promise(requestAnimationFrame);
             const box = document.querySelector('#message_box');
             const travel = box.getBoundingClientRect().width;
             const frame = box.parentElement.clientWidth;

@@ -149,6 +149,11 @@ describe('game screen start-up', () => {
             results: $('.results_and_time_div .result_box').first().text(),
         }));
         assert.deepEqual(state, { balance: 'loading...', market: 'Vantoria', draws: 0, results: 'Loading...' });
+        // Every refused start-up request brings its own notice, some late on a
+        // busy machine: once all are answered, the last is closed.
+        await host.page.waitForNetworkIdle({ idleTime: 1000 });
+        await host.page.evaluate(() => Swal.close());
+        await waitFor(() => host.page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the notices to close' });
         await host.page.click('.bet_amount');
         assert.equal(await host.page.evaluate(() => BET_BTN_VAL), 1);
     });

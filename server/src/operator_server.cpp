@@ -33,8 +33,12 @@ EndpointTable endpoint_table(bool with_admin) {
 
 OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std::max(1, settings.io_threads)) {
   initialise_crypto();
-  live_hub_ = std::make_unique<LiveHub>(io_);
   store_ = std::make_unique<Store>(settings.database_path);
+  journal_ = std::make_unique<SessionJournal>(
+      settings.database_path,
+      RecoverySettings{std::chrono::seconds(settings.token_lifetime_seconds), settings.replay_window,
+                       settings.replay_max_events});
+  live_hub_ = std::make_unique<LiveHub>(io_, *journal_);
   if (settings.demo)
     demo_credentials_ = prepare_demo(*store_, settings.demo_password, local_now(), settings.demo_history_days);
   services_ = std::make_unique<Services>(*store_, *live_hub_, settings.admin_token, settings.token_lifetime_seconds);
@@ -56,6 +60,7 @@ OperatorServer::~OperatorServer() {
   for (auto& thread : threads_) thread.join();
   // Work still queued on the database thread finishes before the store goes.
   services_->join();
+  journal_->join();
 }
 
 asio::ip::tcp::endpoint OperatorServer::endpoint() const { return listener_->local_endpoint(); }

@@ -10,6 +10,7 @@
 
 #include "demo/demo_data.hpp"
 #include "live/live_settings.hpp"
+#include "live/session_journal.hpp"
 
 namespace vantoria {
 
@@ -25,6 +26,9 @@ struct ServerSettings {
   int demo_history_days = kDefaultDemoHistoryDays;  // the past a new demo world gets
   int io_threads = 2;
   LiveSettings live;
+  // Replay bounds of recovered live sessions; their lifetime is the token's.
+  std::chrono::seconds replay_window{600};
+  std::size_t replay_max_events = 100;
 };
 
 class Store;
@@ -58,8 +62,9 @@ class OperatorServer {
   void run_io_threads(int extra_threads);
 
   boost::asio::io_context io_;
-  std::unique_ptr<LiveHub> live_hub_;
   std::unique_ptr<Store> store_;
+  std::unique_ptr<SessionJournal> journal_;
+  std::unique_ptr<LiveHub> live_hub_;
   std::unique_ptr<Services> services_;
   std::unique_ptr<ApiResponder> responder_;
   std::unique_ptr<LiveChannel> live_channel_;

@@ -154,6 +154,10 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         await waitFor(async () => await liveState() === 'live_up', { what: 'the reconnection', timeoutMs: 15000 });
         await server.admin('/admin/messages', { message: 'Back online' });
         await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Back online'), { what: 'a message after the restart' });
+        // The server still knows which counter this terminal is, though it
+        // did not register again.
+        await server.admin('/admin/messages', { message: 'Still yours', username: COUNTER.username });
+        await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Still yours'), { what: 'the counter\'s own message after the restart' });
         assert.equal(registrations().length, 1);
     });
 });

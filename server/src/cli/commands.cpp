@@ -22,7 +22,8 @@ commands:
   serve --listen HOST:PORT --db FILE [--allow-origin ORIGIN]... [--demo]
         [--admin-token-file FILE] [--demo-password-file FILE] [--demo-days N]
         [--token-ttl SECONDS] [--time-zone ZONE] [--threads N]
-        [--ping-interval MS] [--ping-timeout MS]
+        [--ping-interval MS] [--ping-timeout MS] [--replay-window SECONDS]
+        [--replay-events N]
       Serves the Counter API, and the live channel (Socket.IO) under
       /socket.io/. PORT 0 picks a free port. Once listening it prints
       "listening http://HOST:PORT" as its first line on stdout.
@@ -40,6 +41,10 @@ commands:
       --threads           I/O threads, default one per core
       --ping-interval     live channel heartbeat in ms, default 25000
       --ping-timeout      ms a live client has to answer a ping, default 20000
+      --replay-window     seconds of live events a reconnecting terminal
+                          gets back, default 600
+      --replay-events     most live events replayed to one terminal,
+                          default 100
 
   add-counter --db FILE --username U --name N --password-file F [--balance B]
       Creates a counter; the password is read from F, never from the
@@ -96,7 +101,7 @@ int serve(const std::vector<std::string>& arguments) {
   const CommandLine options(arguments,
                             {"--listen", "--db", "--allow-origin", "--admin-token-file", "--demo-password-file",
                              "--demo-days", "--token-ttl", "--time-zone", "--threads", "--ping-interval",
-                             "--ping-timeout"},
+                             "--ping-timeout", "--replay-window", "--replay-events"},
                             {"--demo"});
   ServerSettings settings;
   listen_address(options.required("--listen"), settings);
@@ -110,6 +115,10 @@ int serve(const std::vector<std::string>& arguments) {
       options.optional("--ping-interval"), "--ping-interval", static_cast<int>(settings.live.ping_interval.count())));
   settings.live.ping_timeout = std::chrono::milliseconds(positive_number(
       options.optional("--ping-timeout"), "--ping-timeout", static_cast<int>(settings.live.ping_timeout.count())));
+  settings.replay_window = std::chrono::seconds(positive_number(
+      options.optional("--replay-window"), "--replay-window", static_cast<int>(settings.replay_window.count())));
+  settings.replay_max_events = static_cast<std::size_t>(positive_number(
+      options.optional("--replay-events"), "--replay-events", static_cast<int>(settings.replay_max_events)));
   if (const auto file = options.optional("--admin-token-file")) settings.admin_token = read_secret_file(*file, "admin token");
   if (const auto file = options.optional("--demo-password-file"))
     settings.demo_password = read_secret_file(*file, "demo password");

@@ -7,9 +7,11 @@
 
 namespace vantoria {
 
-std::string counter_event_packet(std::string_view event, const nlohmann::json& payload) {
+std::string counter_event_packet(const nlohmann::json& event, std::int64_t offset) {
+  auto arguments = event;
+  arguments.push_back(std::to_string(offset));
   const SocketPacket packet{SocketPacket::Type::Event, std::string(kCounterNamespace), std::nullopt,
-                            nlohmann::json::array({event, payload})};
+                            std::move(arguments)};
   return engine_packet::kMessage + encode_socket_packet(packet);
 }
 

@@ -1,8 +1,8 @@
 #include "live/counter_socket.hpp"
 
 #include "live/engine_packet.hpp"
+#include "live/session_journal.hpp"
 #include "live/socket_packet.hpp"
-#include "security/session_tokens.hpp"
 
 namespace vantoria {
 namespace {
@@ -14,6 +14,15 @@ constexpr std::size_t kMaxCounterName = 100;
 
 std::string message_packet(const SocketPacket& packet) { return engine_packet::kMessage + encode_socket_packet(packet); }
 
+// A text field of a CONNECT payload, when it is one of reasonable length.
+std::optional<std::string> payload_text(const nlohmann::json& payload, const char* field) {
+  if (!payload.is_object()) return std::nullopt;
+  const auto found = payload.find(field);
+  if (found == payload.end() || !found->is_string() || found->get_ref<const std::string&>().size() > 128)
+    return std::nullopt;
+  return found->get<std::string>();
+}
+
 }  // namespace
 
 CounterSocket::Outcome CounterSocket::receive(std::string_view text) {
@@ -24,8 +33,9 @@ CounterSocket::Outcome CounterSocket::receive(std::string_view text) {
     case Type::Connect:
       if (!ours)
         return {{message_packet({Type::ConnectError, packet->name_space, std::nullopt, {{"message", "Invalid namespace"}}})}};
-      joined_ = true;
-      return {{message_packet({Type::Connect, packet->name_space, std::nullopt, {{"sid", new_connection_id()}}})}};
+      if (joined_ || joining_) return {};  // already (being) joined
+      joining_ = true;
+      return {{}, false, JoinRequest{payload_text(packet->data, "pid"), payload_text(packet->data, "offset")}};
     case Type::Disconnect:
       if (ours) joined_ = false;
       return {};
@@ -36,9 +46,15 @@ CounterSocket::Outcome CounterSocket::receive(std::string_view text) {
       const auto& data = packet->data;
       const bool registered = data.size() == 2 && data[1].is_string() && !data[1].get_ref<const std::string&>().empty() &&
                               data[1].get_ref<const std::string&>().size() <= kMaxCounterName;
-      if (registered) counter_name_ = data[1].get<std::string>();
-      if (!packet->ack_id) return {};
-      return {{message_packet({Type::Ack, packet->name_space, packet->ack_id, nlohmann::json::array({registered})})}};
+      Outcome outcome;
+      if (registered) {
+        counter_name_ = data[1].get<std::string>();
+        outcome.registered = counter_name_;
+      }
+      if (packet->ack_id)
+        outcome.replies.push_back(
+            message_packet({Type::Ack, packet->name_space, packet->ack_id, nlohmann::json::array({registered})}));
+      return outcome;
     }
     case Type::Ack:  // the server never asks for acknowledgements
       return {};
@@ -46,6 +62,17 @@ CounterSocket::Outcome CounterSocket::receive(std::string_view text) {
       break;
   }
   return {{}, true};
+}
+
+std::string CounterSocket::join(const OpenedSession& opened) {
+  joining_ = false;
+  joined_ = true;
+  pid_ = opened.pid;
+  if (opened.counter_name) counter_name_ = *opened.counter_name;
+  auto answer = nlohmann::json::object();
+  answer["sid"] = opened.sid;
+  answer["pid"] = opened.pid;
+  return message_packet({Type::Connect, std::string(kCounterNamespace), std::nullopt, std::move(answer)});
 }
 
 }  // namespace vantoria

@@ -6,6 +6,7 @@
 
 #include "live/counter_events.hpp"
 #include "live/live_session.hpp"
+#include "live/session_journal.hpp"
 
 namespace vantoria {
 
@@ -17,6 +18,7 @@ namespace {
 struct Delivery {
   Frame frame;
   std::optional<std::string> counter_name;
+  std::int64_t offset;
 };
 
 }  // namespace
@@ -40,18 +42,25 @@ asio::awaitable<std::shared_ptr<LiveSession>> LiveHub::find(const std::string& i
 }
 
 void LiveHub::announce_result(const DrawResult& result, const std::string& round_end) {
-  broadcast(make_frame(counter_event_packet("old_result", result_announcement(result, round_end))), std::nullopt);
+  announce(nlohmann::json::array({"old_result", result_announcement(result, round_end)}), std::nullopt);
 }
 
 void LiveHub::announce_message(const std::string& message, std::optional<std::string> counter_name) {
-  broadcast(make_frame(counter_event_packet("brodcast_counter", {{"message", message}})), std::move(counter_name));
+  announce(nlohmann::json::array({"brodcast_counter", {{"message", message}}}), std::move(counter_name));
 }
 
-void LiveHub::broadcast(Frame frame, std::optional<std::string> counter_name) {
-  auto delivery = std::make_shared<const Delivery>(Delivery{std::move(frame), std::move(counter_name)});
+void LiveHub::announce(nlohmann::json event, std::optional<std::string> counter_name) {
+  journal_.record(event, counter_name, [this, event, counter_name](std::int64_t offset) {
+    broadcast(make_frame(counter_event_packet(event, offset)), counter_name, offset);
+  });
+}
+
+void LiveHub::broadcast(Frame frame, std::optional<std::string> counter_name, std::int64_t offset) {
+  auto delivery = std::make_shared<const Delivery>(Delivery{std::move(frame), std::move(counter_name), offset});
   asio::post(strand_, [this, delivery = std::move(delivery)] {
     for (const auto& [id, session] : sessions_)
-      asio::post(session->strand(), [session, delivery] { session->deliver(delivery->frame, delivery->counter_name); });
+      asio::post(session->strand(),
+                 [session, delivery] { session->deliver(delivery->frame, delivery->counter_name, delivery->offset); });
   });
 }
 

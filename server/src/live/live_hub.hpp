@@ -2,7 +2,9 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/strand.hpp>
+#include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,13 +15,18 @@
 namespace vantoria {
 
 class LiveSession;
+class SessionJournal;
 
 // Every open live session, by id, on a strand of its own. Announcements
-// are encoded once here and posted to each session's strand; nothing
-// waits on a client's socket.
+// are journaled (so that a session that comes back gets what it missed),
+// encoded once here and posted to each session's strand; nothing waits on
+// a client's socket.
 class LiveHub {
  public:
-  explicit LiveHub(boost::asio::io_context& io) : strand_(boost::asio::make_strand(io)) {}
+  LiveHub(boost::asio::io_context& io, SessionJournal& journal)
+      : strand_(boost::asio::make_strand(io)), journal_(journal) {}
+
+  SessionJournal& journal() { return journal_; }
 
   // Safe from any thread.
   void add(std::shared_ptr<LiveSession> session);
@@ -33,9 +40,11 @@ class LiveHub {
   void announce_message(const std::string& message, std::optional<std::string> counter_name);
 
  private:
-  void broadcast(Frame frame, std::optional<std::string> counter_name);
+  void announce(nlohmann::json event, std::optional<std::string> counter_name);
+  void broadcast(Frame frame, std::optional<std::string> counter_name, std::int64_t offset);
 
   boost::asio::strand<boost::asio::io_context::executor_type> strand_;
+  SessionJournal& journal_;
   std::unordered_map<std::string, std::shared_ptr<LiveSession>> sessions_;
 };
 

@@ -2,11 +2,13 @@
 
 
 #include <boost/asio/bind_executor.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include "live/live_hub.hpp"
+#include "live/session_journal.hpp"
 
 namespace vantoria {
 
@@ -36,8 +38,23 @@ void LiveSession::start() {
   arm_heartbeat();
 }
 
-void LiveSession::deliver(const Frame& frame, const std::optional<std::string>& counter_name) {
-  if (socket_.addressed_by(counter_name)) send(frame);
+void LiveSession::deliver(const Frame& frame, const std::optional<std::string>& counter_name, std::int64_t offset) {
+  if (offset <= last_offset_ || !socket_.addressed_by(counter_name)) return;
+  last_offset_ = offset;
+  send(frame);
+}
+
+// The journal opens (or recovers) the session on its own thread; the answer
+// comes back here, ahead of any event journaled after it.
+void LiveSession::join(const CounterSocket::JoinRequest& request) {
+  hub_.journal().open(request.pid, request.offset, [self = shared_from_this()](OpenedSession opened) {
+    asio::post(self->strand_, [self, opened = std::move(opened)] {
+      if (self->state_ == State::Closed) return;
+      self->send(make_frame(self->socket_.join(opened)));
+      for (const auto& frame : opened.missed) self->send(frame);
+      self->last_offset_ = opened.last_offset;
+    });
+  });
 }
 
 void LiveSession::send(Frame frame) {
@@ -117,6 +134,8 @@ bool LiveSession::receive(std::string_view packet) {
     case engine_packet::kMessage: {
       auto outcome = socket_.receive(packet.substr(1));
       for (auto& reply : outcome.replies) send(make_frame(std::move(reply)));
+      if (outcome.join) join(*outcome.join);
+      if (outcome.registered && !socket_.pid().empty()) hub_.journal().name_counter(socket_.pid(), *outcome.registered);
       return !outcome.malformed;
     }
     case engine_packet::kClose:

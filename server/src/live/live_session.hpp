@@ -5,6 +5,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,8 +38,9 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
 
   // Registers the session with the hub and starts its heartbeat.
   void start();
-  // A packet for the counters named (every counter when empty).
-  void deliver(const Frame& frame, const std::optional<std::string>& counter_name);
+  // A journaled event for the counters named (every counter when empty);
+  // one this session already has (by its offset) is not sent again.
+  void deliver(const Frame& frame, const std::optional<std::string>& counter_name, std::int64_t offset);
   // A polling GET: the waiting packets as one body, once there are any.
   // Nothing when the request breaks the protocol.
   boost::asio::awaitable<std::optional<std::string>> poll();
@@ -54,6 +56,7 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
   enum class State { Polling, Upgrading, WebSocket, Closed };
 
   bool receive(std::string_view packet);
+  void join(const CounterSocket::JoinRequest& request);
   void send(Frame frame);
   void flush();
   void read_next();
@@ -75,6 +78,7 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
   boost::beast::flat_buffer read_buffer_;
   boost::asio::steady_timer heartbeat_;
   std::optional<boost::asio::steady_timer> poll_wake_;  // only while a GET waits
+  std::int64_t last_offset_ = 0;  // the newest event this session has or never needs
   bool awaiting_pong_ = false;
   bool writing_ = false;
   bool probed_ = false;  // an upgrade's probe has been answered

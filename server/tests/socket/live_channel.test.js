@@ -3,7 +3,7 @@ const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { io } = require('socket.io-client');
 const WebSocket = require('ws');
-const { startServer, admin, next, makeFolder, TERMINAL_ORIGIN } = require('./live_server');
+const { startServer, admin, next, nextEvent, makeFolder, TERMINAL_ORIGIN } = require('./live_server');
 
 const NAMESPACE = '/tweb_socket';
 const TRANSPORTS = {
@@ -68,24 +68,24 @@ describe('live channel', () => {
     const draw = (await admin(server, '/admin/games',
       { market_id: market.market_id, start_offset_seconds: -120, end_offset_seconds: -60 })).body.data;
 
-    const openHalf = clients.map((socket) => next(socket, 'old_result'));
+    const openHalf = clients.map((socket) => nextEvent(socket, 'old_result'));
     assert.equal((await admin(server, '/admin/results', { game_id: draw.game_id, triple: '370' })).status, 200);
     for (const announcement of await Promise.all(openHalf))
       assert.deepEqual(announcement, {
         result: { triple: '370', single: '0', jodi: '-1', triple2: '' }, time: clockTime(draw.round_end) });
 
-    const closeHalf = clients.map((socket) => next(socket, 'old_result'));
+    const closeHalf = clients.map((socket) => nextEvent(socket, 'old_result'));
     await admin(server, '/admin/results', { game_id: draw.game_id, triple: '370', triple2: '128' });
     for (const announcement of await Promise.all(closeHalf))
       assert.deepEqual(announcement.result, { triple: '370', single: '0', jodi: '01', triple2: '128' });
 
-    const toAll = clients.map((socket) => next(socket, 'brodcast_counter'));
+    const toAll = clients.map((socket) => nextEvent(socket, 'brodcast_counter'));
     assert.equal((await admin(server, '/admin/messages', { message: 'Draws every 15 minutes' })).status, 200);
     for (const message of await Promise.all(toAll)) assert.deepEqual(message, { message: 'Draws every 15 minutes' });
 
     // A message for one counter: the others' next message is the later one
     // for everybody.
-    const received = clients.map((socket) => next(socket, 'brodcast_counter'));
+    const received = clients.map((socket) => nextEvent(socket, 'brodcast_counter'));
     assert.equal((await admin(server, '/admin/messages', { message: 'Only for beta', username: 'beta' })).status, 200);
     await admin(server, '/admin/messages', { message: 'For everyone' });
     const firsts = await Promise.all(received);
@@ -165,7 +165,7 @@ describe('live channel', () => {
       const ws = new WebSocket(wsUrl);
       assert.match(String(await next(ws, 'message')), /^0\{/, label);
       ws.send('40/tweb_socket,');
-      assert.match(String(await next(ws, 'message')), /^40\/tweb_socket,\{"sid":/, label);
+      assert.match(String(await next(ws, 'message')), /^40\/tweb_socket,\{.*"sid":/, label);
       const closed = next(ws, 'close', 3000);
       ws.send(frame);
       await closed;
@@ -176,7 +176,7 @@ describe('live channel', () => {
     assert.equal((await fetch(`${base}&sid=${sid}`)).status, 400);
 
     assert.equal(bystander.connected, true);
-    const message = next(bystander, 'brodcast_counter');
+    const message = nextEvent(bystander, 'brodcast_counter');
     await admin(server, '/admin/messages', { message: 'still here' });
     assert.equal((await message).message, 'still here');
   });
@@ -209,7 +209,7 @@ describe('live channel across a server restart', () => {
       await lost;
       server = await startServer({ folder, port: server.port });
       await next(socket, 'connect', 10000);
-      const message = next(socket, 'brodcast_counter');
+      const message = nextEvent(socket, 'brodcast_counter');
       await admin(server, '/admin/messages', { message: 'back again' });
       assert.equal((await message).message, 'back again');
     } finally {
@@ -228,6 +228,110 @@ describe('live channel with a client that cannot keep up', () => {
       assert.equal(await (await fetch(`${base}&sid=${sid}`, { method: 'POST', body: '40/tweb_socket,' })).text(), 'ok');
       for (let i = 0; i < 300; i += 1) await admin(server, '/admin/messages', { message: `news ${i}` });
       assert.equal((await fetch(`${base}&sid=${sid}`)).status, 400);
+    } finally {
+      await server.stop();
+    }
+  });
+});
+
+describe('live sessions that come back', () => {
+  // Every `brodcast_counter` message a socket receives, in order.
+  const collect = (socket) => {
+    const messages = [];
+    socket.on('brodcast_counter', (payload) => messages.push(payload.message));
+    return messages;
+  };
+  const settle = (ms = 700) => new Promise((resolve) => setTimeout(resolve, ms));
+  // A terminal's socket: registered once, reconnecting after a fixed pause
+  // long enough for the test to act while it is away.
+  async function terminal(server, name, reconnectionDelay) {
+    const socket = counterSocket(server, ['websocket', 'polling'],
+      { reconnectionDelay, reconnectionDelayMax: reconnectionDelay, randomizationFactor: 0 });
+    await connected(socket);
+    assert.equal(socket.recovered, false);
+    assert.equal(await socket.timeout(3000).emitWithAck('registerUser', name), true);
+    return socket;
+  }
+
+  test('after a dropped connection: the counter is still known and gets what it missed, once each, in order', async () => {
+    const server = await startServer();
+    const socket = await terminal(server, 'Alpha Counter', 1500);
+    try {
+      await admin(server, '/admin/counters', { username: 'alpha', name: 'Alpha Counter', password: 'secret pass' });
+      await admin(server, '/admin/counters', { username: 'beta', name: 'Beta Counter', password: 'secret pass' });
+      const messages = collect(socket);
+      await admin(server, '/admin/messages', { message: 'before' });
+      await settle();
+      const away = next(socket, 'disconnect');
+      socket.io.engine.close();
+      await away;
+      for (const [message, username] of [['to all'], ['for beta', 'beta'], ['for alpha', 'alpha'], ['again for all']])
+        await admin(server, '/admin/messages', username ? { message, username } : { message });
+      await next(socket, 'connect', 5000);
+      assert.equal(socket.recovered, true);
+      await settle();
+      assert.deepEqual(messages, ['before', 'to all', 'for alpha', 'again for all']);
+      // Its registration holds: a message for this counter alone arrives.
+      await admin(server, '/admin/messages', { message: 'still yours', username: 'alpha' });
+      await settle();
+      assert.deepEqual(messages.slice(4), ['still yours']);
+    } finally {
+      socket.disconnect();
+      await server.stop();
+    }
+  });
+
+  test('after a server restart: the session is recovered from the database with what was sent meanwhile', async () => {
+    const folder = makeFolder();
+    let server = await startServer({ folder });
+    await admin(server, '/admin/counters', { username: 'alpha', name: 'Alpha Counter', password: 'secret pass' });
+    const socket = await terminal(server, 'Alpha Counter', 2500);
+    try {
+      const messages = collect(socket);
+      const away = next(socket, 'disconnect');
+      await server.stop();
+      await away;
+      server = await startServer({ folder, port: server.port });
+      await admin(server, '/admin/messages', { message: 'while you were away', username: 'alpha' });
+      await admin(server, '/admin/messages', { message: 'for everyone' });
+      await next(socket, 'connect', 10000);
+      assert.equal(socket.recovered, true);
+      await admin(server, '/admin/messages', { message: 'only for alpha', username: 'alpha' });
+      await settle();
+      assert.deepEqual(messages, ['while you were away', 'for everyone', 'only for alpha']);
+    } finally {
+      socket.disconnect();
+      await server.stop();
+    }
+  });
+
+  test('an unknown or expired private id gets a fresh session, which knows no counter', async () => {
+    const server = await startServer({ args: ['--token-ttl', '2'] });
+    try {
+      await admin(server, '/admin/counters', { username: 'alpha', name: 'Alpha Counter', password: 'secret pass' });
+      // Unknown: a new session with a new private id.
+      const ws = new WebSocket(`${server.url.replace('http', 'ws')}/socket.io/?EIO=4&transport=websocket`,
+        { headers: { Origin: TERMINAL_ORIGIN } });
+      assert.match(String(await next(ws, 'message')), /^0\{/);
+      ws.send('40/tweb_socket,{"pid":"made-up","offset":"0"}');
+      const [frame] = await next(ws, 'message');
+      const answer = JSON.parse(String(frame).slice('40/tweb_socket,'.length));
+      assert.deepEqual(Object.keys(answer).sort(), ['pid', 'sid']);
+      assert.match(answer.pid, /^[0-9a-f]{64}$/);
+      ws.close();
+      // Expired: the token lifetime has passed when the terminal comes back.
+      const socket = await terminal(server, 'Alpha Counter', 3000);
+      const messages = collect(socket);
+      const away = next(socket, 'disconnect');
+      socket.io.engine.close();
+      await away;
+      await next(socket, 'connect', 6000);
+      assert.equal(socket.recovered, false);
+      await admin(server, '/admin/messages', { message: 'for alpha alone', username: 'alpha' });
+      await admin(server, '/admin/messages', { message: 'for all' });
+      await settle();
+      assert.deepEqual(messages, ['for all']);
+      socket.disconnect();
     } finally {
       await server.stop();
     }

@@ -15,12 +15,12 @@ function makeFolder() {
 }
 
 // Resolves with { url, port, stop() } once the server prints its address.
-function startServer({ folder = makeFolder(), port = 0, pingInterval = 1000, pingTimeout = 1000 } = {}) {
+function startServer({ folder = makeFolder(), port = 0, pingInterval = 1000, pingTimeout = 1000, args = [] } = {}) {
   const binary = process.env.VANTORIA_OPERATOR;
   if (!binary) throw new Error('VANTORIA_OPERATOR must name the server binary');
   const child = spawn(binary, ['serve', '--listen', `127.0.0.1:${port}`, '--db', path.join(folder, 'operator.db'),
     '--allow-origin', TERMINAL_ORIGIN, '--admin-token-file', path.join(folder, 'admin-token'),
-    '--ping-interval', String(pingInterval), '--ping-timeout', String(pingTimeout)],
+    '--ping-interval', String(pingInterval), '--ping-timeout', String(pingTimeout), ...args],
   { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('server did not start')), 10000);
@@ -55,4 +55,12 @@ function next(emitter, event, ms = 5000) {
   });
 }
 
-module.exports = { startServer, admin, next, makeFolder, TERMINAL_ORIGIN };
+// The payload of the next server event `event` on a counter's socket; the
+// offset the server journaled it under comes as the last argument.
+async function nextEvent(socket, event, ms) {
+  const [payload, offset] = await next(socket, event, ms);
+  if (typeof offset !== 'string' || !/^\d+$/.test(offset)) throw new Error(`${event} came without an offset`);
+  return payload;
+}
+
+module.exports = { startServer, admin, next, nextEvent, makeFolder, TERMINAL_ORIGIN };

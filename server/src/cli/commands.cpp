@@ -22,8 +22,8 @@ commands:
   serve --listen HOST:PORT --db FILE [--allow-origin ORIGIN]... [--demo]
         [--admin-token-file FILE] [--demo-password-file FILE] [--demo-days N]
         [--token-ttl SECONDS] [--time-zone ZONE] [--threads N]
-        [--ping-interval MS] [--ping-timeout MS] [--replay-window SECONDS]
-        [--replay-events N]
+        [--ping-interval MS] [--ping-timeout MS] [--connect-timeout MS]
+        [--replay-window SECONDS] [--replay-events N]
       Serves the Counter API, and the live channel (Socket.IO) under
       /socket.io/. PORT 0 picks a free port. Once listening it prints
       "listening http://HOST:PORT" as its first line on stdout.
@@ -41,6 +41,8 @@ commands:
       --threads           I/O threads, default one per core
       --ping-interval     live channel heartbeat in ms, default 25000
       --ping-timeout      ms a live client has to answer a ping, default 20000
+      --connect-timeout   ms a live client has to join a namespace, default
+                          45000
       --replay-window     seconds of live events a reconnecting terminal
                           gets back, default 600
       --replay-events     most live events replayed to one terminal,
@@ -101,7 +103,7 @@ int serve(const std::vector<std::string>& arguments) {
   const CommandLine options(arguments,
                             {"--listen", "--db", "--allow-origin", "--admin-token-file", "--demo-password-file",
                              "--demo-days", "--token-ttl", "--time-zone", "--threads", "--ping-interval",
-                             "--ping-timeout", "--replay-window", "--replay-events"},
+                             "--ping-timeout", "--connect-timeout", "--replay-window", "--replay-events"},
                             {"--demo"});
   ServerSettings settings;
   listen_address(options.required("--listen"), settings);
@@ -115,6 +117,8 @@ int serve(const std::vector<std::string>& arguments) {
       options.optional("--ping-interval"), "--ping-interval", static_cast<int>(settings.live.ping_interval.count())));
   settings.live.ping_timeout = std::chrono::milliseconds(positive_number(
       options.optional("--ping-timeout"), "--ping-timeout", static_cast<int>(settings.live.ping_timeout.count())));
+  settings.live.connect_timeout = std::chrono::milliseconds(positive_number(options.optional("--connect-timeout"),
+      "--connect-timeout", static_cast<int>(settings.live.connect_timeout.count())));
   settings.replay_window = std::chrono::seconds(positive_number(
       options.optional("--replay-window"), "--replay-window", static_cast<int>(settings.replay_window.count())));
   settings.replay_max_events = static_cast<std::size_t>(positive_number(

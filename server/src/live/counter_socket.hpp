@@ -43,6 +43,8 @@ class CounterSocket {
   }
 
   const std::string& pid() const { return pid_; }
+  // Whether the client has asked to join the counters' namespace.
+  bool asked_to_join() const { return joined_ || joining_; }
 
  private:
   bool joined_ = false;

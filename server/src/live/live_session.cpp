@@ -21,6 +21,8 @@ namespace {
 const Frame kPingFrame = make_frame(std::string(1, engine_packet::kPing));
 const Frame kNoopFrame = make_frame(std::string(1, engine_packet::kNoop));
 constexpr std::string_view kProbe = "probe";
+const std::string kProbeQuestion = engine_packet::kPing + std::string(kProbe);
+const Frame kProbeAnswerFrame = make_frame(engine_packet::kPong + std::string(kProbe));
 
 }  // namespace
 
@@ -31,11 +33,22 @@ LiveSession::LiveSession(asio::any_io_executor strand, std::string id, Transport
       state_(transport == Transport::Polling ? State::Polling : State::WebSocket),
       hub_(hub),
       settings_(settings),
-      heartbeat_(strand_) {}
+      heartbeat_(strand_),
+      connect_deadline_(strand_) {}
 
 void LiveSession::start() {
   hub_.add(shared_from_this());
   arm_heartbeat();
+  arm_connect_deadline();
+}
+
+// A client that opens a session and never joins a namespace only holds
+// memory: it is dropped after the connect timeout.
+void LiveSession::arm_connect_deadline() {
+  connect_deadline_.expires_after(settings_.connect_timeout);
+  connect_deadline_.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+    if (!error && !self->socket_.asked_to_join()) self->close();
+  });
 }
 
 void LiveSession::deliver(const Frame& frame, const std::optional<std::string>& counter_name, std::int64_t offset) {
@@ -187,15 +200,14 @@ void LiveSession::on_read(const boost::system::error_code& error) {
 // The client probes the new transport ("2probe", answered "3probe"), the
 // waiting GET is released with a noop, and "5" switches the session over.
 bool LiveSession::take_upgrade(std::string_view packet) {
-  static const std::string probe = engine_packet::kPing + std::string(kProbe);
-  static const std::string answer = engine_packet::kPong + std::string(kProbe);
-  if (!probed_ && packet == probe) {
+  if (!probed_ && packet == kProbeQuestion) {
     probed_ = true;
-    websocket_->async_write(asio::buffer(answer),
-                            asio::bind_executor(strand_, [self = shared_from_this()](
-                                                             const boost::system::error_code& error, std::size_t) {
-                              if (error) self->close();
-                            }));
+    // The answer goes through the session's one WebSocket writer (idle while
+    // upgrading), so that a "5" arriving before it is written cannot start a
+    // second write beside it: the queue follows once it is out.
+    writing_ = true;
+    sending_.push_back(kProbeAnswerFrame);
+    write_next(0);
     send(kNoopFrame);
     return true;
   }
@@ -228,6 +240,7 @@ void LiveSession::close() {
   if (state_ == State::Closed) return;
   state_ = State::Closed;
   heartbeat_.cancel();
+  connect_deadline_.cancel();
   if (poll_wake_) poll_wake_->cancel();
   if (websocket_) {
     boost::system::error_code ignored;

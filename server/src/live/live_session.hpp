@@ -65,6 +65,7 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
   void write_next(std::size_t index);
   void arm_heartbeat();
   void on_heartbeat();
+  void arm_connect_deadline();
 
   boost::asio::any_io_executor strand_;
   std::string id_;
@@ -77,6 +78,7 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
   std::optional<WebSocket> websocket_;
   boost::beast::flat_buffer read_buffer_;
   boost::asio::steady_timer heartbeat_;
+  boost::asio::steady_timer connect_deadline_;
   std::optional<boost::asio::steady_timer> poll_wake_;  // only while a GET waits
   std::int64_t last_offset_ = 0;  // the newest event this session has or never needs
   bool awaiting_pong_ = false;

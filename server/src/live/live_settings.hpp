@@ -9,6 +9,8 @@ namespace vantoria {
 struct LiveSettings {
   std::chrono::milliseconds ping_interval{25'000};
   std::chrono::milliseconds ping_timeout{20'000};
+  // A session that has not asked to join a namespace by then is closed.
+  std::chrono::milliseconds connect_timeout{45'000};
   // Largest packet or polling body a client may send. Counters only ever
   // send their name, so this is far below Engine.IO's usual megabyte.
   std::size_t max_payload = 16 * 1024;

@@ -337,3 +337,51 @@ describe('live sessions that come back', () => {
     }
   });
 });
+
+describe('live channel sessions that never join or switch transports fast', () => {
+  test('a session that never joins a namespace is closed after the connect timeout; one that joins stays', async () => {
+    const server = await startServer({ pingInterval: 60000, pingTimeout: 60000, args: ['--connect-timeout', '500'] });
+    const wsUrl = `${server.url.replace('http', 'ws')}/socket.io/?EIO=4&transport=websocket`;
+    try {
+      const idle = new WebSocket(wsUrl);
+      const joined = new WebSocket(wsUrl);
+      await Promise.all([next(idle, 'message'), next(joined, 'message')]);
+      joined.send('40/tweb_socket,');
+      assert.match(String((await next(joined, 'message'))[0]), /^40\/tweb_socket,\{/);
+      await next(idle, 'close', 3000);
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      assert.equal(joined.readyState, WebSocket.OPEN);
+      joined.close();
+    } finally {
+      await server.stop();
+    }
+  });
+
+  test('the switch to WebSocket sent right behind the probe: every session carries on', async () => {
+    const server = await startServer({ pingInterval: 60000, pingTimeout: 60000 });
+    const base = `${server.url}/socket.io/?EIO=4&transport=polling`;
+    // Polling handshake, then the WebSocket with "2probe", "5" and the
+    // namespace connect back to back, without waiting for "3probe".
+    const upgrade = async () => {
+      const sid = JSON.parse((await (await fetch(base)).text()).slice(1)).sid;
+      const ws = new WebSocket(`${server.url.replace('http', 'ws')}/socket.io/?EIO=4&transport=websocket&sid=${sid}`);
+      const messages = [];
+      ws.on('message', (data) => messages.push(String(data)));
+      await next(ws, 'open');
+      ws.send('2probe');
+      ws.send('5');
+      ws.send('40/tweb_socket,');
+      const deadline = Date.now() + 5000;
+      while (Date.now() < deadline && !messages.some((message) => message.startsWith('40/tweb_socket,{')))
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      ws.close();
+      return [messages.includes('3probe'), messages.some((message) => message.startsWith('40/tweb_socket,{'))];
+    };
+    try {
+      const outcomes = await Promise.all(Array.from({ length: 100 }, upgrade));
+      assert.deepEqual(outcomes.filter(([probed, joined]) => !probed || !joined).length, 0);
+    } finally {
+      await server.stop();
+    }
+  });
+});

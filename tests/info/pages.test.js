@@ -12,7 +12,7 @@ const moment = require('../../node_modules/moment');
 const { startHost, makeUserHome, DIST_DIR } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView, loginReply, noticeTitle, closeNotice: closeNoticeOf } = require('../game/game_helpers');
+const { openGameScreen, waitForGameView, loginReply, noticeTitle, waitForNotice, closeNotice: closeNoticeOf } = require('../game/game_helpers');
 const { waitForChart, clearStore, waitForPlayTotal } = require('../charts/chart_helpers');
 
 const COUNTER = { username: 'counter30', name: 'Counter Thirty', password: 'thirty-secret' };
@@ -137,7 +137,7 @@ describe('account pages', () => {
             await page.evaluate(bets => bets.forEach(([chart, number, amount]) => insert_bet(chart, number, amount)), bets);
             await waitForPlayTotal(page, String(bets.reduce((sum, bet) => sum + bet[2], 0)));
             await page.click('#bet_pace_btn');
-            await waitFor(async () => (await notice()) === 'Bet Placed Successfully', { what: 'the placement' });
+            await waitForNotice(page, 'Bet Placed Successfully');
             await closeNotice();
             await waitForPlayTotal(page, '0');
         };
@@ -207,7 +207,7 @@ describe('account pages', () => {
         await page.click('#example .user_action_adjust');
         await page.type('#recharege_amount', '2');
         await page.click('#point-submit button');
-        await waitFor(async () => (await notice()) === 'Balance Added Successfully!', { what: 'the adjustment' });
+        await waitForNotice(page, 'Balance Added Successfully!');
         await closeNotice();
         await page.click('#example .user_action_edit');
         await page.click('#password-submit');
@@ -215,7 +215,7 @@ describe('account pages', () => {
         await closeNotice();
         await page.type('#password1', 'new-mobile-secret');
         await page.click('#password-submit');
-        await waitFor(async () => (await notice()) === 'Password Change Successful!', { what: 'the edit' });
+        await waitForNotice(page, 'Password Change Successful!');
         await closeNotice();
         await wait(300);
         assert.deepEqual(sent('manageAction').slice(actions).map(body => body.actionType), ['adjust_point', 'edit_user']);

@@ -39,10 +39,33 @@ void on_thread(asio::thread_pool& thread, const char* what, Work work) {
   });
 }
 
+// The recoverable sessions (by the digest of their private id, never the id
+// itself) and the events sent to counters, numbered by offset.
+constexpr const char* kJournalSchema = R"sql(
+CREATE TABLE IF NOT EXISTS live_sessions (
+  pid_digest BLOB PRIMARY KEY,
+  sid TEXT NOT NULL,
+  counter_name TEXT,
+  last_offset INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS live_sessions_by_expiry ON live_sessions(expires_at);
+CREATE TABLE IF NOT EXISTS live_events (
+  offset INTEGER PRIMARY KEY AUTOINCREMENT,
+  sent_at INTEGER NOT NULL,
+  counter_name TEXT,
+  event TEXT NOT NULL
+);
+)sql";
+
 }  // namespace
 
+std::string SessionJournal::path_beside(const std::string& database_path) { return database_path + "-live"; }
+
 SessionJournal::SessionJournal(const std::string& database_path, RecoverySettings settings)
-    : settings_(settings), db_(database_path) {}
+    : settings_(settings), db_(path_beside(database_path)) {
+  db_.execute(kJournalSchema);
+}
 
 SessionJournal::~SessionJournal() { thread_.join(); }
 

@@ -35,14 +35,17 @@ struct OpenedSession {
   std::vector<Frame> missed;     // what the session missed, in order, ready to send
 };
 
-// The live channel's memory, kept in the server's database so that it
-// survives a restart: the sessions that may come back (stored under a digest
-// of their private id, never the id itself) and every event sent to
-// counters, numbered by offset. One connection of its own on one thread of
-// its own; callbacks run on that thread, so they are ordered as the calls.
+// The live channel's memory, kept on disk so that it survives a restart:
+// the sessions that may come back (stored under a digest of their private
+// id, never the id itself) and every event sent to counters, numbered by
+// offset. It lives in a SQLite file of its own beside the server's database
+// (path_beside), so that its writes never contend with the money
+// transactions of the database thread. One connection on one thread of its
+// own; callbacks run on that thread, so they are ordered as the calls.
 class SessionJournal {
  public:
   SessionJournal(const std::string& database_path, RecoverySettings settings);
+  static std::string path_beside(const std::string& database_path);
   ~SessionJournal();
 
   // Journals an event (its arguments, name first) for every counter or for

@@ -136,26 +136,6 @@ ALTER TABLE transfers ADD COLUMN decided_at TEXT;
 CREATE INDEX results_by_date ON results(round_date);
 )sql";
 
-// The live channel's recoverable sessions (by the digest of their private
-// id, never the id itself) and the events sent to counters, numbered by
-// offset, for replay to a session that comes back.
-constexpr const char* kSchemaV3 = R"sql(
-CREATE TABLE live_sessions (
-  pid_digest BLOB PRIMARY KEY,
-  sid TEXT NOT NULL,
-  counter_name TEXT,
-  last_offset INTEGER NOT NULL,
-  expires_at INTEGER NOT NULL
-);
-CREATE INDEX live_sessions_by_expiry ON live_sessions(expires_at);
-CREATE TABLE live_events (
-  offset INTEGER PRIMARY KEY AUTOINCREMENT,
-  sent_at INTEGER NOT NULL,
-  counter_name TEXT,
-  event TEXT NOT NULL
-);
-)sql";
-
 int user_version(SqliteConnection& db) {
   auto statement = db.prepare("PRAGMA user_version");
   return statement.next_row() ? static_cast<int>(statement.integer(0)) : 0;
@@ -165,12 +145,11 @@ int user_version(SqliteConnection& db) {
 
 void migrate_schema(SqliteConnection& db) {
   const int version = user_version(db);
-  if (version >= 3) return;
+  if (version >= 2) return;
   Transaction transaction(db);
   if (version < 1) db.execute(kSchemaV1);
-  if (version < 2) db.execute(kSchemaV2);
-  db.execute(kSchemaV3);
-  db.execute("PRAGMA user_version = 3");
+  db.execute(kSchemaV2);
+  db.execute("PRAGMA user_version = 2");
   transaction.commit();
 }
 

@@ -8,6 +8,8 @@
 #include "demo/demo_scheduler.hpp"
 #include "http/api_responder.hpp"
 #include "http/listener.hpp"
+#include "live/counter_announcer.hpp"
+#include "live/counter_protocol.hpp"
 #include "live/live_channel.hpp"
 #include "live/live_hub.hpp"
 #include "security/session_tokens.hpp"
@@ -38,14 +40,17 @@ OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std
       settings.database_path,
       RecoverySettings{std::chrono::seconds(settings.token_lifetime_seconds), settings.replay_window,
                        settings.replay_max_events});
-  live_hub_ = std::make_unique<LiveHub>(io_, *journal_);
+  live_hub_ = std::make_unique<LiveHub>(io_);
+  announcer_ = std::make_unique<CounterAnnouncer>(*live_hub_, *journal_);
   if (settings.demo)
     demo_credentials_ = prepare_demo(*store_, settings.demo_password, local_now(), settings.demo_history_days);
-  services_ = std::make_unique<Services>(*store_, *live_hub_, settings.admin_token, settings.token_lifetime_seconds);
+  services_ = std::make_unique<Services>(*store_, *announcer_, settings.admin_token, settings.token_lifetime_seconds);
   responder_ = std::make_unique<ApiResponder>(*services_, endpoint_table(settings.admin_token.has_value()),
                                               CorsPolicy(settings.allowed_origins));
-  live_channel_ =
-      std::make_unique<LiveChannel>(io_, *live_hub_, CorsPolicy(settings.allowed_origins), settings.live);
+  live_channel_ = std::make_unique<LiveChannel>(
+      io_, "/socket.io/", *live_hub_,
+      [journal = journal_.get()](LiveSession& session) { return std::make_unique<CounterProtocol>(session, *journal); },
+      CorsPolicy(settings.allowed_origins), settings.live);
   const asio::ip::tcp::endpoint endpoint{asio::ip::make_address(settings.host), settings.port};
   listener_ = std::make_unique<Listener>(io_, endpoint, *responder_, *live_channel_);
   listener_->start();

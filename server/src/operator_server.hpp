@@ -36,6 +36,7 @@ class Services;
 class ApiResponder;
 class Listener;
 class LiveHub;
+class CounterAnnouncer;
 class LiveChannel;
 class DemoScheduler;
 
@@ -65,6 +66,7 @@ class OperatorServer {
   std::unique_ptr<Store> store_;
   std::unique_ptr<SessionJournal> journal_;
   std::unique_ptr<LiveHub> live_hub_;
+  std::unique_ptr<CounterAnnouncer> announcer_;
   std::unique_ptr<Services> services_;
   std::unique_ptr<ApiResponder> responder_;
   std::unique_ptr<LiveChannel> live_channel_;

@@ -8,7 +8,7 @@
 #include "api/params.hpp"
 #include "app/services.hpp"
 #include "domain/refusal.hpp"
-#include "live/live_hub.hpp"
+#include "live/counter_announcer.hpp"
 #include "security/passwords.hpp"
 
 namespace vantoria {

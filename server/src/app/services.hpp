@@ -9,13 +9,13 @@
 
 namespace vantoria {
 
-class LiveHub;
+class CounterAnnouncer;
 
 // What request handlers reach: the store (only ever on the database thread,
 // through `in_store`), the thread for password hashing and the live channel.
 class Services {
  public:
-  Services(Store& store, LiveHub& live, std::optional<std::string> admin_token, std::int64_t token_lifetime_seconds)
+  Services(Store& store, CounterAnnouncer& live, std::optional<std::string> admin_token, std::int64_t token_lifetime_seconds)
       : live(live), admin_token(std::move(admin_token)), token_lifetime_seconds(token_lifetime_seconds), store_(store) {}
 
   template <class Work>
@@ -33,7 +33,7 @@ class Services {
     passwords_.join();
   }
 
-  LiveHub& live;  // announcements to the connected counters
+  CounterAnnouncer& live;  // announcements to the connected counters
   const std::optional<std::string> admin_token;
   const std::int64_t token_lifetime_seconds;
 

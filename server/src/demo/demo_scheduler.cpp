@@ -12,7 +12,7 @@
 
 #include "app/services.hpp"
 #include "demo/demo_data.hpp"
-#include "live/live_hub.hpp"
+#include "live/counter_announcer.hpp"
 
 namespace vantoria {
 namespace {

@@ -10,25 +10,23 @@
 #include "api/endpoint_table.hpp"
 #include "domain/local_clock.hpp"
 #include "http/cors_policy.hpp"
+#include "http/http_responder.hpp"
 
 namespace vantoria {
 
 class Services;
 class Store;
 
-using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
-using HttpResponse = boost::beast::http::response<boost::beast::http::string_body>;
-
 // Turns one HTTP request into its reply: origin check, preflight, routing,
 // request object, token check, handler, envelope. Never throws. It also
 // serves the two pages that are not API: the public results chart (/chart)
 // and the download page (/download).
-class ApiResponder {
+class ApiResponder : public HttpResponder {
  public:
   ApiResponder(Services& services, EndpointTable table, CorsPolicy cors)
       : services_(services), table_(std::move(table)), cors_(std::move(cors)) {}
 
-  boost::asio::awaitable<HttpResponse> respond(const HttpRequest& request);
+  boost::asio::awaitable<HttpResponse> respond(const HttpRequest& request) override;
 
   // A reply for a request that could not even be read (too large, garbled).
   static HttpResponse unreadable_request(boost::beast::http::status status, const std::string& message);

@@ -6,7 +6,17 @@ namespace vantoria {
 
 namespace http = boost::beast::http;
 
+CorsPolicy CorsPolicy::any_origin() {
+  CorsPolicy policy({});
+  policy.any_ = true;
+  return policy;
+}
+
 void CorsPolicy::decorate(http::response<http::string_body>& response, std::string_view origin) const {
+  if (any_) {
+    response.set(http::field::access_control_allow_origin, "*");
+    return;
+  }
   if (origin.empty()) return;
   response.set(http::field::access_control_allow_origin, origin);
   response.set(http::field::vary, "Origin");

@@ -15,8 +15,12 @@ class CorsPolicy {
  public:
   explicit CorsPolicy(const std::vector<std::string>& allowed_origins)
       : allowed_(allowed_origins.begin(), allowed_origins.end()) {}
+  // Every origin, answered with "*" (for protocol test servers only).
+  static CorsPolicy any_origin();
 
-  bool admits(std::string_view origin) const { return origin.empty() || allowed_.count(std::string(origin)) > 0; }
+  bool admits(std::string_view origin) const {
+    return any_ || origin.empty() || allowed_.count(std::string(origin)) > 0;
+  }
 
   // Adds the headers that let an admitted origin read the reply.
   void decorate(boost::beast::http::response<boost::beast::http::string_body>& response,
@@ -26,6 +30,7 @@ class CorsPolicy {
 
  private:
   std::set<std::string> allowed_;
+  bool any_ = false;
 };
 
 }  // namespace vantoria

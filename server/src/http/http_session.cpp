@@ -10,6 +10,7 @@
 #include <boost/beast/websocket/rfc6455.hpp>
 
 #include "http/api_responder.hpp"
+#include "http/http_responder.hpp"
 #include "live/live_channel.hpp"
 
 namespace vantoria {
@@ -46,11 +47,15 @@ void HttpSession::start() {
 asio::awaitable<void> HttpSession::serve() {
   for (;;) {
     http::request_parser<http::string_body> parser;
-    parser.body_limit(kMaxBodyBytes);
     parser.header_limit(kMaxHeaderBytes);
     stream_.expires_after(kIdleTimeout);
     boost::system::error_code error;
-    co_await http::async_read(stream_, buffer_, parser, asio::redirect_error(asio::use_awaitable, error));
+    co_await http::async_read_header(stream_, buffer_, parser, asio::redirect_error(asio::use_awaitable, error));
+    const bool live = !error && live_.serves(parser.get().target());
+    if (!error) {
+      parser.body_limit(live ? std::max(kMaxBodyBytes, live_.max_body()) : kMaxBodyBytes);
+      co_await http::async_read(stream_, buffer_, parser, asio::redirect_error(asio::use_awaitable, error));
+    }
     if (error) {
       if (auto reply = reply_to_read_error(error))
         co_await http::async_write(stream_, *reply, asio::redirect_error(asio::use_awaitable, error));
@@ -58,13 +63,13 @@ asio::awaitable<void> HttpSession::serve() {
     }
     const auto request = parser.release();
     HttpResponse response;
-    if (!LiveChannel::serves(request.target())) {
+    if (!live) {
       response = co_await responder_.respond(request);
     } else if (boost::beast::websocket::is_upgrade(request)) {
       co_await live_.take_over(stream_, request);
       co_return;  // the stream now belongs to the live channel, or is closed
     } else {
-      response = co_await live_.respond(request);
+      response = co_await live_.respond(stream_, request);
     }
     stream_.expires_after(kIdleTimeout);
     co_await http::async_write(stream_, response, asio::redirect_error(asio::use_awaitable, error));

@@ -8,17 +8,17 @@
 
 namespace vantoria {
 
-class ApiResponder;
+class HttpResponder;
 class LiveChannel;
 
 // One client connection: reads requests one after another (keep-alive),
 // answers each through the responder and writes the reply, on the
-// connection's own strand. Requests under /socket.io/ go to the live
+// connection's own strand. Requests for the live channel's path go to the live
 // channel instead, and a WebSocket upgrade there takes `stream_` over, as
 // Beast's advanced server does.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(boost::asio::ip::tcp::socket socket, ApiResponder& responder, LiveChannel& live)
+  HttpSession(boost::asio::ip::tcp::socket socket, HttpResponder& responder, LiveChannel& live)
       : stream_(std::move(socket)), responder_(responder), live_(live) {}
 
   void start();
@@ -28,7 +28,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   boost::beast::tcp_stream stream_;
   boost::beast::flat_buffer buffer_;
-  ApiResponder& responder_;
+  HttpResponder& responder_;
   LiveChannel& live_;
 };
 

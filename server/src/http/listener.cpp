@@ -13,7 +13,7 @@ namespace vantoria {
 
 namespace asio = boost::asio;
 
-Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, ApiResponder& responder,
+Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, HttpResponder& responder,
                    LiveChannel& live)
     : io_(io), acceptor_(io), responder_(responder), live_(live) {
   acceptor_.open(endpoint.protocol());

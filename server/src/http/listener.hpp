@@ -5,13 +5,13 @@
 
 namespace vantoria {
 
-class ApiResponder;
+class HttpResponder;
 class LiveChannel;
 
 // Accepts connections and starts a session, on a strand of its own, for each.
 class Listener {
  public:
-  Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, ApiResponder& responder,
+  Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, HttpResponder& responder,
            LiveChannel& live);
 
   void start();
@@ -23,7 +23,7 @@ class Listener {
 
   boost::asio::io_context& io_;
   boost::asio::ip::tcp::acceptor acceptor_;
-  ApiResponder& responder_;
+  HttpResponder& responder_;
   LiveChannel& live_;
 };
 

@@ -1,10 +1,29 @@
 #include "live/engine_packet.hpp"
 
 #include <nlohmann/json.hpp>
+#include <sodium.h>
 
 namespace vantoria {
 
-Frame make_frame(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
+namespace {
+
+constexpr int kBase64 = sodium_base64_VARIANT_ORIGINAL;
+
+std::string encode_base64(const std::string& bytes) {
+  std::string text(sodium_base64_ENCODED_LEN(bytes.size(), kBase64), '\0');
+  sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                    kBase64);
+  text.pop_back();  // the terminating zero
+  return text;
+}
+
+}  // namespace
+
+Frame make_frame(std::string text) { return std::make_shared<const EngineFrame>(EngineFrame{std::move(text), false}); }
+
+Frame make_binary_frame(std::string bytes) {
+  return std::make_shared<const EngineFrame>(EngineFrame{std::move(bytes), true});
+}
 
 std::string open_packet(const std::string& session_id, bool can_upgrade, const LiveSettings& settings) {
   const nlohmann::json handshake{
@@ -31,9 +50,20 @@ std::string join_payload(const std::vector<Frame>& frames) {
   std::string body;
   for (const auto& frame : frames) {
     if (!body.empty()) body += engine_packet::kSeparator;
-    body += *frame;
+    if (frame->binary) body += engine_packet::kBinaryInPayload + encode_base64(frame->bytes);
+    else body += frame->bytes;
   }
   return body;
+}
+
+std::optional<std::string> decode_binary_packet(std::string_view base64) {
+  std::string bytes(base64.size() / 4 * 3 + 3, '\0');
+  std::size_t length = 0;
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), base64.data(), base64.size(),
+                        nullptr, &length, nullptr, kBase64) != 0)
+    return std::nullopt;
+  bytes.resize(length);
+  return bytes;
 }
 
 }  // namespace vantoria

@@ -21,8 +21,6 @@ namespace http = boost::beast::http;
 
 namespace {
 
-constexpr std::string_view kPath = "/socket.io/";
-
 // Refusals as Engine.IO servers word them.
 enum class EngineRefusal { UnknownTransport = 0, UnknownSession = 1, BadHandshakeMethod = 2, BadRequest = 3, Forbidden = 4, UnsupportedVersion = 5 };
 
@@ -87,9 +85,15 @@ std::optional<EngineRefusal> check(const HttpRequest& request, const CorsPolicy&
 
 }  // namespace
 
-bool LiveChannel::serves(std::string_view target) { return split_target(target).path == kPath; }
+bool LiveChannel::serves(std::string_view target) const { return split_target(target).path == path_; }
 
-asio::awaitable<HttpResponse> LiveChannel::respond(const HttpRequest& request) {
+std::shared_ptr<LiveSession> LiveChannel::new_session(asio::any_io_executor strand, bool polling) {
+  return std::make_shared<LiveSession>(std::move(strand), new_connection_id(),
+                                       polling ? LiveSession::Transport::Polling : LiveSession::Transport::WebSocket,
+                                       hub_, settings_, protocol_);
+}
+
+asio::awaitable<HttpResponse> LiveChannel::respond(boost::beast::tcp_stream& stream, const HttpRequest& request) {
   const std::string_view origin = request[http::field::origin];
   HttpResponse response;
   const auto query = engine_query(request.target());
@@ -102,7 +106,7 @@ asio::awaitable<HttpResponse> LiveChannel::respond(const HttpRequest& request) {
   } else if (query.session_id.empty()) {
     response = co_await handshake(request);
   } else {
-    response = co_await exchange(request, query.session_id);
+    response = co_await exchange(stream, request, query.session_id);
   }
   cors_.decorate(response, origin);
   co_return response;
@@ -110,8 +114,7 @@ asio::awaitable<HttpResponse> LiveChannel::respond(const HttpRequest& request) {
 
 asio::awaitable<HttpResponse> LiveChannel::handshake(const HttpRequest& request) {
   if (request.method() != http::verb::get) co_return refusal(request, EngineRefusal::BadHandshakeMethod);
-  const auto session = std::make_shared<LiveSession>(asio::make_strand(io_), new_connection_id(),
-                                                     LiveSession::Transport::Polling, hub_, settings_);
+  const auto session = new_session(asio::make_strand(io_), true);
   // Registered before the client can learn the id.
   co_await asio::co_spawn(
       session->strand(),
@@ -123,12 +126,22 @@ asio::awaitable<HttpResponse> LiveChannel::handshake(const HttpRequest& request)
   co_return text_reply(request, open_packet(session->id(), true, settings_));
 }
 
-asio::awaitable<HttpResponse> LiveChannel::exchange(const HttpRequest& request, const std::string& session_id) {
+asio::awaitable<HttpResponse> LiveChannel::exchange(boost::beast::tcp_stream& stream, const HttpRequest& request,
+                                                   const std::string& session_id) {
   const auto session = co_await hub_.find(session_id);
   if (!session) co_return refusal(request, EngineRefusal::UnknownSession);
   if (request.method() == http::verb::get) {
+    // A client that gives up its waiting GET closes the connection (it
+    // never sends more while the GET waits): the session goes with it, as
+    // it would with a WebSocket.
+    auto& socket = stream.socket();
+    socket.async_wait(asio::ip::tcp::socket::wait_read, [session](const boost::system::error_code& error) {
+      if (!error) asio::post(session->strand(), [session] { session->abandon_poll(); });
+    });
     const auto body =
         co_await asio::co_spawn(session->strand(), [&session] { return session->poll(); }, asio::use_awaitable);
+    boost::system::error_code ignored;
+    socket.cancel(ignored);
     if (!body) co_return refusal(request, EngineRefusal::BadRequest);
     co_return text_reply(request, *body);
   }
@@ -171,8 +184,7 @@ asio::awaitable<void> LiveChannel::take_over(boost::beast::tcp_stream& stream, c
       session->serve_websocket(std::move(websocket));
     });
   } else {  // a new session on this connection's strand
-    session = std::make_shared<LiveSession>(websocket.get_executor(), new_connection_id(),
-                                            LiveSession::Transport::WebSocket, hub_, settings_);
+    session = new_session(websocket.get_executor(), false);
     session->serve_websocket(std::move(websocket));
   }
 }

@@ -2,38 +2,54 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
+#include <string>
 #include <string_view>
 
 #include "http/api_responder.hpp"
 #include "http/cors_policy.hpp"
 #include "live/live_settings.hpp"
+#include "live/session_protocol.hpp"
 
 namespace vantoria {
 
 class LiveHub;
+class LiveSession;
 
-// The Engine.IO endpoint under /socket.io/ on the API's own port: the
-// handshake, polling requests, and WebSocket connections (new sessions and
-// upgrades). Every request passes the API's origin check first.
+// An Engine.IO endpoint under `path` (/socket.io/ on the API's own port):
+// the handshake, polling requests, and WebSocket connections (new sessions
+// and upgrades), with `protocol` running over each session. Every request
+// passes the origin check first.
 class LiveChannel {
  public:
-  LiveChannel(boost::asio::io_context& io, LiveHub& hub, CorsPolicy cors, LiveSettings settings)
-      : io_(io), hub_(hub), cors_(std::move(cors)), settings_(settings) {}
+  LiveChannel(boost::asio::io_context& io, std::string path, LiveHub& hub, SessionProtocolFactory protocol,
+              CorsPolicy cors, LiveSettings settings)
+      : io_(io),
+        path_(std::move(path)),
+        hub_(hub),
+        protocol_(std::move(protocol)),
+        cors_(std::move(cors)),
+        settings_(settings) {}
 
-  static bool serves(std::string_view target);
+  bool serves(std::string_view target) const;
+  // Largest request body the channel takes.
+  std::size_t max_body() const { return settings_.max_payload; }
 
-  // A polling request (or a refused one).
-  boost::asio::awaitable<HttpResponse> respond(const HttpRequest& request);
+  // A polling request (or a refused one) read from `stream`.
+  boost::asio::awaitable<HttpResponse> respond(boost::beast::tcp_stream& stream, const HttpRequest& request);
   // A WebSocket upgrade request: takes the stream over, or answers the
   // refusal on it.
   boost::asio::awaitable<void> take_over(boost::beast::tcp_stream& stream, const HttpRequest& request);
 
  private:
   boost::asio::awaitable<HttpResponse> handshake(const HttpRequest& request);
-  boost::asio::awaitable<HttpResponse> exchange(const HttpRequest& request, const std::string& session_id);
+  boost::asio::awaitable<HttpResponse> exchange(boost::beast::tcp_stream& stream, const HttpRequest& request,
+                                                const std::string& session_id);
+  std::shared_ptr<LiveSession> new_session(boost::asio::any_io_executor strand, bool polling);
 
   boost::asio::io_context& io_;
+  const std::string path_;
   LiveHub& hub_;
+  const SessionProtocolFactory protocol_;
   const CorsPolicy cors_;
   const LiveSettings settings_;
 };

@@ -8,7 +8,6 @@
 #include <boost/beast/websocket.hpp>
 
 #include "live/live_hub.hpp"
-#include "live/session_journal.hpp"
 
 namespace vantoria {
 
@@ -27,12 +26,13 @@ const Frame kProbeAnswerFrame = make_frame(engine_packet::kPong + std::string(kP
 }  // namespace
 
 LiveSession::LiveSession(asio::any_io_executor strand, std::string id, Transport transport, LiveHub& hub,
-                         const LiveSettings& settings)
+                         const LiveSettings& settings, const SessionProtocolFactory& protocol)
     : strand_(std::move(strand)),
       id_(std::move(id)),
       state_(transport == Transport::Polling ? State::Polling : State::WebSocket),
       hub_(hub),
       settings_(settings),
+      protocol_(protocol(*this)),
       heartbeat_(strand_),
       connect_deadline_(strand_) {}
 
@@ -47,26 +47,7 @@ void LiveSession::start() {
 void LiveSession::arm_connect_deadline() {
   connect_deadline_.expires_after(settings_.connect_timeout);
   connect_deadline_.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
-    if (!error && !self->socket_.asked_to_join()) self->close();
-  });
-}
-
-void LiveSession::deliver(const Frame& frame, const std::optional<std::string>& counter_name, std::int64_t offset) {
-  if (offset <= last_offset_ || !socket_.addressed_by(counter_name)) return;
-  last_offset_ = offset;
-  send(frame);
-}
-
-// The journal opens (or recovers) the session on its own thread; the answer
-// comes back here, ahead of any event journaled after it.
-void LiveSession::join(const CounterSocket::JoinRequest& request) {
-  hub_.journal().open(request.pid, request.offset, [self = shared_from_this()](OpenedSession opened) {
-    asio::post(self->strand_, [self, opened = std::move(opened)] {
-      if (self->state_ == State::Closed) return;
-      self->send(make_frame(self->socket_.join(opened)));
-      for (const auto& frame : opened.missed) self->send(frame);
-      self->last_offset_ = opened.last_offset;
-    });
+    if (!error && !self->protocol_->joined_or_joining()) self->close();
   });
 }
 
@@ -98,7 +79,9 @@ void LiveSession::write_next(std::size_t index) {
     flush();
     return;
   }
-  websocket_->async_write(asio::buffer(*sending_[index]),
+  const auto& frame = *sending_[index];
+  websocket_->binary(frame.binary);
+  websocket_->async_write(asio::buffer(frame.bytes),
                           asio::bind_executor(strand_, [self = shared_from_this(), index](
                                                            const boost::system::error_code& error, std::size_t) {
                             if (error) self->close();
@@ -119,8 +102,10 @@ asio::awaitable<std::optional<std::string>> LiveSession::poll() {
     poll_wake_->expires_at(asio::steady_timer::time_point::max());
   }
   poll_wake_.reset();
+  // A session the client closed, or upgraded, ends its last GET with a
+  // noop; one the server closed tells the client so.
+  if (closed_by_client_ || state_ == State::WebSocket) co_return std::string(1, engine_packet::kNoop);
   if (state_ == State::Closed) co_return std::string(1, engine_packet::kClose);
-  if (state_ == State::WebSocket) co_return std::string(1, engine_packet::kNoop);
   auto body = join_payload(queue_);
   queue_.clear();
   co_return body;
@@ -129,12 +114,24 @@ asio::awaitable<std::optional<std::string>> LiveSession::poll() {
 bool LiveSession::receive_payload(std::string_view body) {
   if (state_ != State::Polling && state_ != State::Upgrading) return state_ != State::Closed;
   for (const auto packet : split_payload(body)) {
-    if (!receive(packet)) {
+    bool accepted;
+    if (!packet.empty() && packet.front() == engine_packet::kBinaryInPayload) {
+      auto bytes = decode_binary_packet(packet.substr(1));
+      accepted = bytes && protocol_->receive({std::move(*bytes), true});
+    } else {
+      accepted = receive(packet);
+    }
+    if (!accepted) {
       close();
       return false;
     }
+    if (state_ == State::Closed) break;
   }
   return true;
+}
+
+void LiveSession::abandon_poll() {
+  if (poll_wake_) close();
 }
 
 bool LiveSession::receive(std::string_view packet) {
@@ -144,14 +141,10 @@ bool LiveSession::receive(std::string_view packet) {
       awaiting_pong_ = false;
       arm_heartbeat();  // the next ping a full interval from now
       return true;
-    case engine_packet::kMessage: {
-      auto outcome = socket_.receive(packet.substr(1));
-      for (auto& reply : outcome.replies) send(make_frame(std::move(reply)));
-      if (outcome.join) join(*outcome.join);
-      if (outcome.registered && !socket_.pid().empty()) hub_.journal().name_counter(socket_.pid(), *outcome.registered);
-      return !outcome.malformed;
-    }
+    case engine_packet::kMessage:
+      return protocol_->receive({std::string(packet.substr(1)), false});
     case engine_packet::kClose:
+      closed_by_client_ = true;
       close();
       return true;
     default:
@@ -185,8 +178,10 @@ void LiveSession::on_read(const boost::system::error_code& error) {
   if (state_ == State::Closed) return;
   const auto data = read_buffer_.cdata();
   const std::string_view packet(static_cast<const char*>(data.data()), data.size());
-  const bool accepted = !error && websocket_->got_text() &&
-                        (state_ == State::Upgrading ? take_upgrade(packet) : receive(packet));
+  bool accepted = !error;
+  if (accepted && state_ == State::Upgrading) accepted = websocket_->got_text() && take_upgrade(packet);
+  else if (accepted && websocket_->got_text()) accepted = receive(packet);
+  else if (accepted) accepted = protocol_->receive({std::string(packet), true});
   if (!accepted) {
     close();
     return;

@@ -5,16 +5,15 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "live/counter_socket.hpp"
 #include "live/engine_packet.hpp"
 #include "live/live_settings.hpp"
+#include "live/session_protocol.hpp"
 
 namespace vantoria {
 
@@ -24,28 +23,32 @@ using WebSocket = boost::beast::websocket::stream<boost::beast::tcp_stream>;
 
 // One Engine.IO session: its transport (HTTP long-polling, WebSocket, or
 // polling on its way to WebSocket), the heartbeat, the packets waiting for
-// the client, and the counter it speaks for. Everything runs on the
-// session's strand; the hub and the HTTP sessions reach it by posting there.
+// the client, and the protocol that runs over it (the counters' Socket.IO
+// namespace, or a test server's). Everything runs on the session's strand;
+// the hub and the HTTP sessions reach it by posting there.
 class LiveSession : public std::enable_shared_from_this<LiveSession> {
  public:
   enum class Transport { Polling, WebSocket };
 
   LiveSession(boost::asio::any_io_executor strand, std::string id, Transport transport, LiveHub& hub,
-              const LiveSettings& settings);
+              const LiveSettings& settings, const SessionProtocolFactory& protocol);
 
   const std::string& id() const { return id_; }
   const boost::asio::any_io_executor& strand() const { return strand_; }
 
   // Registers the session with the hub and starts its heartbeat.
   void start();
-  // A journaled event for the counters named (every counter when empty);
-  // one this session already has (by its offset) is not sent again.
-  void deliver(const Frame& frame, const std::optional<std::string>& counter_name, std::int64_t offset);
+  void announce(const Announcement& announcement) { protocol_->announce(announcement); }
+  // Queues a packet for the client; every write of the session goes
+  // through this queue, in order.
+  void send(Frame frame);
   // A polling GET: the waiting packets as one body, once there are any.
   // Nothing when the request breaks the protocol.
   boost::asio::awaitable<std::optional<std::string>> poll();
   // A polling POST; false when the body was malformed (the session is gone).
   bool receive_payload(std::string_view body);
+  // The client of the waiting GET went away.
+  void abandon_poll();
   // Runs the session over this WebSocket until either side closes: a new
   // session, or the upgrade of a polling one. Callbacks rather than
   // coroutines here: GCC 12 miscompiles coroutines holding this stream.
@@ -56,8 +59,6 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
   enum class State { Polling, Upgrading, WebSocket, Closed };
 
   bool receive(std::string_view packet);
-  void join(const CounterSocket::JoinRequest& request);
-  void send(Frame frame);
   void flush();
   void read_next();
   void on_read(const boost::system::error_code& error);
@@ -72,7 +73,7 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
   State state_;
   LiveHub& hub_;
   const LiveSettings& settings_;
-  CounterSocket socket_;
+  std::unique_ptr<SessionProtocol> protocol_;
   std::vector<Frame> queue_;
   std::vector<Frame> sending_;  // being written to the WebSocket
   std::optional<WebSocket> websocket_;
@@ -80,10 +81,10 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
   boost::asio::steady_timer heartbeat_;
   boost::asio::steady_timer connect_deadline_;
   std::optional<boost::asio::steady_timer> poll_wake_;  // only while a GET waits
-  std::int64_t last_offset_ = 0;  // the newest event this session has or never needs
   bool awaiting_pong_ = false;
   bool writing_ = false;
   bool probed_ = false;  // an upgrade's probe has been answered
+  bool closed_by_client_ = false;
 };
 
 }  // namespace vantoria

@@ -70,11 +70,7 @@ OperatorServer::~OperatorServer() {
 
 asio::ip::tcp::endpoint OperatorServer::endpoint() const { return listener_->local_endpoint(); }
 
-std::string OperatorServer::url() const {
-  const auto bound = endpoint();
-  const auto host = bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string();
-  return "http://" + host + ":" + std::to_string(bound.port());
-}
+std::string OperatorServer::url() const { return listener_->url(); }
 
 void OperatorServer::run_io_threads(int extra_threads) {
   for (int i = 0; i < extra_threads; ++i) threads_.emplace_back([this] { io_.run(); });

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "cli/command_line.hpp"
+#include "conformance/conformance_server.hpp"
 #include "domain/refusal.hpp"
 #include "operator_server.hpp"
 #include "security/passwords.hpp"
@@ -47,6 +48,17 @@ commands:
                           gets back, default 600
       --replay-events     most live events replayed to one terminal,
                           default 100
+
+  conformance --listen HOST:PORT --protocol engine.io|socket.io
+      Runs the live channel's protocol code alone, configured as the
+      protocol's reference servers are for their compliance test suites:
+      any origin, ping interval 300 ms, ping timeout 200 ms, max payload
+      1000000, connect timeout 1000 ms. engine.io (under /engine.io/):
+      every message comes back as it was sent. socket.io (under
+      /socket.io/): namespaces "/" and "/custom" emit "auth" with the
+      CONNECT payload; on "/", "message" is answered with "message-back"
+      and "message-with-ack" acknowledged, with the same arguments.
+      Prints "listening http://HOST:PORT" first, like serve.
 
   add-counter --db FILE --username U --name N --password-file F [--balance B]
       Creates a counter; the password is read from F, never from the
@@ -140,6 +152,20 @@ int serve(const std::vector<std::string>& arguments) {
   return 0;
 }
 
+int conformance(const std::vector<std::string>& arguments) {
+  const CommandLine options(arguments, {"--listen", "--protocol"}, {});
+  ServerSettings address;
+  listen_address(options.required("--listen"), address);
+  const auto protocol = options.required("--protocol");
+  if (protocol != "engine.io" && protocol != "socket.io") throw UsageError("--protocol needs engine.io or socket.io");
+  ConformanceServer server({boost::asio::ip::make_address(address.host), address.port},
+                           protocol == "engine.io" ? ConformanceServer::Protocol::EngineIo
+                                                   : ConformanceServer::Protocol::SocketIo);
+  std::cout << "listening " << server.url() << std::endl;
+  server.run();
+  return 0;
+}
+
 int add_counter(const std::vector<std::string>& arguments) {
   const CommandLine options(arguments, {"--db", "--username", "--name", "--password-file", "--balance"}, {});
   const auto username = options.required("--username");
@@ -187,6 +213,7 @@ int run_command_line(const std::vector<std::string>& arguments) {
   const std::vector<std::string> options(arguments.begin() + 1, arguments.end());
   try {
     if (command == "serve") return serve(options);
+    if (command == "conformance") return conformance(options);
     if (command == "add-counter") return add_counter(options);
     if (command == "set-version") return set_version(options);
     if (command == "post-message") return post_message(options);

@@ -22,6 +22,12 @@ Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint
   acceptor_.listen(asio::socket_base::max_listen_connections);
 }
 
+std::string Listener::url() const {
+  const auto bound = local_endpoint();
+  const auto host = bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string();
+  return "http://" + host + ":" + std::to_string(bound.port());
+}
+
 void Listener::start() { asio::co_spawn(acceptor_.get_executor(), accept_loop(), asio::detached); }
 
 void Listener::stop() {

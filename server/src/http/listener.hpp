@@ -2,6 +2,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <string>
 
 namespace vantoria {
 
@@ -17,6 +18,7 @@ class Listener {
   void start();
   void stop();
   boost::asio::ip::tcp::endpoint local_endpoint() const { return acceptor_.local_endpoint(); }
+  std::string url() const;  // http://HOST:PORT
 
  private:
   boost::asio::awaitable<void> accept_loop();

@@ -64,6 +64,10 @@ std::string SessionJournal::path_beside(const std::string& database_path) { retu
 
 SessionJournal::SessionJournal(const std::string& database_path, RecoverySettings settings)
     : settings_(settings), db_(path_beside(database_path)) {
+  // Lookups go by key, and the file stays in the system's cache: a small
+  // page cache of our own keeps the server's memory flat however many
+  // sessions come and go.
+  db_.execute("PRAGMA cache_size = -256");
   db_.execute(kJournalSchema);
 }
 

@@ -15,6 +15,7 @@ struct Call {
   std::string bearer_token;
   LocalTime now;
   std::optional<Counter> counter;  // set once the token is accepted
+  std::string client_address;      // where the request came from
 
   const Counter& me() const { return *counter; }
 };

@@ -20,13 +20,32 @@ struct LoginAccount {
   std::string password_hash;
 };
 
+// A login attempt the throttle admitted, settled when it ends, however it
+// ends (an attempt that never got its password checked, say because the
+// server was busy, decides nothing).
+struct ThrottledAttempt {
+  LoginThrottle& throttle;
+  std::string account;
+  std::string address;
+  LoginThrottle::Outcome outcome = LoginThrottle::Outcome::Undecided;
+  ~ThrottledAttempt() { throttle.settle(account, address, outcome); }
+};
+
 Reply current_version(Store& store, Call&) {
   return ok("Current version", {{"current_version", store.markets.current_version()}});
 }
 
+// Throttled before any work: an attempt that must wait is refused at once.
+// A user name that does not exist is checked against a hash all the same,
+// so that the answer takes as long either way.
 awaitable<Reply> login(Services& services, Call& call) {
   const auto username = required_text(call.params, "username");
   const auto password = required_password(call.params, "password");
+  if (const auto wait = services.login_throttle.admit(username, call.client_address))
+    throw Refusal(Refusal::Kind::TooManyRequests, "Too many failed logins. Try again in " +
+                                                      std::to_string(wait->count()) +
+                                                      (wait->count() == 1 ? " second." : " seconds."));
+  ThrottledAttempt attempt{services.login_throttle, username, call.client_address};
   // Work handed to another thread captures by reference: this coroutine's
   // frame outlives it, and GCC 12 mishandles closures owning strings inside
   // co_await expressions.
@@ -35,8 +54,11 @@ awaitable<Reply> login(Services& services, Call& call) {
     if (!counter) return std::nullopt;
     return LoginAccount{*counter, *store.accounts.password_hash(counter->id)};
   });
-  bool accepted = false;
-  if (account) accepted = co_await services.hashing([&] { return verify_password(account->password_hash, password); });
+  const bool accepted = co_await services.hashing([&] {
+    const bool matches = verify_password(account ? account->password_hash : services.unknown_user_hash(), password);
+    return matches && account.has_value();
+  });
+  attempt.outcome = accepted ? LoginThrottle::Outcome::Accepted : LoginThrottle::Outcome::Refused;
   if (!accepted) throw Refusal(Refusal::Kind::Unauthenticated, "Invalid username or password");
 
   const auto token = new_session_token();

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "app/offload_thread.hpp"
+#include "security/login_throttle.hpp"
+#include "security/passwords.hpp"
 #include "store/store.hpp"
 
 namespace vantoria {
@@ -12,11 +14,15 @@ namespace vantoria {
 class CounterAnnouncer;
 
 // What request handlers reach: the store (only ever on the database thread,
-// through `in_store`), the thread for password hashing and the live channel.
+// through `in_store`), the thread for password hashing, the login throttle
+// and the live channel.
 class Services {
  public:
   Services(Store& store, CounterAnnouncer& live, std::optional<std::string> admin_token, std::int64_t token_lifetime_seconds)
-      : live(live), admin_token(std::move(admin_token)), token_lifetime_seconds(token_lifetime_seconds), store_(store) {}
+      : live(live), admin_token(std::move(admin_token)), token_lifetime_seconds(token_lifetime_seconds), store_(store) {
+    // Made before any login is checked: the hashing thread takes work in turn.
+    passwords_.post([this] { unknown_user_hash_ = hash_password(random_password()); });
+  }
 
   template <class Work>
   auto in_store(Work work) {
@@ -28,6 +34,10 @@ class Services {
     return passwords_.run(std::move(work));
   }
 
+  // A hash no password matches, checked for user names that do not exist so
+  // that they cost as much as those that do. Only on the hashing thread.
+  const std::string& unknown_user_hash() const { return unknown_user_hash_; }
+
   void join() {
     database_.join();
     passwords_.join();
@@ -36,11 +46,15 @@ class Services {
   CounterAnnouncer& live;  // announcements to the connected counters
   const std::optional<std::string> admin_token;
   const std::int64_t token_lifetime_seconds;
+  LoginThrottle login_throttle;
 
  private:
   Store& store_;
   OffloadThread database_;
-  OffloadThread passwords_;
+  // Password checks waiting beyond this are refused: a flood of logins must
+  // not keep the real counters waiting behind it.
+  OffloadThread passwords_{16};
+  std::string unknown_user_hash_;
 };
 
 }  // namespace vantoria

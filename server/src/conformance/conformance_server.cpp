@@ -21,7 +21,7 @@ namespace {
 // Everything but the live channel is not found.
 class NotFound : public HttpResponder {
  public:
-  asio::awaitable<HttpResponse> respond(const HttpRequest& request) override {
+  asio::awaitable<HttpResponse> respond(const HttpRequest& request, const asio::ip::address&) override {
     HttpResponse response{http::status::not_found, request.version()};
     response.keep_alive(request.keep_alive());
     response.prepare_payload();

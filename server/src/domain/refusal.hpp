@@ -7,7 +7,17 @@ namespace vantoria {
 // A request the server will not carry out, with a sentence for the counter.
 // The HTTP layer turns the kind into a status code.
 struct Refusal : std::runtime_error {
-  enum class Kind { BadInput, Unauthenticated, NotAllowed, NotFound, WrongMethod, Conflict, Unacceptable };
+  enum class Kind {
+    BadInput,
+    Unauthenticated,
+    NotAllowed,
+    NotFound,
+    WrongMethod,
+    Conflict,
+    Unacceptable,
+    TooManyRequests,
+    Busy,  // the server cannot take more of this work just now
+  };
 
   Refusal(Kind kind, const std::string& message) : std::runtime_error(message), kind(kind) {}
 

@@ -26,6 +26,8 @@ http::status status_of(Refusal::Kind kind) {
     case Refusal::Kind::NotFound: return http::status::not_found;
     case Refusal::Kind::WrongMethod: return http::status::method_not_allowed;
     case Refusal::Kind::Conflict: return http::status::conflict;
+    case Refusal::Kind::TooManyRequests: return http::status::too_many_requests;
+    case Refusal::Kind::Busy: return http::status::service_unavailable;
     case Refusal::Kind::Unacceptable: break;
   }
   return http::status::unprocessable_entity;
@@ -83,7 +85,7 @@ HttpResponse ApiResponder::unreadable_request(http::status status, const std::st
   return envelope(status, Reply{false, message, nlohmann::json::object()}, false);
 }
 
-awaitable<HttpResponse> ApiResponder::respond(const HttpRequest& request) {
+awaitable<HttpResponse> ApiResponder::respond(const HttpRequest& request, const boost::asio::ip::address& client) {
   // Public pages for browsers and frames: no origin check, no token.
   const auto path = split_target(request.target()).path;
   if (path == kChartPath)
@@ -103,19 +105,20 @@ awaitable<HttpResponse> ApiResponder::respond(const HttpRequest& request) {
     response.keep_alive(request.keep_alive());
     cors_.decorate_preflight(response);
   } else {
-    response = co_await answer(request);
+    response = co_await answer(request, client);
   }
   cors_.decorate(response, origin);
   co_return response;
 }
 
-awaitable<HttpResponse> ApiResponder::answer(const HttpRequest& request) {
+awaitable<HttpResponse> ApiResponder::answer(const HttpRequest& request, const boost::asio::ip::address& client) {
   try {
     std::string argument;
     const auto* endpoint = table_.find(split_target(request.target()).path, argument);
     if (!endpoint) throw not_found("There is no such API path");
     if (endpoint->method != request.method()) throw Refusal(Refusal::Kind::WrongMethod, "Wrong method for this path");
-    Call call{request_object(request), std::move(argument), bearer_token(request), local_now(), std::nullopt};
+    Call call{request_object(request), std::move(argument), bearer_token(request), local_now(), std::nullopt,
+              client.to_string()};
     const auto reply = co_await run_endpoint(*endpoint, call);
     co_return envelope(http::status::ok, reply, request.keep_alive());
   } catch (const Refusal& refusal) {

@@ -26,13 +26,14 @@ class ApiResponder : public HttpResponder {
   ApiResponder(Services& services, EndpointTable table, CorsPolicy cors)
       : services_(services), table_(std::move(table)), cors_(std::move(cors)) {}
 
-  boost::asio::awaitable<HttpResponse> respond(const HttpRequest& request) override;
+  boost::asio::awaitable<HttpResponse> respond(const HttpRequest& request,
+                                               const boost::asio::ip::address& client) override;
 
   // A reply for a request that could not even be read (too large, garbled).
   static HttpResponse unreadable_request(boost::beast::http::status status, const std::string& message);
 
  private:
-  boost::asio::awaitable<HttpResponse> answer(const HttpRequest& request);
+  boost::asio::awaitable<HttpResponse> answer(const HttpRequest& request, const boost::asio::ip::address& client);
   // A public page: GET only, no origin check, rendered from the store.
   boost::asio::awaitable<HttpResponse> public_page(const HttpRequest& request, std::string_view what,
                                                    std::function<std::string(Store&, const LocalTime&)> render);

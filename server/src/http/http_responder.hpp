@@ -1,5 +1,6 @@
 #pragma once
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
@@ -13,7 +14,9 @@ using HttpResponse = boost::beast::http::response<boost::beast::http::string_bod
 class HttpResponder {
  public:
   virtual ~HttpResponder() = default;
-  virtual boost::asio::awaitable<HttpResponse> respond(const HttpRequest& request) = 0;
+  // `client`: the address the request came from.
+  virtual boost::asio::awaitable<HttpResponse> respond(const HttpRequest& request,
+                                                       const boost::asio::ip::address& client) = 0;
 };
 
 }  // namespace vantoria

@@ -41,21 +41,21 @@ std::optional<HttpResponse> reply_to_read_error(const boost::system::error_code&
 }  // namespace
 
 void HttpSession::start() {
+  boost::system::error_code unknown;
+  client_ = stream_.socket().remote_endpoint(unknown).address();
   asio::co_spawn(stream_.get_executor(), [self = shared_from_this()] { return self->serve(); }, asio::detached);
 }
 
 asio::awaitable<void> HttpSession::serve() {
   for (;;) {
     http::request_parser<http::string_body> parser;
+    // The live channel may take larger bodies than the API (its own limit
+    // then applies to them).
+    parser.body_limit(std::max(kMaxBodyBytes, live_.max_body()));
     parser.header_limit(kMaxHeaderBytes);
     stream_.expires_after(kIdleTimeout);
     boost::system::error_code error;
-    co_await http::async_read_header(stream_, buffer_, parser, asio::redirect_error(asio::use_awaitable, error));
-    const bool live = !error && live_.serves(parser.get().target());
-    if (!error) {
-      parser.body_limit(live ? std::max(kMaxBodyBytes, live_.max_body()) : kMaxBodyBytes);
-      co_await http::async_read(stream_, buffer_, parser, asio::redirect_error(asio::use_awaitable, error));
-    }
+    co_await http::async_read(stream_, buffer_, parser, asio::redirect_error(asio::use_awaitable, error));
     if (error) {
       if (auto reply = reply_to_read_error(error))
         co_await http::async_write(stream_, *reply, asio::redirect_error(asio::use_awaitable, error));
@@ -63,8 +63,8 @@ asio::awaitable<void> HttpSession::serve() {
     }
     const auto request = parser.release();
     HttpResponse response;
-    if (!live) {
-      response = co_await responder_.respond(request);
+    if (!live_.serves(request.target())) {
+      response = co_await responder_.respond(request, client_);
     } else if (boost::beast::websocket::is_upgrade(request)) {
       co_await live_.take_over(stream_, request);
       co_return;  // the stream now belongs to the live channel, or is closed

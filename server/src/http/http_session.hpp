@@ -27,6 +27,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   boost::asio::awaitable<void> serve();
 
   boost::beast::tcp_stream stream_;
+  boost::asio::ip::address client_;
   boost::beast::flat_buffer buffer_;
   HttpResponder& responder_;
   LiveChannel& live_;

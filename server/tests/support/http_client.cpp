@@ -22,9 +22,15 @@ std::string percent_encode(const std::string& text) {
   return encoded;
 }
 
-HttpClient::HttpClient(std::string host, unsigned short port) : host_(std::move(host)), port_(port) {}
+HttpClient::HttpClient(std::string host, unsigned short port, std::string source)
+    : host_(std::move(host)), port_(port), source_(std::move(source)) {}
 
 void HttpClient::connect() {
+  if (!source_.empty()) {
+    auto& socket = stream_.socket();
+    socket.open(boost::asio::ip::tcp::v4());
+    socket.bind({boost::asio::ip::make_address(source_), 0});
+  }
   stream_.connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address(host_), port_));
   connected_ = true;
 }

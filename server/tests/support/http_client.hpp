@@ -22,7 +22,9 @@ struct HttpReply {
 // with a JSON body, both with an optional bearer token.
 class HttpClient {
  public:
-  HttpClient(std::string host, unsigned short port);
+  // `source`: the loopback address to connect from (127.0.0.x), so that a
+  // test can be several clients; empty: the system's choice.
+  HttpClient(std::string host, unsigned short port, std::string source = "");
 
   HttpReply get(const std::string& path, const nlohmann::json& query, const std::string& token = "");
   HttpReply post(const std::string& path, const nlohmann::json& body, const std::string& token = "");
@@ -34,6 +36,7 @@ class HttpClient {
 
   std::string host_;
   unsigned short port_;
+  std::string source_;
   boost::asio::io_context io_;
   boost::beast::tcp_stream stream_{io_};
   boost::beast::flat_buffer buffer_;

@@ -25,7 +25,11 @@ void ServerFixture::start_server(std::int64_t token_lifetime_seconds) {
   configure(settings);
   server_ = std::make_unique<OperatorServer>(settings);
   server_->start_in_background();
-  client_ = std::make_unique<HttpClient>("127.0.0.1", server_->endpoint().port());
+  client_ = client_from("");
+}
+
+std::unique_ptr<HttpClient> ServerFixture::client_from(const std::string& source) {
+  return std::make_unique<HttpClient>("127.0.0.1", server_->endpoint().port(), source);
 }
 
 void ServerFixture::stop_server() {

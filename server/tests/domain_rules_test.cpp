@@ -24,6 +24,9 @@ TEST(Money, AmountsAreReadExactlyOrRefused) {
       {"12.345", std::nullopt}, {"1e3", std::nullopt}, {" 5", std::nullopt}, {"5.", std::nullopt},
       {"", std::nullopt}, {2.555, std::nullopt}, {-1, std::nullopt}, {"10000001", std::nullopt},
       {nlohmann::json::object(), std::nullopt}, {true, std::nullopt},
+      // Numbers are read as the decimals they were written as.
+      {1e-9, std::nullopt}, {0.001, std::nullopt}, {1.0000000001, std::nullopt}, {0.004999, std::nullopt},
+      {0.01, 1}, {100.0, 10000}, {1e2, 10000}, {99999.99, 9999999},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_amount(c.input), c.paise) << c.input.dump();
 }

@@ -44,6 +44,15 @@ TEST_F(RequestChecks, BadInputGetsAClearRefusal) {
       {http::verb::post, "/api/counters/sendTransferPoint", R"({"transferTo":"admin","amount":"-5"})", 400},
       {http::verb::post, "/api/counters/sendTransferPoint", R"({"transferTo":null,"amount":"5"})", 400},
       {http::verb::post, "/api/counters/make_withdraw_request", R"({"amount":"0"})", 400},
+      {http::verb::post, "/api/counters/make_withdraw_request", R"({"amount":1e-9})", 400},
+      {http::verb::post, "/api/counters/sendTransferPoint", R"({"transferTo":"admin","amount":1.0000000001})", 400},
+      {http::verb::post, "/api/counters/bidPlaced/", R"({"market_id":"1","game_ids":[1],"amount":1e-9,"place":{"5":1e-9}})", 400},
+      {http::verb::post, "/api/counters/addUser", R"({"username":"Admin","name":"A","password":"pw","initialBalance":0})", 409},
+      {http::verb::post, "/api/counters/addUser", R"({"username":"DISTRIBUTOR","name":"A","password":"pw","initialBalance":0})", 409},
+      {http::verb::post, "/api/counters/addUser", R"({"username":"ram\u200b","name":"Ram","password":"pw","initialBalance":0})", 400},
+      {http::verb::post, "/api/counters/addUser", R"({"username":"ram1","name":"Ram\u202ekcab","password":"pw","initialBalance":0})", 400},
+      {http::verb::post, "/api/counters/addUser", R"({"username":"ram1","name":"Ram\u001b[31m","password":"pw","initialBalance":0})", 400},
+      {http::verb::post, "/api/counters/sendTransferPoint", R"({"transferTo":"admin","amount":"5","remarks":"cash\u0000"})", 400},
       {http::verb::post, "/api/counters/addUser", R"({"username":"a b","name":"A","password":"pw","initialBalance":0})", 400},
       {http::verb::post, "/api/counters/manageAction", R"({"actionType":"promote_user"})", 400},
       {http::verb::post, "/api/counters/manageAction", R"({"actionType":"adjust_point","mobile_user_id":"1","type":"credit","amount":"5"})", 404},
@@ -80,6 +89,34 @@ TEST_F(RequestChecks, OversizedRequestsAreRefusedAndTheServerCarriesOn) {
   EXPECT_EQ(http().send(fat_headers).status, 431);
 
   EXPECT_EQ(balance_of(counter), 500);
+}
+
+TEST_F(RequestChecks, ABodyInAnotherTransferCodingThanChunkedIsRefusedAtOnce) {
+  boost::asio::io_context io;
+  boost::beast::tcp_stream stream(io);
+  stream.connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port()));
+  const std::string request =
+      "POST /api/counters/login HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: gzip\r\n\r\nnot gzip";
+  boost::asio::write(stream, boost::asio::buffer(request));
+  stream.expires_after(std::chrono::seconds(10));  // before: no answer until the client hung up
+  boost::beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  http::read(stream, buffer, response);
+  EXPECT_EQ(response.result_int(), 400);
+  EXPECT_NE(response.body().find("chunked"), std::string::npos);
+}
+
+TEST_F(RequestChecks, ResultsAreDeclaredOnlyForRealDates) {
+  const auto market = add_market("Kalyan", 5);
+  const auto draw = add_draw(market, -120, -60);
+  for (const std::string bad : {"yesterday", "2024-02-30", "2024-1-05", "<b>today</b>"}) {
+    const auto reply = http().post("/admin/results", {{"game_id", draw}, {"triple", "370"}, {"round_date", bad}},
+                                   kAdminToken);
+    EXPECT_EQ(reply.status, 400) << bad;
+  }
+  EXPECT_EQ(http().post("/admin/results", {{"game_id", draw}, {"triple", "370"}, {"round_date", today()}}, kAdminToken)
+                .status,
+            200);
 }
 
 }  // namespace

@@ -115,6 +115,19 @@ TEST_F(SessionApi, PasswordChangeNeedsTheOldPasswordAndTakesEffect) {
   EXPECT_EQ(http().post("/api/counters/login", {{"username", "pune1"}, {"password", "fresh one"}}).status, 200);
 }
 
+TEST_F(SessionApi, APasswordChangeLogsOutEveryOtherSessionOfTheCounter) {
+  const auto counter = add_counter("pune1", 100);
+  const auto elsewhere = login("pune1", kCounterPassword);
+  const auto other_counter = add_counter("pune2", 100);
+  const auto changed = http().post("/api/counters/changeCounterPassword",
+                                   {{"oldPassword", kCounterPassword}, {"newPassword", "fresh one"}}, counter.token);
+  ASSERT_EQ(changed.status, 200);
+  EXPECT_EQ(http().post("/api/counters/get_balance", nlohmann::json::object(), elsewhere.token).status, 401);
+  EXPECT_EQ(http().post("/api/counters/get_balance", nlohmann::json::object(), counter.token).status, 200)
+      << "the terminal that changed it stays logged in";
+  EXPECT_EQ(http().post("/api/counters/get_balance", nlohmann::json::object(), other_counter.token).status, 200);
+}
+
 TEST_F(SessionApi, BrowserOriginsAreAnsweredOnlyWhenAllowed) {
   http::request<http::string_body> preflight{http::verb::options, "/api/counters/get_balance", 11};
   preflight.set(http::field::origin, kTerminalOrigin);

@@ -7,6 +7,7 @@
 #include "api/endpoint_table.hpp"
 #include "api/params.hpp"
 #include "app/services.hpp"
+#include "domain/calendar.hpp"
 #include "domain/refusal.hpp"
 #include "live/counter_announcer.hpp"
 #include "security/passwords.hpp"
@@ -76,6 +77,7 @@ awaitable<Reply> declare_result(Services& services, Call& call) {
   const auto close_pane = optional_text(call.params, "triple2", 3);
   auto round_date = optional_text(call.params, "round_date", 10);
   if (round_date.empty()) round_date = call.now.date;
+  if (!parse_date(round_date)) throw bad_input("The field 'round_date' must be a date YYYY-MM-DD");
   const auto result = make_draw_result(open_pane, close_pane.empty() ? std::nullopt : std::optional(close_pane));
   if (!result) throw bad_input("Both panes must be three digits in pane order");
   const auto round_end = co_await services.in_store([&](Store& store) {

@@ -1,6 +1,7 @@
 // The counter's mobile users: listing, adding, password, points and removal.
 #include <boost/asio/awaitable.hpp>
 #include <boost/beast/http/verb.hpp>
+#include <cctype>
 
 #include "api/endpoint_table.hpp"
 #include "api/params.hpp"
@@ -18,7 +19,10 @@ std::string new_username(const nlohmann::json& params) {
   auto username = required_text(params, "username", 40);
   if (username.find_first_of(" \t\r\n\f\v") != std::string::npos)
     throw bad_input("A username must not contain spaces");
-  if (username == "admin" || username == "distributor") throw conflict("The username is already taken");
+  // The operator's parties appear by these names in transfers, in any case.
+  std::string lowered = username;
+  for (auto& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lowered == "admin" || lowered == "distributor") throw conflict("The username is already taken");
   return username;
 }
 

@@ -20,10 +20,32 @@ Refusal wrong(const char* field, const char* what) {
   return bad_input(std::string("The field '") + field + "' " + what);
 }
 
+// Characters no name or text of ours has a use for: control characters,
+// and those that are invisible or turn the text around (zero-width, joiners,
+// direction marks, embeddings, overrides and isolates, the byte order mark).
+bool hidden_character(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || c == 0x180E || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF;
+}
+
+// The text is valid UTF-8 (the JSON parser saw to that).
+bool has_hidden_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) c = (c << 6) | (text[i + k] & 0x3F);
+    if (hidden_character(c)) return true;
+    i += length;
+  }
+  return false;
+}
+
 std::string checked_text(const nlohmann::json& value, const char* field, std::size_t max_length) {
   if (!value.is_string()) throw wrong(field, "must be text");
   const auto& text = value.get_ref<const std::string&>();
   if (text.size() > max_length) throw wrong(field, "is too long");
+  if (has_hidden_character(text)) throw wrong(field, "must not contain control or invisible characters");
   return text;
 }
 
@@ -55,7 +77,12 @@ std::string optional_text(const nlohmann::json& params, const char* field, std::
 }
 
 std::string required_password(const nlohmann::json& params, const char* field) {
-  return required_text(params, field, 1024);
+  const auto& value = present(params, field);
+  if (!value.is_string()) throw wrong(field, "must be text");
+  const auto& password = value.get_ref<const std::string&>();
+  if (password.empty()) throw wrong(field, "must not be empty");
+  if (password.size() > 1024) throw wrong(field, "is too long");
+  return password;
 }
 
 std::optional<std::int64_t> id_from_text(const std::string& text) {

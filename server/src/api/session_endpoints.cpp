@@ -85,8 +85,14 @@ awaitable<Reply> change_password(Services& services, Call& call) {
     return hash_password(new_password);
   });
   if (!new_hash) throw not_allowed("The old password is not correct");
+  // Whoever else was logged in with the old password is logged out; the
+  // terminal that made the change stays.
+  const auto kept = token_digest(call.bearer_token);
   co_await services.in_store([&](Store& store) {
+    Transaction transaction(store.db());
     store.accounts.set_password_hash(id, *new_hash);
+    store.accounts.end_other_sessions(id, kept);
+    transaction.commit();
     return true;
   });
   co_return ok("Password changed successfully");

@@ -33,12 +33,15 @@ std::optional<Paise> parse_amount(const nlohmann::json& value) {
     return rupees * 100;
   }
   if (value.is_number_float()) {
+    // Read as the decimal that was written, to the 15 digits a double holds
+    // exactly (so a client's 0.1 + 0.2 is 0.3, but 1.0000000001 stays what
+    // it is and 1e-9 is no amount), under the rules of amounts sent as text.
     const double rupees = value.get<double>();
-    if (!std::isfinite(rupees) || rupees <= 0 || rupees > double(kMaxAmount) / 100) return std::nullopt;
-    const double cents = rupees * 100;
-    const double rounded = std::round(cents);
-    if (std::fabs(cents - rounded) > 1e-6) return std::nullopt;
-    return static_cast<Paise>(rounded);
+    if (!std::isfinite(rupees) || rupees <= 0) return std::nullopt;
+    char text[32];
+    const auto written = std::to_chars(std::begin(text), std::end(text), rupees, std::chars_format::general, 15);
+    if (written.ec != std::errc()) return std::nullopt;
+    return parse_amount_text(std::string_view(text, written.ptr - text));
   }
   return std::nullopt;
 }

@@ -55,7 +55,17 @@ asio::awaitable<void> HttpSession::serve() {
     parser.header_limit(kMaxHeaderBytes);
     stream_.expires_after(kIdleTimeout);
     boost::system::error_code error;
-    co_await http::async_read(stream_, buffer_, parser, asio::redirect_error(asio::use_awaitable, error));
+    co_await http::async_read_header(stream_, buffer_, parser, asio::redirect_error(asio::use_awaitable, error));
+    // A body in a coding other than chunked has no end we could find but
+    // the connection's: refused rather than read until the client hangs up.
+    if (!error && parser.get().count(http::field::transfer_encoding) > 0 && !parser.chunked()) {
+      const auto reply = ApiResponder::unreadable_request(http::status::bad_request,
+                                                          "Only the chunked transfer coding is accepted");
+      co_await http::async_write(stream_, reply, asio::redirect_error(asio::use_awaitable, error));
+      break;
+    }
+    if (!error && !parser.is_done())
+      co_await http::async_read(stream_, buffer_, parser, asio::redirect_error(asio::use_awaitable, error));
     if (error) {
       if (auto reply = reply_to_read_error(error))
         co_await http::async_write(stream_, *reply, asio::redirect_error(asio::use_awaitable, error));

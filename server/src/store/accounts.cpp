@@ -79,6 +79,12 @@ void Accounts::open_session(const std::string& digest, std::int64_t counter_id, 
       .run();
 }
 
+void Accounts::end_other_sessions(std::int64_t counter_id, const std::string& keep_digest) {
+  db_.prepare("DELETE FROM sessions WHERE counter_id = ?1 AND token_digest != ?2")
+      .bind(counter_id, Blob{keep_digest})
+      .run();
+}
+
 std::optional<std::int64_t> Accounts::session_owner(const std::string& digest, std::int64_t now_epoch) {
   auto statement = db_.prepare("SELECT counter_id FROM sessions WHERE token_digest = ?1 AND expires_at > ?2");
   statement.bind(Blob{digest}, now_epoch);

@@ -41,6 +41,8 @@ class Accounts {
 
   void open_session(const std::string& digest, std::int64_t counter_id, std::int64_t expires_at);
   std::optional<std::int64_t> session_owner(const std::string& digest, std::int64_t now_epoch);
+  // Ends every session of the counter but the one with `keep_digest`.
+  void end_other_sessions(std::int64_t counter_id, const std::string& keep_digest);
 
   std::int64_t add_mobile_user(std::int64_t counter_id, std::string_view username, std::string_view name,
                                const std::string& password_hash, const LocalTime& now);

@@ -40,7 +40,7 @@ OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std
       settings.database_path,
       RecoverySettings{std::chrono::seconds(settings.token_lifetime_seconds), settings.replay_window,
                        settings.replay_max_events});
-  live_hub_ = std::make_unique<LiveHub>(io_);
+  live_hub_ = std::make_unique<LiveHub>(io_, settings.live);
   announcer_ = std::make_unique<CounterAnnouncer>(*live_hub_, *journal_);
   if (settings.demo)
     demo_credentials_ = prepare_demo(*store_, settings.demo_password, local_now(), settings.demo_history_days);

@@ -25,6 +25,7 @@ commands:
         [--token-ttl SECONDS] [--time-zone ZONE] [--threads N]
         [--ping-interval MS] [--ping-timeout MS] [--connect-timeout MS]
         [--replay-window SECONDS] [--replay-events N]
+        [--live-sessions N] [--live-sessions-per-address N]
       Serves the Counter API, and the live channel (Socket.IO) under
       /socket.io/. PORT 0 picks a free port. Once listening it prints
       "listening http://HOST:PORT" as its first line on stdout.
@@ -43,7 +44,10 @@ commands:
       --ping-interval     live channel heartbeat in ms, default 25000
       --ping-timeout      ms a live client has to answer a ping, default 20000
       --connect-timeout   ms a live client has to join a namespace, default
-                          45000
+                          10000
+      --live-sessions     live sessions open at once, default 50000
+      --live-sessions-per-address  of them from one client address,
+                          default 256
       --replay-window     seconds of live events a reconnecting terminal
                           gets back, default 600
       --replay-events     most live events replayed to one terminal,
@@ -115,7 +119,8 @@ int serve(const std::vector<std::string>& arguments) {
   const CommandLine options(arguments,
                             {"--listen", "--db", "--allow-origin", "--admin-token-file", "--demo-password-file",
                              "--demo-days", "--token-ttl", "--time-zone", "--threads", "--ping-interval",
-                             "--ping-timeout", "--connect-timeout", "--replay-window", "--replay-events"},
+                             "--ping-timeout", "--connect-timeout", "--replay-window", "--replay-events",
+                             "--live-sessions", "--live-sessions-per-address"},
                             {"--demo"});
   ServerSettings settings;
   listen_address(options.required("--listen"), settings);
@@ -131,6 +136,11 @@ int serve(const std::vector<std::string>& arguments) {
       options.optional("--ping-timeout"), "--ping-timeout", static_cast<int>(settings.live.ping_timeout.count())));
   settings.live.connect_timeout = std::chrono::milliseconds(positive_number(options.optional("--connect-timeout"),
       "--connect-timeout", static_cast<int>(settings.live.connect_timeout.count())));
+  settings.live.max_sessions = static_cast<std::size_t>(positive_number(
+      options.optional("--live-sessions"), "--live-sessions", static_cast<int>(settings.live.max_sessions)));
+  settings.live.max_sessions_per_address = static_cast<std::size_t>(
+      positive_number(options.optional("--live-sessions-per-address"), "--live-sessions-per-address",
+                      static_cast<int>(settings.live.max_sessions_per_address)));
   settings.replay_window = std::chrono::seconds(positive_number(
       options.optional("--replay-window"), "--replay-window", static_cast<int>(settings.replay_window.count())));
   settings.replay_max_events = static_cast<std::size_t>(positive_number(

@@ -47,7 +47,7 @@ SessionProtocolFactory protocol_factory(ConformanceServer::Protocol protocol) {
 }  // namespace
 
 ConformanceServer::ConformanceServer(const asio::ip::tcp::endpoint& endpoint, Protocol protocol)
-    : hub_(std::make_unique<LiveHub>(io_)), no_api_(std::make_unique<NotFound>()) {
+    : hub_(std::make_unique<LiveHub>(io_, test_suite_settings())), no_api_(std::make_unique<NotFound>()) {
   channel_ = std::make_unique<LiveChannel>(io_, protocol == Protocol::EngineIo ? "/engine.io/" : "/socket.io/", *hub_,
                                            protocol_factory(protocol), CorsPolicy::any_origin(),
                                            test_suite_settings());

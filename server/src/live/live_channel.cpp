@@ -22,7 +22,7 @@ namespace http = boost::beast::http;
 namespace {
 
 // Refusals as Engine.IO servers word them.
-enum class EngineRefusal { UnknownTransport = 0, UnknownSession = 1, BadHandshakeMethod = 2, BadRequest = 3, Forbidden = 4, UnsupportedVersion = 5 };
+enum class EngineRefusal { UnknownTransport = 0, UnknownSession = 1, BadHandshakeMethod = 2, BadRequest = 3, Forbidden = 4, UnsupportedVersion = 5, TooManySessions = 6 };
 
 struct EngineQuery {
   std::string version;
@@ -50,10 +50,13 @@ EngineQuery engine_query(std::string_view target) {
 
 HttpResponse refusal(const HttpRequest& request, EngineRefusal refusal) {
   static constexpr const char* kMessages[] = {"Transport unknown", "Session ID unknown", "Bad handshake method",
-                                              "Bad request",       "Forbidden",          "Unsupported protocol version"};
+                                              "Bad request",       "Forbidden",          "Unsupported protocol version",
+                                              "Too many sessions"};
   const auto code = static_cast<int>(refusal);
-  HttpResponse response{refusal == EngineRefusal::Forbidden ? http::status::forbidden : http::status::bad_request,
-                        request.version()};
+  const auto status = refusal == EngineRefusal::Forbidden         ? http::status::forbidden
+                      : refusal == EngineRefusal::TooManySessions ? http::status::service_unavailable
+                                                                  : http::status::bad_request;
+  HttpResponse response{status, request.version()};
   response.set(http::field::server, "vantoria-operator");
   response.set(http::field::content_type, "application/json");
   response.keep_alive(request.keep_alive());
@@ -87,8 +90,11 @@ std::optional<EngineRefusal> check(const HttpRequest& request, const CorsPolicy&
 
 bool LiveChannel::serves(std::string_view target) const { return split_target(target).path == path_; }
 
-std::shared_ptr<LiveSession> LiveChannel::new_session(asio::any_io_executor strand, bool polling) {
-  return std::make_shared<LiveSession>(std::move(strand), new_connection_id(),
+std::shared_ptr<LiveSession> LiveChannel::new_session(asio::any_io_executor strand, bool polling,
+                                                      boost::beast::tcp_stream& stream) {
+  boost::system::error_code unknown;
+  auto client = stream.socket().remote_endpoint(unknown).address().to_string();
+  return std::make_shared<LiveSession>(std::move(strand), new_connection_id(), std::move(client),
                                        polling ? LiveSession::Transport::Polling : LiveSession::Transport::WebSocket,
                                        hub_, settings_, protocol_);
 }
@@ -104,7 +110,7 @@ asio::awaitable<HttpResponse> LiveChannel::respond(boost::beast::tcp_stream& str
   } else if (const auto refused = check(request, cors_, query, "polling")) {
     co_return refusal(request, *refused);
   } else if (query.session_id.empty()) {
-    response = co_await handshake(request);
+    response = co_await handshake(stream, request);
   } else {
     response = co_await exchange(stream, request, query.session_id);
   }
@@ -112,10 +118,11 @@ asio::awaitable<HttpResponse> LiveChannel::respond(boost::beast::tcp_stream& str
   co_return response;
 }
 
-asio::awaitable<HttpResponse> LiveChannel::handshake(const HttpRequest& request) {
+asio::awaitable<HttpResponse> LiveChannel::handshake(boost::beast::tcp_stream& stream, const HttpRequest& request) {
   if (request.method() != http::verb::get) co_return refusal(request, EngineRefusal::BadHandshakeMethod);
-  const auto session = new_session(asio::make_strand(io_), true);
+  const auto session = new_session(asio::make_strand(io_), true, stream);
   // Registered before the client can learn the id.
+  if (!co_await hub_.add(session)) co_return refusal(request, EngineRefusal::TooManySessions);
   co_await asio::co_spawn(
       session->strand(),
       [&session]() -> asio::awaitable<void> {
@@ -163,9 +170,13 @@ asio::awaitable<void> LiveChannel::take_over(boost::beast::tcp_stream& stream, c
   const auto query = engine_query(request.target());
   auto refused = check(request, cors_, query, "websocket");
   std::shared_ptr<LiveSession> session;
-  if (!refused && !query.session_id.empty()) {
+  const bool upgrade = !query.session_id.empty();
+  if (!refused && upgrade) {
     session = co_await hub_.find(query.session_id);
     if (!session) refused = EngineRefusal::UnknownSession;
+  } else if (!refused) {  // a new session, on this connection's strand
+    session = new_session(stream.get_executor(), false, stream);
+    if (!co_await hub_.add(session)) refused = EngineRefusal::TooManySessions;
   }
   boost::system::error_code error;
   if (refused) {
@@ -178,13 +189,15 @@ asio::awaitable<void> LiveChannel::take_over(boost::beast::tcp_stream& stream, c
   stream.expires_never();  // the heartbeat watches the connection from now on
   WebSocket websocket(std::move(stream));
   co_await websocket.async_accept(request, asio::redirect_error(asio::use_awaitable, error));
-  if (error) co_return;
-  if (session) {  // an upgrade: the session lives on its own strand
+  if (error) {
+    if (!upgrade) hub_.remove(session->id());
+    co_return;
+  }
+  if (upgrade) {  // the session lives on its own strand
     asio::post(session->strand(), [session, websocket = std::move(websocket)]() mutable {
       session->serve_websocket(std::move(websocket));
     });
-  } else {  // a new session on this connection's strand
-    session = new_session(websocket.get_executor(), false);
+  } else {
     session->serve_websocket(std::move(websocket));
   }
 }

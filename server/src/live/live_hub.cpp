@@ -10,12 +10,30 @@ namespace vantoria {
 
 namespace asio = boost::asio;
 
-void LiveHub::add(std::shared_ptr<LiveSession> session) {
-  asio::post(strand_, [this, session = std::move(session)] { sessions_.emplace(session->id(), session); });
+asio::awaitable<bool> LiveHub::add(std::shared_ptr<LiveSession> session) {
+  return asio::co_spawn(
+      strand_,
+      [this, session = std::move(session)]() -> asio::awaitable<bool> {
+        auto& from_address = sessions_by_address_[session->client_address()];
+        if (sessions_.size() >= settings_.max_sessions || from_address >= settings_.max_sessions_per_address) {
+          if (from_address == 0) sessions_by_address_.erase(session->client_address());
+          co_return false;
+        }
+        ++from_address;
+        sessions_.emplace(session->id(), session);
+        co_return true;
+      },
+      asio::use_awaitable);
 }
 
 void LiveHub::remove(std::string id) {
-  asio::post(strand_, [this, id = std::move(id)] { sessions_.erase(id); });
+  asio::post(strand_, [this, id = std::move(id)] {
+    const auto found = sessions_.find(id);
+    if (found == sessions_.end()) return;
+    const auto counted = sessions_by_address_.find(found->second->client_address());
+    if (--counted->second == 0) sessions_by_address_.erase(counted);
+    sessions_.erase(found);
+  });
 }
 
 asio::awaitable<std::shared_ptr<LiveSession>> LiveHub::find(const std::string& id) {

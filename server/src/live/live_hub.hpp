@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "live/live_settings.hpp"
 #include "live/session_protocol.hpp"
 
 namespace vantoria {
@@ -16,17 +17,21 @@ class LiveSession;
 // posted to each session's strand; nothing waits on a client's socket.
 class LiveHub {
  public:
-  explicit LiveHub(boost::asio::io_context& io) : strand_(boost::asio::make_strand(io)) {}
+  LiveHub(boost::asio::io_context& io, LiveSettings settings)
+      : strand_(boost::asio::make_strand(io)), settings_(settings) {}
 
-  // Safe from any thread.
-  void add(std::shared_ptr<LiveSession> session);
+  // Safe from any thread. A session is added unless that would pass the
+  // caps on sessions in all or from its client's address.
+  boost::asio::awaitable<bool> add(std::shared_ptr<LiveSession> session);
   void remove(std::string id);
   boost::asio::awaitable<std::shared_ptr<LiveSession>> find(const std::string& id);
   void announce(Announcement announcement);
 
  private:
   boost::asio::strand<boost::asio::io_context::executor_type> strand_;
+  const LiveSettings settings_;
   std::unordered_map<std::string, std::shared_ptr<LiveSession>> sessions_;
+  std::unordered_map<std::string, std::size_t> sessions_by_address_;
 };
 
 }  // namespace vantoria

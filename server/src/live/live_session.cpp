@@ -25,10 +25,12 @@ const Frame kProbeAnswerFrame = make_frame(engine_packet::kPong + std::string(kP
 
 }  // namespace
 
-LiveSession::LiveSession(asio::any_io_executor strand, std::string id, Transport transport, LiveHub& hub,
-                         const LiveSettings& settings, const SessionProtocolFactory& protocol)
+LiveSession::LiveSession(asio::any_io_executor strand, std::string id, std::string client_address,
+                         Transport transport, LiveHub& hub, const LiveSettings& settings,
+                         const SessionProtocolFactory& protocol)
     : strand_(std::move(strand)),
       id_(std::move(id)),
+      client_address_(std::move(client_address)),
       state_(transport == Transport::Polling ? State::Polling : State::WebSocket),
       hub_(hub),
       settings_(settings),
@@ -37,7 +39,6 @@ LiveSession::LiveSession(asio::any_io_executor strand, std::string id, Transport
       connect_deadline_(strand_) {}
 
 void LiveSession::start() {
-  hub_.add(shared_from_this());
   arm_heartbeat();
   arm_connect_deadline();
 }

@@ -30,13 +30,15 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
  public:
   enum class Transport { Polling, WebSocket };
 
-  LiveSession(boost::asio::any_io_executor strand, std::string id, Transport transport, LiveHub& hub,
-              const LiveSettings& settings, const SessionProtocolFactory& protocol);
+  LiveSession(boost::asio::any_io_executor strand, std::string id, std::string client_address, Transport transport,
+              LiveHub& hub, const LiveSettings& settings, const SessionProtocolFactory& protocol);
 
   const std::string& id() const { return id_; }
+  const std::string& client_address() const { return client_address_; }
   const boost::asio::any_io_executor& strand() const { return strand_; }
 
-  // Registers the session with the hub and starts its heartbeat.
+  // Starts the heartbeat and the connect deadline of a session the hub has
+  // taken.
   void start();
   void announce(const Announcement& announcement) { protocol_->announce(announcement); }
   // Queues a packet for the client; every write of the session goes
@@ -70,6 +72,7 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
 
   boost::asio::any_io_executor strand_;
   std::string id_;
+  std::string client_address_;
   State state_;
   LiveHub& hub_;
   const LiveSettings& settings_;

@@ -10,7 +10,12 @@ struct LiveSettings {
   std::chrono::milliseconds ping_interval{25'000};
   std::chrono::milliseconds ping_timeout{20'000};
   // A session that has not asked to join a namespace by then is closed.
-  std::chrono::milliseconds connect_timeout{45'000};
+  // Terminals join at once; this only sheds sessions that never will.
+  std::chrono::milliseconds connect_timeout{10'000};
+  // Sessions open at once, in all and from one client address; a handshake
+  // beyond either is refused (503) and the client tries again later.
+  std::size_t max_sessions = 50'000;
+  std::size_t max_sessions_per_address = 256;
   // Largest packet or polling body a client may send. Counters only ever
   // send their name, so this is far below Engine.IO's usual megabyte.
   std::size_t max_payload = 16 * 1024;

@@ -1,6 +1,7 @@
 // The live channel against the real socket.io-client 4.7.5, on loopback.
 const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const http = require('node:http');
 const { io } = require('socket.io-client');
 const WebSocket = require('ws');
 const { startServer, admin, next, nextEvent, makeFolder, TERMINAL_ORIGIN } = require('./live_server');
@@ -352,6 +353,35 @@ describe('live channel sessions that never join or switch transports fast', () =
       await new Promise((resolve) => setTimeout(resolve, 1000));
       assert.equal(joined.readyState, WebSocket.OPEN);
       joined.close();
+    } finally {
+      await server.stop();
+    }
+  });
+
+  test('sessions are capped per client address and in all; abandoned ones free their places', async () => {
+    const server = await startServer({
+      pingInterval: 60000, pingTimeout: 60000,
+      args: ['--connect-timeout', '500', '--live-sessions-per-address', '3', '--live-sessions', '5'],
+    });
+    // A polling handshake from one loopback address: [status, body].
+    const handshake = (localAddress) => new Promise((resolve, reject) => {
+      http.get(`${server.url}/socket.io/?EIO=4&transport=polling`, { localAddress, agent: false }, (reply) => {
+        let body = '';
+        reply.on('data', (chunk) => { body += chunk; });
+        reply.on('end', () => resolve([reply.statusCode, body]));
+      }).on('error', reject);
+    });
+    const statuses = async (localAddress, count) =>
+      (await Promise.all(Array.from({ length: count }, () => handshake(localAddress)))).map(([status]) => status).sort();
+    try {
+      assert.deepEqual(await statuses('127.0.0.1', 4), [200, 200, 200, 503]);
+      assert.deepEqual(await handshake('127.0.0.1'), [503, '{"code":6,"message":"Too many sessions"}']);
+      const refused = new WebSocket(`${server.url.replace('http', 'ws')}/socket.io/?EIO=4&transport=websocket`);
+      refused.on('error', () => {});
+      assert.equal((await next(refused, 'unexpected-response'))[1].statusCode, 503);
+      assert.deepEqual(await statuses('127.0.0.2', 3), [200, 200, 503], 'five in all');
+      await new Promise((resolve) => setTimeout(resolve, 1500));  // none joined: all dropped
+      assert.deepEqual(await statuses('127.0.0.1', 3), [200, 200, 200]);
     } finally {
       await server.stop();
     }

@@ -98,7 +98,8 @@ async function ours() {
     '--db', path.join(folder, 'operator.db'), '--admin-token-file', path.join(folder, 'token'),
     // One I/O thread like the anchor's one event loop, leaving the other core
     // to the clients that take the measurements.
-    '--threads', '1', '--live-sessions', '100000', '--live-sessions-per-address', '100000']);
+    '--threads', '1', '--live-sessions', '100000', '--live-sessions-per-address', '100000',
+    '--connections', '100000', '--connections-per-address', '100000']);
   try {
     const market = await post(`${server.url}/admin/markets`, { name: 'Bench', bet_lock_time: 1 });
     const draws = [];

@@ -30,7 +30,7 @@ const rssKiB = (pid) => Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pi
 function startServer(folder, port) {
   const child = spawn(process.env.VANTORIA_OPERATOR, ['serve', '--listen', `127.0.0.1:${port}`,
     '--db', path.join(folder, 'operator.db'), '--admin-token-file', path.join(folder, 'token'),
-    '--live-sessions-per-address', '100000'],
+    '--live-sessions-per-address', '100000', '--connections-per-address', '100000'],
   { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     child.once('exit', (code) => reject(new Error(`server exited with ${code}`)));

@@ -52,7 +52,7 @@ OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std
       [journal = journal_.get()](LiveSession& session) { return std::make_unique<CounterProtocol>(session, *journal); },
       CorsPolicy(settings.allowed_origins), settings.live);
   const asio::ip::tcp::endpoint endpoint{asio::ip::make_address(settings.host), settings.port};
-  listener_ = std::make_unique<Listener>(io_, endpoint, *responder_, *live_channel_);
+  listener_ = std::make_unique<Listener>(io_, endpoint, *responder_, *live_channel_, settings.connections);
   listener_->start();
   if (settings.demo) {
     demo_scheduler_ = std::make_unique<DemoScheduler>(io_, *services_);

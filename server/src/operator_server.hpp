@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "demo/demo_data.hpp"
+#include "http/listener.hpp"
 #include "live/live_settings.hpp"
 #include "live/session_journal.hpp"
 
@@ -25,6 +26,7 @@ struct ServerSettings {
   std::optional<std::string> demo_password;
   int demo_history_days = kDefaultDemoHistoryDays;  // the past a new demo world gets
   int io_threads = 2;
+  ConnectionLimits connections;
   LiveSettings live;
   // Replay bounds of recovered live sessions; their lifetime is the token's.
   std::chrono::seconds replay_window{600};

@@ -26,6 +26,7 @@ commands:
         [--ping-interval MS] [--ping-timeout MS] [--connect-timeout MS]
         [--replay-window SECONDS] [--replay-events N]
         [--live-sessions N] [--live-sessions-per-address N]
+        [--connections N] [--connections-per-address N]
       Serves the Counter API, and the live channel (Socket.IO) under
       /socket.io/. PORT 0 picks a free port. Once listening it prints
       "listening http://HOST:PORT" as its first line on stdout.
@@ -48,6 +49,12 @@ commands:
       --live-sessions     live sessions open at once, default 50000
       --live-sessions-per-address  of them from one client address,
                           default 256
+      --connections       connections open at once, default 20000 (never
+                          more than the descriptor limit leaves room for);
+                          at the limit, the connection idle the longest
+                          makes room for a new one
+      --connections-per-address  of them from one client address, default
+                          1024
       --replay-window     seconds of live events a reconnecting terminal
                           gets back, default 600
       --replay-events     most live events replayed to one terminal,
@@ -120,7 +127,8 @@ int serve(const std::vector<std::string>& arguments) {
                             {"--listen", "--db", "--allow-origin", "--admin-token-file", "--demo-password-file",
                              "--demo-days", "--token-ttl", "--time-zone", "--threads", "--ping-interval",
                              "--ping-timeout", "--connect-timeout", "--replay-window", "--replay-events",
-                             "--live-sessions", "--live-sessions-per-address"},
+                             "--live-sessions", "--live-sessions-per-address", "--connections",
+                             "--connections-per-address"},
                             {"--demo"});
   ServerSettings settings;
   listen_address(options.required("--listen"), settings);
@@ -141,6 +149,11 @@ int serve(const std::vector<std::string>& arguments) {
   settings.live.max_sessions_per_address = static_cast<std::size_t>(
       positive_number(options.optional("--live-sessions-per-address"), "--live-sessions-per-address",
                       static_cast<int>(settings.live.max_sessions_per_address)));
+  settings.connections.max_total = static_cast<std::size_t>(positive_number(
+      options.optional("--connections"), "--connections", static_cast<int>(settings.connections.max_total)));
+  settings.connections.max_per_address = static_cast<std::size_t>(
+      positive_number(options.optional("--connections-per-address"), "--connections-per-address",
+                      static_cast<int>(settings.connections.max_per_address)));
   settings.replay_window = std::chrono::seconds(positive_number(
       options.optional("--replay-window"), "--replay-window", static_cast<int>(settings.replay_window.count())));
   settings.replay_max_events = static_cast<std::size_t>(positive_number(

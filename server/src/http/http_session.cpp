@@ -10,6 +10,7 @@
 #include <boost/beast/websocket/rfc6455.hpp>
 
 #include "http/api_responder.hpp"
+#include "http/connection_tracker.hpp"
 #include "http/http_responder.hpp"
 #include "live/live_channel.hpp"
 
@@ -43,6 +44,13 @@ std::optional<HttpResponse> reply_to_read_error(const boost::system::error_code&
 void HttpSession::start() {
   boost::system::error_code unknown;
   client_ = stream_.socket().remote_endpoint(unknown).address();
+  slot_->on_shed([weak = weak_from_this()] {
+    if (const auto self = weak.lock())
+      asio::post(self->stream_.get_executor(), [self] {
+        boost::system::error_code ignored;
+        self->stream_.socket().close(ignored);
+      });
+  });
   asio::co_spawn(stream_.get_executor(), [self = shared_from_this()] { return self->serve(); }, asio::detached);
 }
 
@@ -55,7 +63,9 @@ asio::awaitable<void> HttpSession::serve() {
     parser.header_limit(kMaxHeaderBytes);
     stream_.expires_after(kIdleTimeout);
     boost::system::error_code error;
+    slot_->idle(true);  // until a request arrives: it may make room for another
     co_await http::async_read_header(stream_, buffer_, parser, asio::redirect_error(asio::use_awaitable, error));
+    slot_->idle(false);
     // A body in a coding other than chunked has no end we could find but
     // the connection's: refused rather than read until the client hangs up.
     if (!error && parser.get().count(http::field::transfer_encoding) > 0 && !parser.chunked()) {
@@ -76,7 +86,7 @@ asio::awaitable<void> HttpSession::serve() {
     if (!live_.serves(request.target())) {
       response = co_await responder_.respond(request, client_);
     } else if (boost::beast::websocket::is_upgrade(request)) {
-      co_await live_.take_over(stream_, request);
+      co_await live_.take_over(stream_, request, std::move(slot_));
       co_return;  // the stream now belongs to the live channel, or is closed
     } else {
       response = co_await live_.respond(stream_, request);

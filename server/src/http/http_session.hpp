@@ -8,6 +8,7 @@
 
 namespace vantoria {
 
+class ConnectionSlot;
 class HttpResponder;
 class LiveChannel;
 
@@ -18,8 +19,9 @@ class LiveChannel;
 // Beast's advanced server does.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(boost::asio::ip::tcp::socket socket, HttpResponder& responder, LiveChannel& live)
-      : stream_(std::move(socket)), responder_(responder), live_(live) {}
+  HttpSession(boost::asio::ip::tcp::socket socket, std::shared_ptr<ConnectionSlot> slot, HttpResponder& responder,
+              LiveChannel& live)
+      : stream_(std::move(socket)), slot_(std::move(slot)), responder_(responder), live_(live) {}
 
   void start();
 
@@ -28,6 +30,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   boost::beast::tcp_stream stream_;
   boost::asio::ip::address client_;
+  std::shared_ptr<ConnectionSlot> slot_;
   boost::beast::flat_buffer buffer_;
   HttpResponder& responder_;
   LiveChannel& live_;

@@ -14,8 +14,13 @@ namespace vantoria {
 namespace asio = boost::asio;
 
 Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, HttpResponder& responder,
-                   LiveChannel& live)
-    : io_(io), acceptor_(io), responder_(responder), live_(live) {
+                   LiveChannel& live, ConnectionLimits limits)
+    : io_(io),
+      acceptor_(io),
+      responder_(responder),
+      live_(live),
+      connections_(std::min(limits.max_total, ConnectionTracker::descriptor_room()), limits.max_per_address),
+      pause_(io) {
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(asio::socket_base::reuse_address(true));
   acceptor_.bind(endpoint);
@@ -33,16 +38,33 @@ void Listener::start() { asio::co_spawn(acceptor_.get_executor(), accept_loop(),
 void Listener::stop() {
   boost::system::error_code ignored;
   acceptor_.close(ignored);
+  pause_.cancel();
 }
 
 asio::awaitable<void> Listener::accept_loop() {
+  constexpr auto kFirstPause = std::chrono::milliseconds(10);
+  constexpr auto kLongestPause = std::chrono::seconds(1);
+  auto pause = kFirstPause;
   while (acceptor_.is_open()) {
     boost::system::error_code error;
     auto socket = co_await acceptor_.async_accept(asio::make_strand(io_), asio::redirect_error(asio::use_awaitable, error));
     if (error == asio::error::operation_aborted) break;
+    if (error == asio::error::no_descriptors || error == asio::error::no_buffer_space ||
+        error == asio::error::no_memory) {
+      // Out of resources: retrying at once would spin. Wait, longer each
+      // time, for connections to end.
+      pause_.expires_after(pause);
+      co_await pause_.async_wait(asio::redirect_error(asio::use_awaitable, error));
+      pause = std::min<std::chrono::milliseconds>(pause * 2, kLongestPause);
+      continue;
+    }
+    pause = kFirstPause;
     if (error) continue;  // a connection that failed while being accepted
+    const auto client = socket.remote_endpoint(error).address();
+    auto slot = error ? nullptr : connections_.admit(client);
+    if (!slot) continue;  // over the limits: closed at once
     socket.set_option(asio::ip::tcp::no_delay(true), error);
-    std::make_shared<HttpSession>(std::move(socket), responder_, live_)->start();
+    std::make_shared<HttpSession>(std::move(socket), std::move(slot), responder_, live_)->start();
   }
 }
 

@@ -166,7 +166,8 @@ asio::awaitable<HttpResponse> LiveChannel::exchange(boost::beast::tcp_stream& st
   co_return text_reply(request, "ok");
 }
 
-asio::awaitable<void> LiveChannel::take_over(boost::beast::tcp_stream& stream, const HttpRequest& request) {
+asio::awaitable<void> LiveChannel::take_over(boost::beast::tcp_stream& stream, const HttpRequest& request,
+                                             std::shared_ptr<void> connection) {
   const auto query = engine_query(request.target());
   auto refused = check(request, cors_, query, "websocket");
   std::shared_ptr<LiveSession> session;
@@ -194,11 +195,12 @@ asio::awaitable<void> LiveChannel::take_over(boost::beast::tcp_stream& stream, c
     co_return;
   }
   if (upgrade) {  // the session lives on its own strand
-    asio::post(session->strand(), [session, websocket = std::move(websocket)]() mutable {
-      session->serve_websocket(std::move(websocket));
+    asio::post(session->strand(), [session, websocket = std::move(websocket),
+                                   connection = std::move(connection)]() mutable {
+      session->serve_websocket(std::move(websocket), std::move(connection));
     });
   } else {
-    session->serve_websocket(std::move(websocket));
+    session->serve_websocket(std::move(websocket), std::move(connection));
   }
 }
 

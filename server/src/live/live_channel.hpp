@@ -38,7 +38,9 @@ class LiveChannel {
   boost::asio::awaitable<HttpResponse> respond(boost::beast::tcp_stream& stream, const HttpRequest& request);
   // A WebSocket upgrade request: takes the stream over, or answers the
   // refusal on it.
-  boost::asio::awaitable<void> take_over(boost::beast::tcp_stream& stream, const HttpRequest& request);
+  // `connection`: the connection's place, held as long as it is open.
+  boost::asio::awaitable<void> take_over(boost::beast::tcp_stream& stream, const HttpRequest& request,
+                                         std::shared_ptr<void> connection);
 
  private:
   boost::asio::awaitable<HttpResponse> handshake(boost::beast::tcp_stream& stream, const HttpRequest& request);

@@ -153,9 +153,10 @@ bool LiveSession::receive(std::string_view packet) {
   }
 }
 
-void LiveSession::serve_websocket(WebSocket&& websocket) {
+void LiveSession::serve_websocket(WebSocket&& websocket, std::shared_ptr<void> connection) {
   if (websocket_ || (state_ != State::Polling && state_ != State::WebSocket)) return;  // one WebSocket a session
   websocket_.emplace(std::move(websocket));
+  connection_ = std::move(connection);
   websocket_->set_option(websocket::stream_base::timeout{websocket::stream_base::none(),
                                                          websocket::stream_base::none(), false});
   websocket_->read_message_max(settings_.max_payload);
@@ -242,6 +243,7 @@ void LiveSession::close() {
     boost::system::error_code ignored;
     beast::get_lowest_layer(*websocket_).socket().close(ignored);
   }
+  connection_.reset();
   hub_.remove(id_);
 }
 

@@ -54,7 +54,8 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
   // Runs the session over this WebSocket until either side closes: a new
   // session, or the upgrade of a polling one. Callbacks rather than
   // coroutines here: GCC 12 miscompiles coroutines holding this stream.
-  void serve_websocket(WebSocket&& websocket);
+  // `connection` is the connection's place, held while the WebSocket is.
+  void serve_websocket(WebSocket&& websocket, std::shared_ptr<void> connection);
   void close();
 
  private:
@@ -80,6 +81,7 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
   std::vector<Frame> queue_;
   std::vector<Frame> sending_;  // being written to the WebSocket
   std::optional<WebSocket> websocket_;
+  std::shared_ptr<void> connection_;
   boost::beast::flat_buffer read_buffer_;
   boost::asio::steady_timer heartbeat_;
   boost::asio::steady_timer connect_deadline_;

@@ -1,6 +1,8 @@
 // The live channel against the real socket.io-client 4.7.5, on loopback.
 const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const net = require('node:net');
 const http = require('node:http');
 const { io } = require('socket.io-client');
 const WebSocket = require('ws');
@@ -415,3 +417,34 @@ describe('live channel sessions that never join or switch transports fast', () =
     }
   });
 });
+
+describe('connections beyond what the server can hold', () => {
+  test('out of descriptors, idle connections make room and normal clients are answered', async () => {
+    const server = await startServer({ descriptorLimit: 64 });
+    const cpuSeconds = () => {
+      const fields = fs.readFileSync(`/proc/${server.pid}/stat`, 'utf8').split(') ')[1].split(' ');
+      return (Number(fields[11]) + Number(fields[12])) / 100;
+    };
+    const idle = [];
+    try {
+      for (let i = 0; i < 100; i += 1) {
+        const socket = net.connect(server.port, '127.0.0.1');
+        socket.on('error', () => {});
+        idle.push(socket);
+        await next(socket, 'connect');
+      }
+      const before = cpuSeconds();
+      for (let i = 0; i < 5; i += 1) {
+        const reply = await fetch(`${server.url}/api/counters/get_current_version`, { signal: AbortSignal.timeout(5000) });
+        assert.equal(reply.status, 200);
+        await new Promise((resolve) => setTimeout(resolve, 200));
+      }
+      console.log(`server CPU with 100 idle connections under 64 descriptors: ${(cpuSeconds() - before).toFixed(2)} s in ~1 s`);
+      assert.ok(idle.filter((socket) => socket.destroyed || socket.readableEnded).length > 0, 'idle ones were shed');
+    } finally {
+      for (const socket of idle) socket.destroy();
+      await server.stop();
+    }
+  });
+});
+

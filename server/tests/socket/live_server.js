@@ -14,11 +14,15 @@ function makeFolder() {
   return folder;
 }
 
-// Resolves with { url, port, stop() } once the server prints its address.
-function startServer({ folder = makeFolder(), port = 0, pingInterval = 1000, pingTimeout = 1000, args = [] } = {}) {
+// Resolves with { url, port, pid, stop() } once the server prints its
+// address. `descriptorLimit`: the server runs under `ulimit -n` of that.
+function startServer({ folder = makeFolder(), port = 0, pingInterval = 1000, pingTimeout = 1000, args = [],
+  descriptorLimit } = {}) {
   const binary = process.env.VANTORIA_OPERATOR;
   if (!binary) throw new Error('VANTORIA_OPERATOR must name the server binary');
-  const child = spawn(binary, ['serve', '--listen', `127.0.0.1:${port}`, '--db', path.join(folder, 'operator.db'),
+  const [command, prefix] = descriptorLimit
+    ? ['/bin/sh', ['-c', `ulimit -n ${descriptorLimit} && exec "$0" "$@"`, binary]] : [binary, []];
+  const child = spawn(command, [...prefix, 'serve', '--listen', `127.0.0.1:${port}`, '--db', path.join(folder, 'operator.db'),
     '--allow-origin', TERMINAL_ORIGIN, '--admin-token-file', path.join(folder, 'admin-token'),
     '--ping-interval', String(pingInterval), '--ping-timeout', String(pingTimeout), ...args],
   { stdio: ['ignore', 'pipe', 'inherit'] });
@@ -29,7 +33,7 @@ function startServer({ folder = makeFolder(), port = 0, pingInterval = 1000, pin
       clearTimeout(timer);
       const url = line.replace(/^listening /, '');
       resolve({
-        url, folder, port: Number(new URL(url).port),
+        url, folder, port: Number(new URL(url).port), pid: child.pid,
         stop: () => new Promise((done) => {
           if (child.exitCode !== null) return done();
           child.once('exit', done);

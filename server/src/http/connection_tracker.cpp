@@ -14,11 +14,11 @@ constexpr std::size_t kReservedDescriptors = 32;
 
 }  // namespace
 
-ConnectionSlot::~ConnectionSlot() { tracker_.release(*this); }
+ConnectionSlot::~ConnectionSlot() { tracker_->release(*this); }
 
-void ConnectionSlot::idle(bool idle) { tracker_.set_idle(*this, idle); }
+void ConnectionSlot::idle(bool idle) { tracker_->set_idle(*this, idle); }
 
-void ConnectionSlot::on_shed(std::function<void()> shed) { tracker_.set_shed(*this, std::move(shed)); }
+void ConnectionSlot::on_shed(std::function<void()> shed) { tracker_->set_shed(*this, std::move(shed)); }
 
 std::size_t ConnectionTracker::descriptor_room() {
   rlimit limit{};
@@ -49,7 +49,7 @@ std::shared_ptr<ConnectionSlot> ConnectionTracker::admit(const boost::asio::ip::
     }
     ++total_;
     ++from_address;
-    slot.reset(new ConnectionSlot(*this, std::move(text)));
+    slot.reset(new ConnectionSlot(shared_from_this(), std::move(text)));
   }
   if (shed) shed();
   return slot;

@@ -24,9 +24,11 @@ class ConnectionSlot {
 
  private:
   friend class ConnectionTracker;
-  ConnectionSlot(ConnectionTracker& tracker, std::string address) : tracker_(tracker), address_(std::move(address)) {}
+  ConnectionSlot(std::shared_ptr<ConnectionTracker> tracker, std::string address)
+      : tracker_(std::move(tracker)), address_(std::move(address)) {}
 
-  ConnectionTracker& tracker_;
+  // Connections may outlive the listener (until the I/O context is gone).
+  const std::shared_ptr<ConnectionTracker> tracker_;
   const std::string address_;
   std::list<ConnectionSlot*>::iterator idle_position_;
   bool is_idle_ = false;
@@ -37,8 +39,8 @@ class ConnectionSlot {
 // limit, so that accepting never fails for want of descriptors) and per
 // client address. At the total cap a new connection takes the place of
 // the connection idle the longest, so that normal clients are answered
-// while idle ones are shed. Thread-safe.
-class ConnectionTracker {
+// while idle ones are shed. Thread-safe; made with make_shared.
+class ConnectionTracker : public std::enable_shared_from_this<ConnectionTracker> {
  public:
   ConnectionTracker(std::size_t max_total, std::size_t max_per_address)
       : max_total_(max_total), max_per_address_(max_per_address) {}

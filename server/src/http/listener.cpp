@@ -19,7 +19,8 @@ Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint
       acceptor_(io),
       responder_(responder),
       live_(live),
-      connections_(std::min(limits.max_total, ConnectionTracker::descriptor_room()), limits.max_per_address),
+      connections_(std::make_shared<ConnectionTracker>(std::min(limits.max_total, ConnectionTracker::descriptor_room()),
+                                                       limits.max_per_address)),
       pause_(io) {
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(asio::socket_base::reuse_address(true));
@@ -61,7 +62,7 @@ asio::awaitable<void> Listener::accept_loop() {
     pause = kFirstPause;
     if (error) continue;  // a connection that failed while being accepted
     const auto client = socket.remote_endpoint(error).address();
-    auto slot = error ? nullptr : connections_.admit(client);
+    auto slot = error ? nullptr : connections_->admit(client);
     if (!slot) continue;  // over the limits: closed at once
     socket.set_option(asio::ip::tcp::no_delay(true), error);
     std::make_shared<HttpSession>(std::move(socket), std::move(slot), responder_, live_)->start();

@@ -40,7 +40,7 @@ class Listener {
   boost::asio::ip::tcp::acceptor acceptor_;
   HttpResponder& responder_;
   LiveChannel& live_;
-  ConnectionTracker connections_;
+  std::shared_ptr<ConnectionTracker> connections_;
   boost::asio::steady_timer pause_;
 };
 

@@ -4,6 +4,17 @@
 const { spawn } = require('node:child_process');
 const net = require('node:net');
 
+// The suites make draws minutes around "now", which the server requires to
+// lie within its today; run near midnight they would cross it. Every process
+// of a run (the suite itself, the server, the terminal) takes a zone in which
+// it is about noon, as the server's own suite does.
+function zoneWhereItIsAboutNoon() {
+    const hoursAhead = 12 - new Date().getUTCHours();
+    if (hoursAhead === 0) return 'Etc/GMT';
+    return hoursAhead > 0 ? `Etc/GMT-${hoursAhead}` : `Etc/GMT+${-hoursAhead}`;  // Etc/ zones count westwards
+}
+process.env.TZ = zoneWhereItIsAboutNoon();
+
 function freePort() {
     return new Promise((resolve, reject) => {
         const server = net.createServer();

@@ -4,11 +4,16 @@
 #include "HostContext.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // The web engine reports its start-up parameters at info level; a user
+    // starting the terminal from a shell has no use for them. QT_LOGGING_RULES
+    // still turns them back on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     FileSetSchemeHandler::registerScheme();
 
     QString error;

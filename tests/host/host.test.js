@@ -62,6 +62,10 @@ describe('host with the fixture file set', () => {
             { host: 'object', invoke: 'function', sqlLoad: 'function', storeLoad: 'function', getVersion: 'function' });
     });
 
+    test('started from a shell, the host does not print the web engine\'s start-up parameters', () => {
+        assert.doesNotMatch(host.child.output, /Init Parameters|qt\.webenginecontext/);
+    });
+
     test('application queries answer the identity of the program', async () => {
         const identity = await host.page.evaluate(async () => [
             await __HOST__.app.getVersion(), await __HOST__.app.getName(), await __HOST__.app.getFrameworkVersion()]);

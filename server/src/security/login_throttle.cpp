@@ -20,8 +20,8 @@ std::optional<std::chrono::seconds> LoginThrottle::wait_for(Records& records, co
   const auto found = records.find(key);
   if (found == records.end()) return std::nullopt;
   const auto& record = found->second;
-  if (record.pending == 0 && now >= record.blocked_until && now - record.last_failure >= settings_.forget_after) {
-    records.erase(found);  // quiet long enough: a fresh start
+  if (quiet(record, now)) {
+    records.erase(found);  // a fresh start
     return std::nullopt;
   }
   if (now < record.blocked_until) return whole_seconds_until(record.blocked_until, now);
@@ -71,13 +71,15 @@ void LoginThrottle::settle(const std::string& account, const std::string& addres
   fail(by_address, settings_.per_address, now);
 }
 
+// Nothing pending, no wait left, no failure for a while: nothing to keep.
+bool LoginThrottle::quiet(const Record& record, Clock::time_point now) const {
+  return record.pending == 0 && now >= record.blocked_until && now - record.last_failure >= settings_.forget_after;
+}
+
 void LoginThrottle::forget_quiet(Clock::time_point now) {
   admitted_since_sweep_ = 0;
   for (auto* records : {&accounts_, &addresses_})
-    std::erase_if(*records, [&](const auto& entry) {
-      const auto& record = entry.second;
-      return record.pending == 0 && now >= record.blocked_until && now - record.last_failure >= settings_.forget_after;
-    });
+    std::erase_if(*records, [&](const auto& entry) { return quiet(entry.second, now); });
 }
 
 }  // namespace vantoria

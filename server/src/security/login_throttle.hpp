@@ -57,6 +57,7 @@ class LoginThrottle {
   std::optional<std::chrono::seconds> wait_for(Records& records, const std::string& key, const Limits& limits,
                                                Clock::time_point now);
   void fail(Record& record, const Limits& limits, Clock::time_point now);
+  bool quiet(const Record& record, Clock::time_point now) const;
   void forget_quiet(Clock::time_point now);
 
   const Settings settings_;

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test suite; the last lines are CTest's summary.
+# Builds everything and runs every test suite; the last lines are the summary
+# of the sanitized build's suites.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 bash tools/prepare.sh
+bash tools/prepare-sanitized.sh
 ctest --test-dir build --output-on-failure -j2
+# The server and the printer again under the sanitizers, and the fuzz
+# targets over their corpora.
+bash tools/test-sanitized.sh

@@ -8,6 +8,7 @@
 #include "api/download_page.hpp"
 #include "app/services.hpp"
 #include "domain/refusal.hpp"
+#include "http/request_params.hpp"
 #include "http/request_target.hpp"
 #include "security/session_tokens.hpp"
 
@@ -56,22 +57,6 @@ std::string bearer_token(const HttpRequest& request) {
   return std::string(header.substr(scheme.size()));
 }
 
-nlohmann::json request_object(const HttpRequest& request) {
-  std::string text;
-  if (request.method() == http::verb::get) {
-    const auto decoded = percent_decode(split_target(request.target()).query);
-    if (!decoded) throw bad_input("The query string is not correctly percent-encoded");
-    text = *decoded;
-  } else {
-    text = request.body();
-  }
-  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return nlohmann::json::object();
-  auto object = nlohmann::json::parse(text, nullptr, false);
-  if (object.is_discarded()) throw bad_input("The request is not valid JSON");
-  if (!object.is_object()) throw bad_input("The request must be a JSON object");
-  return object;
-}
-
 void authenticate(Store& store, Call& call) {
   const auto owner =
       call.bearer_token.empty() ? std::nullopt : store.accounts.session_owner(token_digest(call.bearer_token), call.now.epoch);
@@ -117,7 +102,7 @@ awaitable<HttpResponse> ApiResponder::answer(const HttpRequest& request, const b
     const auto* endpoint = table_.find(split_target(request.target()).path, argument);
     if (!endpoint) throw not_found("There is no such API path");
     if (endpoint->method != request.method()) throw Refusal(Refusal::Kind::WrongMethod, "Wrong method for this path");
-    Call call{request_object(request), std::move(argument), bearer_token(request), local_now(), std::nullopt,
+    Call call{request_params(request), std::move(argument), bearer_token(request), local_now(), std::nullopt,
               client.to_string()};
     const auto reply = co_await run_endpoint(*endpoint, call);
     co_return envelope(http::status::ok, reply, request.keep_alive());

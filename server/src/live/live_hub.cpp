@@ -51,7 +51,7 @@ void LiveHub::announce(Announcement announcement) {
   auto shared = std::make_shared<const Announcement>(std::move(announcement));
   asio::post(strand_, [this, shared = std::move(shared)] {
     for (const auto& [id, session] : sessions_)
-      asio::post(session->strand(), [session, shared] { session->announce(*shared); });
+      asio::post(session->strand(), [session = session, shared] { session->announce(*shared); });
   });
 }
 

@@ -1,7 +1,9 @@
 # Builds a host executable, placed in OUTPUT_DIR, that serves the files under
 # fileset_dir from memory. WITH_WEB_LIBRARIES also embeds the pinned web
-# libraries from node_modules at the paths the pages load them from.
+# libraries from node_modules at the paths the pages load them from, and the
+# pages' utility classes compiled by the Tailwind command line.
 include(${CMAKE_SOURCE_DIR}/src/web-libraries.cmake)
+find_program(NODE_EXECUTABLE node REQUIRED)
 
 function(vantoria_add_host target fileset_dir)
   cmake_parse_arguments(ARG "WITH_WEB_LIBRARIES" "OUTPUT_DIR" "" ${ARGN})
@@ -32,6 +34,17 @@ function(vantoria_add_host target fileset_dir)
       set_source_files_properties("${copy}" PROPERTIES QT_RESOURCE_ALIAS "${alias}")
       list(APPEND embedded "${copy}")
     endforeach()
+
+    set(styles "${CMAKE_CURRENT_BINARY_DIR}/${target}-web/${VANTORIA_COMPILED_STYLES}")
+    file(GLOB_RECURSE style_users CONFIGURE_DEPENDS "${fileset_dir}/*.html" "${fileset_dir}/*.js")
+    add_custom_command(OUTPUT "${styles}"
+      COMMAND ${NODE_EXECUTABLE} "${VANTORIA_NODE_MODULES}/tailwindcss/lib/cli.js" --config "${VANTORIA_TAILWIND_CONFIG}"
+              --input "${VANTORIA_TAILWIND_INPUT}" --output "${styles}" --minify
+      DEPENDS "${VANTORIA_TAILWIND_CONFIG}" "${VANTORIA_TAILWIND_INPUT}" ${style_users}
+      COMMENT "Compiling the pages' utility classes for ${target}"
+      VERBATIM)
+    set_source_files_properties("${styles}" PROPERTIES GENERATED TRUE QT_RESOURCE_ALIAS "${VANTORIA_COMPILED_STYLES}")
+    list(APPEND embedded "${styles}")
   endif()
 
   qt_add_resources(${target} "${target}_fileset" PREFIX "/fileset" FILES ${embedded})

@@ -3,7 +3,6 @@
 set(VANTORIA_WEB_LIBRARY_FILES
   "js/jquery.min.js=jquery/dist/jquery.min.js"
   "js/socket.io.js=socket.io-client/dist/socket.io.min.js"
-  "js/tailwindcss.txt=tailwindcss-cdn/tailwindcss.js"
   "assests/js/jquery-ui.min.js=jquery-ui-dist/jquery-ui.min.js"
   "assests/css/jquery-ui.min.css=jquery-ui-dist/jquery-ui.min.css"
   "assests/css/images/ui-icons_444444_256x240.png=jquery-ui-dist/images/ui-icons_444444_256x240.png"
@@ -23,3 +22,10 @@ set(VANTORIA_WEB_LIBRARY_FILES
   "fonts/noto-sans-latin-700.woff2=@fontsource/noto-sans/files/noto-sans-latin-700-normal.woff2"
   "fonts/noto-sans-latin-ext-700.woff2=@fontsource/noto-sans/files/noto-sans-latin-ext-700-normal.woff2"
 )
+
+# The pages' utility classes: compiled at build time from every class name in
+# the pages and scripts by the Tailwind command line (tailwindcss in
+# package.json), served as one style sheet.
+set(VANTORIA_TAILWIND_CONFIG "${CMAKE_CURRENT_LIST_DIR}/../styles/tailwind.config.js")
+set(VANTORIA_TAILWIND_INPUT "${CMAKE_CURRENT_LIST_DIR}/../styles/tailwind.css")
+set(VANTORIA_COMPILED_STYLES "css/tailwind.css")

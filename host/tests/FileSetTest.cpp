@@ -13,7 +13,7 @@ class FileSetServing : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char *path : {"index.html", "game.html", "config.js", "js/tailwindcss.txt", "notes.txt",
+        for (const char *path : {"index.html", "game.html", "config.js", "css/tailwind.css", "notes.txt",
                                  "info_pages/index.html", "info_pages/my_recodes.html", "charts/full_chart.html"})
             write(QString::fromLatin1(path), QByteArray("content of ") + path);
     }
@@ -52,18 +52,18 @@ TEST_F(FileSetServing, UnknownPathsFallBackInOrder)
     }
 }
 
-TEST_F(FileSetServing, ContentTypesFollowTheExtensionAndScriptsUnderJsMayEndInTxt)
+TEST_F(FileSetServing, ContentTypesFollowTheExtension)
 {
     const std::vector<std::pair<const char *, const char *>> cases = {
         {"index.html", "text/html"},     {"game.css", "text/css"},          {"config.js", "text/javascript"},
-        {"js/tailwindcss.txt", "text/javascript"}, {"notes.txt", "text/plain"}, {"assests/sounds/win.mp3", "audio/mpeg"},
+        {"css/tailwind.css", "text/css"}, {"notes.txt", "text/plain"}, {"js/notes.txt", "text/plain"}, {"assests/sounds/win.mp3", "audio/mpeg"},
         {"fonts/digital-7.ttf", "font/ttf"}, {"assests/login_bg/matkabg.webp", "image/webp"},
         {"assests/login_bg/logo18+.svg", "image/svg+xml"}, {"assests/login_bg/zelmira-logo.PNG", "image/png"},
         {"data.bin", "application/octet-stream"},
     };
     for (const auto &[path, type] : cases)
         EXPECT_EQ(FileSet::contentTypeFor(QString::fromLatin1(path)), QByteArray(type)) << path;
-    EXPECT_EQ(set.resolve(QStringLiteral("/js/tailwindcss.txt")).contentType, "text/javascript");
+    EXPECT_EQ(set.resolve(QStringLiteral("/css/tailwind.css")).contentType, "text/css");
 }
 
 TEST_F(FileSetServing, ConfigScriptCarriesTheInstallationOverrides)

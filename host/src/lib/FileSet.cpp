@@ -55,11 +55,6 @@ FileSet::File FileSet::resolve(const QString &urlPath) const
 
 QByteArray FileSet::contentTypeFor(const QString &path)
 {
-    // The Tailwind build is stored under js/ as a .txt file and loaded by a
-    // script element: it must be served as a script.
-    if (path.startsWith(QLatin1String("js/")) && path.endsWith(QLatin1String(".txt")))
-        return QByteArrayLiteral("text/javascript");
-
     static const QHash<QString, QByteArray> byExtension = {
         {QStringLiteral("html"), "text/html"},
         {QStringLiteral("htm"), "text/html"},

@@ -1,6 +1,12 @@
-// Colour theme of the game screen: names the page's utility classes use,
-// added to the in-browser Tailwind build before it scans the page.
-tailwind.config = {
+// The pages' utility classes, compiled at build time into the file set's
+// css/tailwind.css from every class name written in the pages and scripts
+// (written whole, never assembled from pieces), with the game screen's
+// colour theme.
+module.exports = {
+    content: {
+        relative: true,
+        files: ['../src/**/*.html', '../src/**/*.js'],
+    },
     theme: {
         extend: {
             colors: {
@@ -28,8 +34,8 @@ tailwind.config = {
         },
     },
     plugins: [
-        function (api) {
-            api.addComponents({
+        function ({ addComponents }) {
+            addComponents({
                 ".scrollbar-hide": {
                     "-ms-overflow-style": "none",
                     "scrollbar-width": "none",

@@ -9,6 +9,11 @@ using Type = SocketPacket::Type;
 
 // Longest acknowledgement id kept exact by a JavaScript number.
 constexpr std::size_t kMaxAckDigits = 15;
+// Packet data is refused when a value sits inside more than this many
+// arrays and objects (the event's own array counts): what fills in, writes
+// out or copies the data walks it recursively, and a message of a megabyte
+// could otherwise nest deep enough to overflow a thread's stack.
+constexpr int kMaxDataDepth = 32;
 // Event names the Socket.IO server keeps for itself.
 constexpr std::string_view kReservedEvents[] = {"connect",    "connect_error",  "disconnect",
                                                 "disconnecting", "newListener", "removeListener"};
@@ -130,8 +135,15 @@ std::optional<Header> parse_header(std::string_view text) {
     if (!packet.ack_id) return std::nullopt;
   }
   if (!text.empty()) {
-    packet.data = SocketData::parse(text, nullptr, false);
-    if (packet.data.is_discarded()) return std::nullopt;
+    bool too_deep = false;
+    packet.data = SocketData::parse(
+        text,
+        [&too_deep](int depth, SocketData::parse_event_t, SocketData&) {
+          too_deep = too_deep || depth > kMaxDataDepth;  // depth: the containers around the value
+          return !too_deep;
+        },
+        false);
+    if (too_deep || packet.data.is_discarded()) return std::nullopt;
   }
   if (!data_fits(packet.type, packet.data)) return std::nullopt;
   return header;

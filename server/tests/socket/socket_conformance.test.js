@@ -124,6 +124,23 @@ for (const [name, start] of protocolServers('socket.io')) {
       await closedWithin(stray, 400);
     });
 
+    // Beyond the protocol: our decoder takes no value inside more than 32
+    // arrays or objects (a megabyte of "[" would otherwise overflow a
+    // thread's stack wherever the data is walked); Node's takes any depth.
+    test('an argument nested 32 deep comes back; deeper closes the session', { skip: !name.startsWith('vantoria') }, async () => {
+      const nested = depth => '['.repeat(depth) + ']'.repeat(depth);  // inside the event's own array
+      const connection = await joinedSession();
+      connection.send(`42["message",${nested(32)}]`);
+      assert.deepEqual(await connection.packets(1), [`42["message-back",${nested(32)}]`]);
+      connection.send(`42["message",${nested(33)}]`);
+      await closedWithin(connection, 400);
+      for (const packet of [`42["message",${nested(20000)}]`, `451-["message",${nested(20000)}]`]) {
+        const deep = await joinedSession();
+        deep.send(packet);
+        await closedWithin(deep, 400);
+      }
+    });
+
     test('a client that joins no namespace is closed after the connect timeout', async () => {
       const engine = new Socket(socketUrl, { path: "/socket.io", transports: ["websocket"] });  // answers pings, never joins
       await next(engine, 'open');

@@ -1,0 +1,71 @@
+'use strict';
+// Start-up of the terminal against the bare engine (the smallest web view
+// that loads a one-line page from a custom scheme), alternating in one run
+// so that both see the same machine. Both run with the DevTools port the
+// figures are read through. Prints medians of the warm starts, by phase,
+// from the spawn of the process:
+//   navigation  the engine starts loading the start page
+//   response    the first bytes of the start page arrive
+//   DCL         the start page's DOMContentLoaded has run
+//   paint       the first paint of the start page
+//   node tests/bench/startup-bench.js [rounds]
+const path = require('node:path');
+const { startHost, makeUserHome, waitForPage, DIST_DIR } = require('../lib/host');
+const { median } = require('../lib/measure');
+
+const ROUNDS = Number(process.argv[2] || 8);
+const BARE_ENGINE = process.env.VANTORIA_BARE_ENGINE || path.join(__dirname, '../../build/tests/vantoria-bare-engine');
+const SIDES = {
+    terminal: path.join(DIST_DIR, 'vantoria'),
+    'bare engine': BARE_ENGINE,
+};
+const PHASES = ['navigation', 'response', 'DCL', 'paint'];
+
+async function measureStart(executable, user) {
+    const host = await startHost({ executable, user });
+    try {
+        await waitForPage(host.page);
+        const page = await host.page.evaluate(() => new Promise(resolve => {
+            const read = () => {
+                const navigation = performance.getEntriesByType('navigation')[0];
+                const paint = performance.getEntriesByType('paint').find(entry => entry.name === 'first-paint');
+                if (!paint) return requestAnimationFrame(read);
+                resolve({ origin: performance.timeOrigin, response: navigation.responseStart,
+                    dcl: navigation.domContentLoadedEventEnd, paint: paint.startTime });
+            };
+            read();
+        }));
+        const since = at => page.origin + at - host.spawnedAt;
+        return { navigation: page.origin - host.spawnedAt, response: since(page.response), DCL: since(page.dcl),
+            paint: since(page.paint) };
+    } finally {
+        await host.stop();
+    }
+}
+
+async function main() {
+    const user = makeUserHome('vantoria-startup-');
+    const runs = Object.fromEntries(Object.keys(SIDES).map(side => [side, []]));
+    for (let round = 0; round <= ROUNDS; round++) {
+        // Alternate which side goes first; the first round warms the caches.
+        const order = round % 2 ? Object.keys(SIDES).reverse() : Object.keys(SIDES);
+        for (const side of order) {
+            const figures = await measureStart(SIDES[side], user);
+            if (round > 0) runs[side].push(figures);
+        }
+    }
+    console.log(`start-up from spawn, medians of ${ROUNDS} warm starts each, alternating (ms)`);
+    console.log(`  ${''.padEnd(12)}${PHASES.map(phase => phase.padStart(12)).join('')}`);
+    const medians = {};
+    for (const side of Object.keys(SIDES)) {
+        medians[side] = Object.fromEntries(PHASES.map(phase => [phase, median(runs[side].map(run => run[phase]))]));
+        console.log(`  ${side.padEnd(12)}${PHASES.map(phase => medians[side][phase].toFixed(0).padStart(12)).join('')}`);
+    }
+    const ratio = phase => (medians.terminal[phase] / medians['bare engine'][phase]).toFixed(2);
+    console.log(`  ${'ratio'.padEnd(12)}${PHASES.map(phase => ratio(phase).padStart(12)).join('')}`);
+}
+
+main().catch(error => {
+    console.error(error);
+    process.exit(1);
+});

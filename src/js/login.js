@@ -56,15 +56,19 @@ function set_login_busy(busy) {
     $("#login_btn").css("display", busy ? "none" : "");
 }
 
-function store_login(data, password) {
+// verifier: the screen-lock verifier of the password, being derived.
+function store_login(data, verifier) {
     var entries = login_storage_entries(data);
     Object.keys(entries).forEach(function (key) { localStorage.setItem(key, entries[key]); });
-    return sl_pin_set(password);
+    return verifier.then(sl_pin_store);
 }
 
 function login() {
     set_login_busy(true);
     var password = $("#password").val();
+    // The screen-lock verifier takes as long as the server's check of the
+    // password: both run at once, and the verifier is kept only on success.
+    var verifier = sl_pin_verifier(password);
     api_request({
         method: "POST",
         url: API_BASE_URL + LOGIN_PATH,
@@ -76,7 +80,7 @@ function login() {
             return;
         }
         SnackBar({ message: (reply.message || "") + " Redirecting to game...", status: "success", position: "tr" });
-        store_login(reply.data || {}, password).then(function () {
+        store_login(reply.data || {}, verifier).then(function () {
             window.location = "game.html";
         }, function (error) {
             console.error("screen-lock verifier not stored:", error);

@@ -20,12 +20,22 @@ function sl_pin_digest(pin, salt, iterations) {
         .then(sl_pin_base64);
 }
 
-// Sets the verifier from a PIN, with a new random salt; resolves once stored.
-function sl_pin_set(pin) {
+// The verifier of a PIN, with a new random salt, in its text form. Slow by
+// design: the login starts it beside its request to the server.
+function sl_pin_verifier(pin) {
     var salt = crypto.getRandomValues(new Uint8Array(16));
     return sl_pin_digest(pin, salt, SL_PIN_ITERATIONS).then(function (digest) {
-        localStorage.setItem("sl_pin", ["pbkdf2-sha256", SL_PIN_ITERATIONS, sl_pin_base64(salt), digest].join("$"));
+        return ["pbkdf2-sha256", SL_PIN_ITERATIONS, sl_pin_base64(salt), digest].join("$");
     });
+}
+
+function sl_pin_store(verifier) {
+    localStorage.setItem("sl_pin", verifier);
+}
+
+// Sets the verifier from a PIN; resolves once stored.
+function sl_pin_set(pin) {
+    return sl_pin_verifier(pin).then(sl_pin_store);
 }
 
 // Resolves true exactly when the text matches the stored verifier; false

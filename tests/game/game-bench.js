@@ -1,6 +1,7 @@
 'use strict';
 // Measures the game screen and prints the figures (medians over the runs):
-// from the login click to the first tick after the start-up cover, the page
+// from the login click to the game page's DOMContentLoaded and to the
+// first tick after the start-up cover, the page
 // time of one loop tick with 40 draws listed, and the memory (PSS) of the
 // host's process tree with the game screen open.
 //   node tests/game/game-bench.js [runs]
@@ -35,6 +36,8 @@ async function measureRun(server) {
         await page.click('#login_btn');
         await waitForPage(page, 'app://localhost/game.html');
         const firstTickAt = await waitFor(() => page.evaluate(() => window.firstTickAt), { what: 'the first tick', timeoutMs: 30000 });
+        const loadedAt = await page.evaluate(() =>
+            performance.timeOrigin + performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd);
 
         // Ticks as the loop runs them, timed inside the page.
         const tickMs = await page.evaluate(() => new Promise(resolve => {
@@ -48,7 +51,7 @@ async function measureRun(server) {
             }, 1000);
         }));
         const listed = await page.evaluate(() => $('.game_time_select_element').length);
-        return { loginToTickMs: firstTickAt - clickedAt, tickMs: median(tickMs), listed, pss: pssKiB(processTree(host.child.pid)) };
+        return { loginToLoadedMs: loadedAt - clickedAt, loginToTickMs: firstTickAt - clickedAt, tickMs: median(tickMs), listed, pss: pssKiB(processTree(host.child.pid)) };
     } finally {
         await host.stop();
     }
@@ -67,6 +70,7 @@ async function main() {
         const runs = [];
         for (let run = 0; run < RUNS; run++) runs.push(await measureRun(server));
         console.log(`draws listed: ${runs[0].listed}`);
+        console.log(`login click to the game page's DOMContentLoaded: ${Math.round(median(runs.map(r => r.loginToLoadedMs)))} ms (median of ${RUNS})`);
         console.log(`login click to first tick after the cover: ${Math.round(median(runs.map(r => r.loginToTickMs)))} ms (median of ${RUNS})`);
         console.log(`one loop tick in the page: ${median(runs.map(r => r.tickMs)).toFixed(3)} ms (median)`);
         console.log(`process tree memory (PSS) with the game screen open: ${Math.round(median(runs.map(r => r.pss)) / 1024)} MiB`);

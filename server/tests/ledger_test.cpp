@@ -76,6 +76,22 @@ TEST_F(LedgerTest, BalancesAlwaysEqualTheirLedgerEntries) {
   expect_ledger_matches_balances();
 }
 
+// SQLite moves the write-ahead log into the database every thousand pages,
+// but cannot while a statement of the connection is still open at a commit:
+// the log then grows for as long as tickets are placed and claimed.
+TEST_F(LedgerTest, TheWriteAheadLogIsReusedWhileTicketsArePlacedAndClaimed) {
+  constexpr int kTickets = 1500;
+  constexpr std::uintmax_t kBound = 8 << 20;  // twice the checkpoint's thousand pages, and more
+  const auto log_size = [this] { return std::filesystem::file_size(path_.string() + "-wal"); };
+  std::vector<std::int64_t> tickets;
+  for (int i = 0; i < kTickets; ++i) tickets.push_back(store_->tickets.place(counter_, placement(10, {{"1", 10}}), now_));
+  EXPECT_LT(log_size(), kBound) << "after placing";
+  store_->markets.declare_result(draw_, now_.date, *make_draw_result("128", std::string("370")), now_);
+  for (const auto ticket : tickets) ASSERT_TRUE(store_->tickets.claim(counter_.id, ticket, now_).settled);
+  EXPECT_LT(log_size(), kBound) << "after claiming";
+  expect_ledger_matches_balances();
+}
+
 TEST_F(LedgerTest, RefusedMovementsChangeNothing) {
   EXPECT_THROW(store_->tickets.place(counter_, placement(2000'00, {{"5", 2000'00}}), now_), Refusal);
   const auto user_id = store_->accounts.add_mobile_user(counter_.id, "rider", "Rider", "not-a-hash", now_);

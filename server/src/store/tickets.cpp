@@ -71,10 +71,15 @@ std::int64_t Tickets::place(const Counter& counter, const Placement& placement, 
                        amount_text(expected) + ")");
 
   Transaction transaction(db_);
-  auto rate = db_.prepare("SELECT commission_rate_bp FROM counters WHERE id = ?1");
-  rate.bind(counter.id);
-  rate.next_row();
-  const Paise commission = placement.amount * rate.integer(0) / 10'000;
+  // Each read is done with before the commit: a statement still open then
+  // keeps SQLite from ever moving its write-ahead log into the database.
+  const auto rate_bp = [&] {
+    auto rate = db_.prepare("SELECT commission_rate_bp FROM counters WHERE id = ?1");
+    rate.bind(counter.id);
+    rate.next_row();
+    return rate.integer(0);
+  }();
+  const Paise commission = placement.amount * rate_bp / 10'000;
   const auto ticket_id = unused_ticket_id();
   const auto reference = "Ticket " + std::to_string(ticket_id);
   if (player) ledger_.post(Account::MobileUserBalance, player->id, -placement.amount, "bet", reference, now);
@@ -96,15 +101,25 @@ std::int64_t Tickets::place(const Counter& counter, const Placement& placement, 
 }
 
 ClaimOutcome Tickets::claim(std::int64_t counter_id, std::int64_t ticket_id, const LocalTime& now) {
-  // The mobile user who staked, while that user still exists.
-  auto ticket = db_.prepare(
-      "SELECT t.place, t.claimed_date, m.id FROM tickets t LEFT JOIN mobile_users m "
-      "ON m.id = t.mobile_user_id AND m.deleted_at IS NULL WHERE t.id = ?1 AND t.counter_id = ?2");
-  ticket.bind(ticket_id, counter_id);
-  if (!ticket.next_row()) return {false, 0, "Ticket not found"};
-  if (!ticket.is_null(1)) return {false, 0, "This ticket has already been claimed"};
-  const auto bets = bets_from_json(ticket.text(0));
-  const std::int64_t player_id = ticket.is_null(2) ? 0 : ticket.integer(2);  // 0: the counter's own
+  // The ticket is read in a scope of its own, done with before the commit
+  // (see place). The mobile user who staked, while that user still exists.
+  struct Stake {
+    BetsMap bets;
+    bool claimed = false;
+    std::int64_t player_id = 0;  // 0: the counter's own
+  };
+  const auto stake = [&]() -> std::optional<Stake> {
+    auto ticket = db_.prepare(
+        "SELECT t.place, t.claimed_date, m.id FROM tickets t LEFT JOIN mobile_users m "
+        "ON m.id = t.mobile_user_id AND m.deleted_at IS NULL WHERE t.id = ?1 AND t.counter_id = ?2");
+    ticket.bind(ticket_id, counter_id);
+    if (!ticket.next_row()) return std::nullopt;
+    return Stake{bets_from_json(ticket.text(0)), !ticket.is_null(1), ticket.is_null(2) ? 0 : ticket.integer(2)};
+  }();
+  if (!stake) return {false, 0, "Ticket not found"};
+  if (stake->claimed) return {false, 0, "This ticket has already been claimed"};
+  const auto& bets = stake->bets;
+  const std::int64_t player_id = stake->player_id;
 
   Paise win_amount = 0;
   auto draws = db_.prepare("SELECT game_id, round_date FROM ticket_draws WHERE ticket_id = ?1");

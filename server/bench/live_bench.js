@@ -3,12 +3,8 @@
 // memory per connection and the time from the emit until old_result has
 // reached the last counter (median of several rounds). Measures only.
 // Run through live_bench.sh (raises the descriptor limit).
-const { spawn } = require('node:child_process');
-const fs = require('node:fs');
-const os = require('node:os');
-const path = require('node:path');
-const readline = require('node:readline');
 const WebSocket = require('ws');
+const { rssKiB, startOurs, startAnchor } = require('./live_servers');
 
 const option = (name, fallback) => {
   const at = process.argv.indexOf(name);
@@ -17,27 +13,7 @@ const option = (name, fallback) => {
 const CLIENTS = option('--clients', 10000);
 const ROUNDS = option('--rounds', 7);
 const SOURCE_ADDRESSES = 4;  // 127.0.0.1-4: plenty of ephemeral ports
-const TOKEN = 'bench-admin-token';
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function rssKiB(pid) {
-  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
-  return Number(/VmRSS:\s+(\d+)/.exec(status)[1]);
-}
-
-function launch(command, args) {
-  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    child.once('exit', (code) => reject(new Error(`${command} exited with ${code}`)));
-    readline.createInterface({ input: child.stdout }).once('line', (line) => resolve({ child, url: line.split(' ')[1] }));
-  });
-}
-
-async function post(url, body) {
-  const reply = await fetch(url, { method: 'POST', headers: { Authorization: `Bearer ${TOKEN}` }, body: JSON.stringify(body) });
-  if (reply.status !== 200) throw new Error(`${url}: ${reply.status}`);
-  return (await reply.json()).data;
-}
 
 // A minimal counter: joins the namespace, registers, answers pings and
 // notes when old_result arrives.
@@ -61,8 +37,8 @@ function counter(url, index, stats) {
   });
 }
 
-async function measure(label, server, trigger) {
-  const pid = server.child.pid;
+async function measure(server) {
+  const { label, pid } = server;
   await sleep(500);
   const before = rssKiB(pid);
   const stats = { received: 0, done: () => {} };
@@ -82,7 +58,7 @@ async function measure(label, server, trigger) {
       setTimeout(() => reject(new Error(`${label}: broadcast did not reach every client`)), 30000);
     });
     const start = performance.now();
-    await trigger(round);
+    await server.announce(round);
     times.push((await reached) - start);
     await sleep(300);
   }
@@ -91,41 +67,16 @@ async function measure(label, server, trigger) {
   return { label, perConnection, median: times[Math.floor(times.length / 2)] };
 }
 
-async function ours() {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-live-bench-'));
-  fs.writeFileSync(path.join(folder, 'token'), TOKEN);
-  const server = await launch(process.env.VANTORIA_OPERATOR, ['serve', '--listen', '127.0.0.1:0',
-    '--db', path.join(folder, 'operator.db'), '--admin-token-file', path.join(folder, 'token'),
-    // One I/O thread like the anchor's one event loop, leaving the other core
-    // to the clients that take the measurements.
-    '--threads', '1', '--live-sessions', '100000', '--live-sessions-per-address', '100000',
-    '--connections', '100000', '--connections-per-address', '100000']);
-  try {
-    const market = await post(`${server.url}/admin/markets`, { name: 'Bench', bet_lock_time: 1 });
-    const draws = [];
-    for (let i = 0; i < ROUNDS; i += 1)
-      draws.push(await post(`${server.url}/admin/games`,
-        { market_id: market.market_id, start_offset_seconds: -2 * i - 2, end_offset_seconds: -2 * i - 1 }));
-    return await measure('vantoria-operator', server,
-      (round) => post(`${server.url}/admin/results`, { game_id: draws[round].game_id, triple: '370' }));
-  } finally {
-    server.child.kill('SIGTERM');
-    fs.rmSync(folder, { recursive: true, force: true });
-  }
-}
-
-async function anchor() {
-  const server = await launch(process.execPath, [path.join(__dirname, 'live_anchor.js')]);
-  try {
-    return await measure('node socket.io@4', server, () => post(`${server.url}/emit`, {}));
-  } finally {
-    server.child.kill('SIGTERM');
-  }
-}
-
 (async () => {
-  if (!process.env.VANTORIA_OPERATOR) throw new Error('VANTORIA_OPERATOR must name the server binary');
-  const results = [await ours(), await anchor()];
+  const results = [];
+  for (const start of [() => startOurs(ROUNDS), startAnchor]) {
+    const server = await start();
+    try {
+      results.push(await measure(server));
+    } finally {
+      await server.stop();
+    }
+  }
   console.log(`${CLIENTS} WebSocket counters, ${ROUNDS} broadcast rounds`);
   for (const r of results)
     console.log(`${r.label.padEnd(20)} memory/connection ${(r.perConnection / 1024).toFixed(1).padStart(6)} KiB   `

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "command_option.hpp"
+#include "json_post.hpp"
 #include "operator_server.hpp"
 
 namespace asio = boost::asio;
@@ -30,17 +32,6 @@ struct Figures {
   std::uint64_t refused = 0;
   std::vector<double> latencies_ms;
 };
-
-http::request<http::string_body> post(const std::string& path, const nlohmann::json& body, const std::string& token) {
-  http::request<http::string_body> request{http::verb::post, path, 11};
-  request.set(http::field::host, "127.0.0.1");
-  request.set(http::field::content_type, "application/json");
-  request.set(http::field::authorization, "Bearer " + token);
-  request.keep_alive(true);
-  request.body() = body.dump();
-  request.prepare_payload();
-  return request;
-}
 
 nlohmann::json call(const asio::ip::tcp::endpoint& server, const http::request<http::string_body>& request) {
   asio::io_context io;
@@ -95,17 +86,11 @@ void measure(const char* what, const char* unit, const asio::ip::tcp::endpoint& 
             << percentile(0.99) << " ms; refused " << all.refused << std::endl;
 }
 
-int option(int argc, char** argv, const std::string& name, int fallback) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (argv[i] == name) return std::max(1, std::stoi(argv[i + 1]));
-  return fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int seconds = option(argc, argv, "--seconds", 5);
-  const int connections = option(argc, argv, "--connections", 32);
+  const int seconds = command_option(argc, argv, "--seconds", 5);
+  const int connections = command_option(argc, argv, "--connections", 32);
   const auto folder = std::filesystem::temp_directory_path() / ("vantoria-bench-" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(folder);
   {
@@ -117,27 +102,26 @@ int main(int argc, char** argv) {
     const auto endpoint = server.endpoint();
 
     const auto admin = [&](const std::string& path, const nlohmann::json& body) {
-      return call(endpoint, post(path, body, kAdminToken)).at("data");
+      return call(endpoint, json_post(path, body, kAdminToken)).at("data");
     };
     admin("/admin/counters", {{"username", "bench"}, {"name", "Bench"}, {"password", "bench pass"}, {"balance", 9'000'000}});
     const auto market = admin("/admin/markets", {{"name", "Bench Market"}, {"bet_lock_time", 0}}).at("market_id");
     const auto draw = admin("/admin/games", {{"market_id", market}, {"round_start", "00:00:00"}, {"round_end", "23:59:59"}})
                           .at("game_id");
-    const auto token = call(endpoint, post("/api/counters/login", {{"username", "bench"}, {"password", "bench pass"}}, ""))
-                           .at("data")
-                           .at("token")
-                           .get<std::string>();
+    const auto login = json_post("/api/counters/login", {{"username", "bench"}, {"password", "bench pass"}}, "");
+    const auto token = call(endpoint, login).at("data").at("token").get<std::string>();
 
     std::cout << "vantoria-operator on " << server.url() << ", " << std::thread::hardware_concurrency()
               << " cores shared by server and load" << std::endl;
-    measure("get_balance", "requests/s", endpoint, post("/api/counters/get_balance", {{"user_id", "1"}}, token),
+    measure("get_balance", "requests/s", endpoint, json_post("/api/counters/get_balance", {{"user_id", "1"}}, token),
             connections, seconds);
     const nlohmann::json ticket{{"username", "bench"},
                                 {"market_id", std::to_string(market.get<int>())},
                                 {"game_ids", {draw}},
                                 {"amount", "30"},
                                 {"place", {{"5", 10}, {"128", 10}, {"37", 10}}}};
-    measure("bidPlaced", "tickets/s", endpoint, post("/api/counters/bidPlaced/", ticket, token), connections, seconds);
+    measure("bidPlaced", "tickets/s", endpoint, json_post("/api/counters/bidPlaced/", ticket, token), connections,
+            seconds);
   }
   std::filesystem::remove_all(folder);
 }

@@ -22,6 +22,10 @@ const Frame kNoopFrame = make_frame(std::string(1, engine_packet::kNoop));
 constexpr std::string_view kProbe = "probe";
 const std::string kProbeQuestion = engine_packet::kPing + std::string(kProbe);
 const Frame kProbeAnswerFrame = make_frame(engine_packet::kPong + std::string(kProbe));
+// Clients speak rarely, and little (a pong, a counter's name): a waiting
+// read asks for this much room only, not the 1.5 KiB Beast would give every
+// idle session; the rest of a longer message is read once it has begun.
+constexpr std::size_t kWaitingReadBytes = 64;
 
 }  // namespace
 
@@ -171,13 +175,20 @@ void LiveSession::serve_websocket(WebSocket&& websocket, std::shared_ptr<void> c
 }
 
 void LiveSession::read_next() {
-  websocket_->async_read(read_buffer_, asio::bind_executor(strand_, [self = shared_from_this()](
-                                                                       const boost::system::error_code& error,
-                                                                       std::size_t) { self->on_read(error); }));
+  // A limit of 0 lets Beast size the read to what remains of the message.
+  const auto limit = websocket_->is_message_done() ? kWaitingReadBytes : 0;
+  websocket_->async_read_some(read_buffer_, limit,
+                              asio::bind_executor(strand_, [self = shared_from_this()](
+                                                               const boost::system::error_code& error,
+                                                               std::size_t) { self->on_read(error); }));
 }
 
 void LiveSession::on_read(const boost::system::error_code& error) {
   if (state_ == State::Closed) return;
+  if (!error && !websocket_->is_message_done()) {
+    read_next();
+    return;
+  }
   const auto data = read_buffer_.cdata();
   const std::string_view packet(static_cast<const char*>(data.data()), data.size());
   bool accepted = !error;
@@ -188,7 +199,7 @@ void LiveSession::on_read(const boost::system::error_code& error) {
     close();
     return;
   }
-  // Clients speak rarely: an idle session keeps no read buffer.
+  // An idle session keeps no more than its waiting read's few bytes.
   read_buffer_.consume(read_buffer_.size());
   read_buffer_.shrink_to_fit();
   if (state_ != State::Closed) read_next();

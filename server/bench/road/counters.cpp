@@ -1,0 +1,56 @@
+#include "road/counters.hpp"
+
+#include <memory>
+#include <stdexcept>
+
+#include "road/json_connection.hpp"
+#include "road/run_to_end.hpp"
+
+namespace asio = boost::asio;
+
+namespace {
+
+constexpr const char* kPassword = "road bench password";
+constexpr std::size_t kOpenedAtOnce = 8;
+
+void check(const Answer& answer, const std::string& what) {
+  if (!answer.succeeded())
+    throw std::runtime_error(what + ": " + std::to_string(answer.status) + " " + answer.message());
+}
+
+// Opens counters first, first + step, ... of the list.
+asio::awaitable<void> open_some(JsonConnection& admin, JsonConnection& login, std::vector<Counter>& counters,
+                                std::size_t first, std::size_t step) {
+  for (std::size_t i = first; i < counters.size(); i += step) {
+    auto& counter = counters[i];
+    counter.username = "road" + std::to_string(i + 1);
+    const nlohmann::json new_counter{{"username", counter.username},
+                                     {"name", "Road Counter " + std::to_string(i + 1)},
+                                     {"password", kPassword},
+                                     {"balance", 10'000'000}};
+    const auto created = co_await admin.post("/admin/counters", new_counter);
+    check(created, "creating " + counter.username);
+    counter.id = created.data().at("id");
+    const nlohmann::json credentials{{"username", counter.username}, {"password", kPassword}};
+    const auto session = co_await login.post("/api/counters/login", credentials);
+    check(session, "logging " + counter.username + " in");
+    counter.token = session.data().at("token");
+  }
+}
+
+}  // namespace
+
+std::vector<Counter> open_counters(asio::io_context& io, const asio::ip::tcp::endpoint& server,
+                                   const std::string& admin_token, std::size_t count) {
+  std::vector<Counter> counters(count);
+  std::vector<std::unique_ptr<JsonConnection>> connections;
+  std::vector<asio::awaitable<void>> openers;
+  for (std::size_t first = 0; first < kOpenedAtOnce; ++first) {
+    auto* admin =
+        connections.emplace_back(std::make_unique<JsonConnection>(io.get_executor(), server, admin_token)).get();
+    auto* login = connections.emplace_back(std::make_unique<JsonConnection>(io.get_executor(), server)).get();
+    openers.push_back(open_some(*admin, *login, counters, first, kOpenedAtOnce));
+  }
+  run_all(io, std::move(openers));
+  return counters;
+}

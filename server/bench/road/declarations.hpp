@@ -1,0 +1,14 @@
+// The operator during play: declares the draws still open one after
+// another at even intervals, the open half first and the close half two
+// seconds later, and lets the terminals claim on each once it is complete.
+// Ends before play does.
+#pragma once
+#include "road/awaitable.hpp"  // first: see there
+
+#include <chrono>
+
+#include "road/json_connection.hpp"
+#include "road/play.hpp"
+
+boost::asio::awaitable<void> declare_during_play(JsonConnection& admin, Play& play,
+                                                 std::chrono::steady_clock::time_point started);

@@ -1,0 +1,23 @@
+// Response times by kind of request, and their table.
+#pragma once
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class Latencies {
+ public:
+  // The kinds, in the order the table lists them.
+  explicit Latencies(std::initializer_list<std::string_view> kinds);
+  void add(std::string_view kind, double milliseconds);
+  std::size_t total() const;  // of every kind
+
+  // One row per kind: how many, per second over `seconds`, median, p99 and
+  // the slowest.
+  void print(std::ostream& out, double seconds) const;
+
+ private:
+  std::vector<std::pair<std::string, std::vector<double>>> kinds_;
+};

@@ -1,0 +1,136 @@
+// The whole road under load: counters (200 by default), each created through
+// the admin interface and logged in, sell tickets of 10 to 100 bet numbers
+// on one to three draws, claim them as their draws are declared, and ask for
+// their balance, their ticket list and the draw list in between, each on a
+// keep-alive connection of its own, against the real server binary on
+// loopback for a bounded time. Prints the figures and how busy the server
+// and this client were; asserts nothing.
+//
+//   build/server/bench/vantoria_road_bench [--counters N] [--seconds S]
+//
+// VANTORIA_OPERATOR names another server binary than the build's own.
+#include <stdlib.h>
+
+#include <boost/asio/io_context.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "command_option.hpp"
+#include "road/counters.hpp"
+#include "road/declarations.hpp"
+#include "road/play_report.hpp"
+#include "road/run_to_end.hpp"
+#include "road/server_process.hpp"
+#include "road/terminal.hpp"
+#include "road/time_spent.hpp"
+
+namespace asio = boost::asio;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::size_t kDeclaredBeforePlay = 3;
+constexpr std::size_t kDeclaredDuringPlay = 3;
+
+// Draws lie minutes around "now" and must stay within the server's today:
+// the server reads times in a zone where it is about noon.
+std::string zone_where_it_is_about_noon() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  const int hours_ahead = 12 - utc.tm_hour;
+  if (hours_ahead == 0) return "Etc/GMT";
+  // Etc/ zones count westwards.
+  return hours_ahead > 0 ? "Etc/GMT-" + std::to_string(hours_ahead) : "Etc/GMT+" + std::to_string(-hours_ahead);
+}
+
+std::string random_token(std::mt19937_64& random) {
+  char text[49];
+  for (int i = 0; i < 3; ++i) std::snprintf(text + 16 * i, 17, "%016llx", static_cast<unsigned long long>(random()));
+  return text;
+}
+
+std::uintmax_t megabytes(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  return error ? 0 : size / 1'000'000;
+}
+
+void bench(const std::filesystem::path& binary, const std::filesystem::path& folder, int counter_count, int seconds) {
+  std::mt19937_64 random(std::random_device{}());
+  const auto admin_token = random_token(random);
+  const auto zone = zone_where_it_is_about_noon();
+  ServerProcess server(binary, folder, admin_token, zone);
+  std::printf("vantoria-operator %s (pid %d) on %s, time zone %s; %u cores shared by the server and this client\n",
+              binary.c_str(), static_cast<int>(server.pid()), server.url().c_str(), zone.c_str(),
+              std::thread::hardware_concurrency());
+
+  // Each phase has connections of its own: the server closes connections
+  // idle for a minute, and setting up takes longer than that.
+  asio::io_context io;
+  const auto market = [&] {
+    JsonConnection admin(io.get_executor(), server.endpoint(), admin_token);
+    return run_one(io, set_up_market(admin, kDeclaredBeforePlay, kDeclaredDuringPlay, random));
+  }();
+  std::printf("market: %zu draws open for betting, %zu declared before play, %zu during it (open half, close half "
+              "2 s later)\n",
+              market.draws.size(), kDeclaredBeforePlay, kDeclaredDuringPlay);
+  const auto opening = Clock::now();
+  const auto counters = open_counters(io, server.endpoint(), admin_token, static_cast<std::size_t>(counter_count));
+  const double opening_seconds = std::chrono::duration<double>(Clock::now() - opening).count();
+  std::printf("%d counters created and logged in in %.1f s (%.0f ms each: two password hashes on the server's "
+              "hashing thread)\n",
+              counter_count, opening_seconds, 1000 * opening_seconds / counter_count);
+  std::printf("play: %d terminals, one keep-alive connection each, the next request as soon as the last is "
+              "answered, for %d s\n\n",
+              counter_count, seconds);
+
+  const auto started = Clock::now();
+  Play play{market, market.declared_before_play, started, started + std::chrono::seconds(seconds), {}};
+  std::vector<std::unique_ptr<Terminal>> terminals;
+  std::vector<asio::awaitable<void>> work;
+  for (const auto& counter : counters) {
+    terminals.push_back(std::make_unique<Terminal>(counter, io.get_executor(), server.endpoint(), play, random()));
+    work.push_back(terminals.back()->run());
+  }
+  JsonConnection operator_connection(io.get_executor(), server.endpoint(), admin_token);
+  work.push_back(declare_during_play(operator_connection, play, started));
+  const auto spent = run_timed(io, std::move(work), server.pid(), started);
+
+  print_play(play.tally, spent.elapsed);
+  std::printf("\n");
+  print_time_spent(spent, play.tally.latencies.total(), play.tally.tickets);
+  std::printf("database after play: %ju MB, write-ahead log %ju MB\n", megabytes(server.database()),
+              megabytes(server.database().string() + "-wal"));
+  std::printf("server stopped with exit status %d\n", server.stop());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Line by line, so that the server's own lines on stderr fall in place.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const int counter_count = command_option(argc, argv, "--counters", 200);
+  const int seconds = command_option(argc, argv, "--seconds", 60);
+  const char* chosen = std::getenv("VANTORIA_OPERATOR");
+  const std::filesystem::path binary = chosen ? chosen : VANTORIA_OPERATOR_BINARY;
+  auto folder_template = (std::filesystem::temp_directory_path() / "vantoria-operator-road-XXXXXX").string();
+  if (!mkdtemp(folder_template.data())) {
+    std::cerr << "road bench: no folder for the database" << std::endl;
+    return 1;
+  }
+  const std::filesystem::path folder = folder_template;
+  int status = 0;
+  try {
+    bench(binary, folder, counter_count, seconds);
+  } catch (const std::exception& error) {
+    std::cerr << "road bench failed: " << error.what() << std::endl;
+    status = 1;
+  }
+  std::filesystem::remove_all(folder);
+  return status;
+}

@@ -1,0 +1,52 @@
+#include "road/road_market.hpp"
+
+#include <stdexcept>
+
+#include "road/every_bet_number.hpp"
+
+namespace asio = boost::asio;
+
+namespace {
+
+asio::awaitable<nlohmann::json> admin_call(JsonConnection& admin, std::string_view path, const nlohmann::json& body) {
+  const auto answer = co_await admin.post(path, body);
+  if (!answer.succeeded()) throw std::runtime_error(std::string(path) + ": " + answer.message());
+  co_return answer.data();
+}
+
+}  // namespace
+
+asio::awaitable<RoadMarket> set_up_market(JsonConnection& admin, std::size_t declared_before_play,
+                                          std::size_t declared_during_play, std::mt19937_64& random) {
+  RoadMarket market;
+  const auto clock = co_await admin.get("/admin/clock");
+  if (!clock.succeeded()) throw std::runtime_error("/admin/clock: " + clock.message());
+  market.today = clock.data().at("date");
+  const nlohmann::json new_market{{"name", "Road Market"}, {"bet_lock_time", 5}};
+  market.id = (co_await admin_call(admin, "/admin/markets", new_market)).at("market_id");
+  const auto& panes = every_pane();
+  std::uniform_int_distribution<std::size_t> pick(0, panes.size() - 1);
+  const auto draw_count = declared_before_play + declared_during_play;
+  for (std::size_t i = 0; i < draw_count; ++i) {
+    // Started ten minutes ago, ending one to two hours from now: open for
+    // betting all through the run.
+    const nlohmann::json new_draw{{"market_id", market.id},
+                                  {"start_offset_seconds", -600},
+                                  {"end_offset_seconds", 3600 + 600 * static_cast<int>(i)}};
+    PlannedDraw draw;
+    draw.game_id = (co_await admin_call(admin, "/admin/games", new_draw)).at("game_id");
+    draw.open_pane = panes[pick(random)];
+    draw.close_pane = panes[pick(random)];
+    draw.result = *vantoria::make_draw_result(draw.open_pane, draw.close_pane);
+    market.draws.push_back(draw);
+  }
+  for (std::size_t i = 0; i < declared_before_play; ++i) co_await declare_result(admin, market.draws[i], true);
+  market.declared_before_play = declared_before_play;
+  co_return market;
+}
+
+asio::awaitable<void> declare_result(JsonConnection& admin, const PlannedDraw& draw, bool whole) {
+  nlohmann::json body{{"game_id", draw.game_id}, {"triple", draw.open_pane}};
+  if (whole) body["triple2"] = draw.close_pane;
+  co_await admin_call(admin, "/admin/results", body);
+}

@@ -1,0 +1,33 @@
+// The real server binary, started on a free loopback port with a database
+// folder of its own and the admin interface on, and stopped with SIGTERM.
+#pragma once
+#include <sys/types.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <filesystem>
+#include <string>
+
+class ServerProcess {
+ public:
+  // Waits until the server says where it listens; throws when it does not.
+  ServerProcess(const std::filesystem::path& binary, const std::filesystem::path& folder,
+                const std::string& admin_token, const std::string& time_zone);
+  ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  const std::string& url() const { return url_; }
+  boost::asio::ip::tcp::endpoint endpoint() const { return endpoint_; }
+  std::filesystem::path database() const { return database_; }
+
+  // SIGTERM, then waits; the exit status (or 128 + signal).
+  int stop();
+
+ private:
+  pid_t pid_ = -1;
+  int stdout_ = -1;
+  std::string url_;
+  boost::asio::ip::tcp::endpoint endpoint_;
+  std::filesystem::path database_;
+};

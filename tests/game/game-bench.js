@@ -51,6 +51,8 @@ async function measureRun(server) {
             }, 1000);
         }));
         const listed = await page.evaluate(() => $('.game_time_select_element').length);
+        const navigatedAt = await page.evaluate(() => performance.timeOrigin);
+        console.log(`  click to navigation ${Math.round(navigatedAt - clickedAt)} ms, navigation to DCL ${Math.round(loadedAt - navigatedAt)} ms`);
         return { loginToLoadedMs: loadedAt - clickedAt, loginToTickMs: firstTickAt - clickedAt, tickMs: median(tickMs), listed, pss: pssKiB(processTree(host.child.pid)) };
     } finally {
         await host.stop();

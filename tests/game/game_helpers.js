@@ -63,11 +63,19 @@ async function waitForNotice(page, text) {
     });
 }
 
-// Closes the dialog and waits until it has gone (it gives the focus back
-// as it goes).
+// Closes the dialog and waits until it has gone and given the focus back:
+// sweetalert2 removes its container and 100 ms later focuses what had the
+// focus before, so typing right after the removal could lose keys to it.
 async function closeNotice(page) {
-    await page.evaluate(() => Swal.close());
-    await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the notice to close' });
+    await page.evaluate(() => new Promise(resolve => {
+        if (!document.querySelector('.swal2-container')) return resolve();
+        new MutationObserver((changes, observer) => {
+            if (document.querySelector('.swal2-container')) return;
+            observer.disconnect();
+            setTimeout(resolve, 100);  // after the dialog's own focus timer, set as it removed the container
+        }).observe(document.body, { childList: true });
+        Swal.close();
+    }));
 }
 
 // Records the name of every sound player the page creates in

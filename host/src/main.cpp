@@ -2,6 +2,7 @@
 #include "FileSetSchemeHandler.h"
 #include "HostApplication.h"
 #include "HostContext.h"
+#include "ViewRendering.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     // still turns them back on.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     FileSetSchemeHandler::registerScheme();
+    chooseViewRendering();
 
     QString error;
     std::optional<HostContext> context = HostContext::buildOnOwnThread(&error);

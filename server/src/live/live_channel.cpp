@@ -8,6 +8,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "http/request_target.hpp"
 #include "live/live_hub.hpp"
@@ -86,15 +87,29 @@ std::optional<EngineRefusal> check(const HttpRequest& request, const CorsPolicy&
   return std::nullopt;
 }
 
+// The connection's socket, moved out of the HTTP stream (its timers and its
+// executor) onto the I/O context alone.
+asio::ip::tcp::socket socket_of(asio::io_context& io, boost::beast::tcp_stream& stream,
+                                boost::system::error_code& error) {
+  asio::ip::tcp::socket socket(io);
+  const auto protocol = stream.socket().local_endpoint(error).protocol();
+  if (error) return socket;
+  const auto handle = stream.release_socket().release(error);
+  if (error) return socket;
+  socket.assign(protocol, handle, error);
+  if (error) ::close(handle);
+  return socket;
+}
+
 }  // namespace
 
 bool LiveChannel::serves(std::string_view target) const { return split_target(target).path == path_; }
 
-std::shared_ptr<LiveSession> LiveChannel::new_session(asio::any_io_executor strand, bool polling,
-                                                      boost::beast::tcp_stream& stream) {
+// Every session has a strand of its own.
+std::shared_ptr<LiveSession> LiveChannel::new_session(bool polling, boost::beast::tcp_stream& stream) {
   boost::system::error_code unknown;
   auto client = stream.socket().remote_endpoint(unknown).address().to_string();
-  return std::make_shared<LiveSession>(std::move(strand), new_connection_id(), std::move(client),
+  return std::make_shared<LiveSession>(asio::make_strand(io_), new_connection_id(), std::move(client),
                                        polling ? LiveSession::Transport::Polling : LiveSession::Transport::WebSocket,
                                        hub_, settings_, protocol_);
 }
@@ -120,7 +135,7 @@ asio::awaitable<HttpResponse> LiveChannel::respond(boost::beast::tcp_stream& str
 
 asio::awaitable<HttpResponse> LiveChannel::handshake(boost::beast::tcp_stream& stream, const HttpRequest& request) {
   if (request.method() != http::verb::get) co_return refusal(request, EngineRefusal::BadHandshakeMethod);
-  const auto session = new_session(asio::make_strand(io_), true, stream);
+  const auto session = new_session(true, stream);
   // Registered before the client can learn the id.
   if (!co_await hub_.add(session)) co_return refusal(request, EngineRefusal::TooManySessions);
   co_await asio::co_spawn(
@@ -175,8 +190,8 @@ asio::awaitable<void> LiveChannel::take_over(boost::beast::tcp_stream& stream, c
   if (!refused && upgrade) {
     session = co_await hub_.find(query.session_id);
     if (!session) refused = EngineRefusal::UnknownSession;
-  } else if (!refused) {  // a new session, on this connection's strand
-    session = new_session(stream.get_executor(), false, stream);
+  } else if (!refused) {
+    session = new_session(false, stream);
     if (!co_await hub_.add(session)) refused = EngineRefusal::TooManySessions;
   }
   boost::system::error_code error;
@@ -188,20 +203,21 @@ asio::awaitable<void> LiveChannel::take_over(boost::beast::tcp_stream& stream, c
     co_return;
   }
   stream.expires_never();  // the heartbeat watches the connection from now on
-  WebSocket websocket(std::move(stream));
+  auto socket = socket_of(io_, stream, error);
+  if (error) {
+    if (!upgrade) hub_.remove(session->id());
+    co_return;
+  }
+  WebSocket websocket(std::move(socket));
   co_await websocket.async_accept(request, asio::redirect_error(asio::use_awaitable, error));
   if (error) {
     if (!upgrade) hub_.remove(session->id());
     co_return;
   }
-  if (upgrade) {  // the session lives on its own strand
-    asio::post(session->strand(), [session, websocket = std::move(websocket),
-                                   connection = std::move(connection)]() mutable {
-      session->serve_websocket(std::move(websocket), std::move(connection));
-    });
-  } else {
-    session->serve_websocket(std::move(websocket), std::move(connection));
-  }
+  asio::post(session->strand(),
+             [session, websocket = std::move(websocket), connection = std::move(connection)]() mutable {
+               session->serve_websocket(std::move(websocket), std::move(connection));
+             });
 }
 
 }  // namespace vantoria

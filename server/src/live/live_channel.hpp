@@ -46,8 +46,7 @@ class LiveChannel {
   boost::asio::awaitable<HttpResponse> handshake(boost::beast::tcp_stream& stream, const HttpRequest& request);
   boost::asio::awaitable<HttpResponse> exchange(boost::beast::tcp_stream& stream, const HttpRequest& request,
                                                 const std::string& session_id);
-  std::shared_ptr<LiveSession> new_session(boost::asio::any_io_executor strand, bool polling,
-                                           boost::beast::tcp_stream& stream);
+  std::shared_ptr<LiveSession> new_session(bool polling, boost::beast::tcp_stream& stream);
 
   boost::asio::io_context& io_;
   const std::string path_;

@@ -29,7 +29,7 @@ constexpr std::size_t kWaitingReadBytes = 64;
 
 }  // namespace
 
-LiveSession::LiveSession(asio::any_io_executor strand, std::string id, std::string client_address,
+LiveSession::LiveSession(LiveStrand strand, std::string id, std::string client_address,
                          Transport transport, LiveHub& hub, const LiveSettings& settings,
                          const SessionProtocolFactory& protocol)
     : strand_(std::move(strand)),
@@ -100,11 +100,11 @@ asio::awaitable<std::optional<std::string>> LiveSession::poll() {
     close();
     co_return std::nullopt;
   }
-  poll_wake_.emplace(strand_, asio::steady_timer::time_point::max());
+  poll_wake_.emplace(strand_, LiveTimer::time_point::max());
   while (queue_.empty() && (state_ == State::Polling || state_ == State::Upgrading)) {
     boost::system::error_code woken;
     co_await poll_wake_->async_wait(asio::redirect_error(asio::use_awaitable, woken));
-    poll_wake_->expires_at(asio::steady_timer::time_point::max());
+    poll_wake_->expires_at(LiveTimer::time_point::max());
   }
   poll_wake_.reset();
   // A session the client closed, or upgraded, ends its last GET with a
@@ -252,7 +252,7 @@ void LiveSession::close() {
   if (poll_wake_) poll_wake_->cancel();
   if (websocket_) {
     boost::system::error_code ignored;
-    beast::get_lowest_layer(*websocket_).socket().close(ignored);
+    websocket_->next_layer().close(ignored);
   }
   connection_.reset();
   hub_.remove(id_);

@@ -1,9 +1,10 @@
 #pragma once
-#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
 #include <memory>
 #include <optional>
@@ -19,7 +20,15 @@ namespace vantoria {
 
 class LiveHub;
 
-using WebSocket = boost::beast::websocket::stream<boost::beast::tcp_stream>;
+// A session's strand, of its concrete type: handlers bound to it and timers
+// on it run without wrapping it in a type-erased executor, which would
+// allocate at every operation of every session.
+using LiveStrand = boost::asio::strand<boost::asio::io_context::executor_type>;
+// The WebSocket's socket runs on the I/O context itself; the session binds
+// each completion to its strand.
+using WebSocket = boost::beast::websocket::stream<boost::asio::ip::tcp::socket>;
+using LiveTimer = boost::asio::basic_waitable_timer<std::chrono::steady_clock,
+                                                    boost::asio::wait_traits<std::chrono::steady_clock>, LiveStrand>;
 
 // One Engine.IO session: its transport (HTTP long-polling, WebSocket, or
 // polling on its way to WebSocket), the heartbeat, the packets waiting for
@@ -30,12 +39,12 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
  public:
   enum class Transport { Polling, WebSocket };
 
-  LiveSession(boost::asio::any_io_executor strand, std::string id, std::string client_address, Transport transport,
+  LiveSession(LiveStrand strand, std::string id, std::string client_address, Transport transport,
               LiveHub& hub, const LiveSettings& settings, const SessionProtocolFactory& protocol);
 
   const std::string& id() const { return id_; }
   const std::string& client_address() const { return client_address_; }
-  const boost::asio::any_io_executor& strand() const { return strand_; }
+  const LiveStrand& strand() const { return strand_; }
 
   // Starts the heartbeat and the connect deadline of a session the hub has
   // taken.
@@ -71,7 +80,7 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
   void on_heartbeat();
   void arm_connect_deadline();
 
-  boost::asio::any_io_executor strand_;
+  LiveStrand strand_;
   std::string id_;
   std::string client_address_;
   State state_;
@@ -83,9 +92,9 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
   std::optional<WebSocket> websocket_;
   std::shared_ptr<void> connection_;
   boost::beast::flat_buffer read_buffer_;
-  boost::asio::steady_timer heartbeat_;
-  boost::asio::steady_timer connect_deadline_;
-  std::optional<boost::asio::steady_timer> poll_wake_;  // only while a GET waits
+  LiveTimer heartbeat_;
+  LiveTimer connect_deadline_;
+  std::optional<LiveTimer> poll_wake_;  // only while a GET waits
   bool awaiting_pong_ = false;
   bool writing_ = false;
   bool probed_ = false;  // an upgrade's probe has been answered

@@ -3,7 +3,6 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -105,11 +104,10 @@ asio::ip::tcp::socket socket_of(asio::io_context& io, boost::beast::tcp_stream& 
 
 bool LiveChannel::serves(std::string_view target) const { return split_target(target).path == path_; }
 
-// Every session has a strand of its own.
 std::shared_ptr<LiveSession> LiveChannel::new_session(bool polling, boost::beast::tcp_stream& stream) {
   boost::system::error_code unknown;
   auto client = stream.socket().remote_endpoint(unknown).address().to_string();
-  return std::make_shared<LiveSession>(asio::make_strand(io_), new_connection_id(), std::move(client),
+  return std::make_shared<LiveSession>(hub_.next_lane(), new_connection_id(), std::move(client),
                                        polling ? LiveSession::Transport::Polling : LiveSession::Transport::WebSocket,
                                        hub_, settings_, protocol_);
 }

@@ -10,6 +10,21 @@ namespace vantoria {
 
 namespace asio = boost::asio;
 
+namespace {
+
+// Sessions are spread over this many lanes: enough that the I/O threads of
+// any machine share an announcement's writes, few enough that reaching
+// them all is a handful of posts.
+constexpr std::size_t kLanes = 64;
+
+}  // namespace
+
+LiveHub::LiveHub(asio::io_context& io, LiveSettings settings) : strand_(asio::make_strand(io)), settings_(settings) {
+  for (std::size_t i = 0; i < kLanes; ++i) lanes_.emplace_back(io);
+}
+
+LiveLane& LiveHub::next_lane() { return lanes_[lanes_handed_out_.fetch_add(1, std::memory_order_relaxed) % kLanes]; }
+
 asio::awaitable<bool> LiveHub::add(std::shared_ptr<LiveSession> session) {
   return asio::co_spawn(
       strand_,
@@ -47,12 +62,9 @@ asio::awaitable<std::shared_ptr<LiveSession>> LiveHub::find(const std::string& i
 }
 
 void LiveHub::announce(Announcement announcement) {
-  // One announcement, shared by every session it is posted to.
+  // One announcement, shared by every lane it is posted to.
   auto shared = std::make_shared<const Announcement>(std::move(announcement));
-  asio::post(strand_, [this, shared = std::move(shared)] {
-    for (const auto& [id, session] : sessions_)
-      asio::post(session->strand(), [session = session, shared] { session->announce(*shared); });
-  });
+  for (const auto& lane : lanes_) asio::post(lane.strand(), [&lane, shared] { lane.announce(*shared); });
 }
 
 }  // namespace vantoria

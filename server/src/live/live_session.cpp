@@ -29,10 +29,11 @@ constexpr std::size_t kWaitingReadBytes = 64;
 
 }  // namespace
 
-LiveSession::LiveSession(LiveStrand strand, std::string id, std::string client_address,
+LiveSession::LiveSession(LiveLane& lane, std::string id, std::string client_address,
                          Transport transport, LiveHub& hub, const LiveSettings& settings,
                          const SessionProtocolFactory& protocol)
-    : strand_(std::move(strand)),
+    : lane_(lane),
+      strand_(lane.strand()),
       id_(std::move(id)),
       client_address_(std::move(client_address)),
       state_(transport == Transport::Polling ? State::Polling : State::WebSocket),
@@ -43,6 +44,7 @@ LiveSession::LiveSession(LiveStrand strand, std::string id, std::string client_a
       connect_deadline_(strand_) {}
 
 void LiveSession::start() {
+  lane_.join(shared_from_this());
   arm_heartbeat();
   arm_connect_deadline();
 }
@@ -255,6 +257,7 @@ void LiveSession::close() {
     websocket_->next_layer().close(ignored);
   }
   connection_.reset();
+  lane_.leave(*this);
   hub_.remove(id_);
 }
 

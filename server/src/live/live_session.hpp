@@ -3,7 +3,6 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/stream.hpp>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "live/engine_packet.hpp"
+#include "live/live_lane.hpp"
 #include "live/live_settings.hpp"
 #include "live/session_protocol.hpp"
 
@@ -20,10 +20,6 @@ namespace vantoria {
 
 class LiveHub;
 
-// A session's strand, of its concrete type: handlers bound to it and timers
-// on it run without wrapping it in a type-erased executor, which would
-// allocate at every operation of every session.
-using LiveStrand = boost::asio::strand<boost::asio::io_context::executor_type>;
 // The WebSocket's socket runs on the I/O context itself; the session binds
 // each completion to its strand.
 using WebSocket = boost::beast::websocket::stream<boost::asio::ip::tcp::socket>;
@@ -33,21 +29,21 @@ using LiveTimer = boost::asio::basic_waitable_timer<std::chrono::steady_clock,
 // One Engine.IO session: its transport (HTTP long-polling, WebSocket, or
 // polling on its way to WebSocket), the heartbeat, the packets waiting for
 // the client, and the protocol that runs over it (the counters' Socket.IO
-// namespace, or a test server's). Everything runs on the session's strand;
-// the hub and the HTTP sessions reach it by posting there.
+// namespace, or a test server's). Everything runs on the strand of the
+// session's lane; the hub and the HTTP sessions reach it by posting there.
 class LiveSession : public std::enable_shared_from_this<LiveSession> {
  public:
   enum class Transport { Polling, WebSocket };
 
-  LiveSession(LiveStrand strand, std::string id, std::string client_address, Transport transport,
+  LiveSession(LiveLane& lane, std::string id, std::string client_address, Transport transport,
               LiveHub& hub, const LiveSettings& settings, const SessionProtocolFactory& protocol);
 
   const std::string& id() const { return id_; }
   const std::string& client_address() const { return client_address_; }
   const LiveStrand& strand() const { return strand_; }
 
-  // Starts the heartbeat and the connect deadline of a session the hub has
-  // taken.
+  // Joins the session's lane and starts the heartbeat and the connect
+  // deadline of a session the hub has taken.
   void start();
   void announce(const Announcement& announcement) { protocol_->announce(announcement); }
   // Queues a packet for the client; every write of the session goes
@@ -80,6 +76,13 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
   void on_heartbeat();
   void arm_connect_deadline();
 
+  friend class LiveLane;
+
+  LiveLane& lane_;
+  std::size_t lane_place_ = LiveLane::kNotJoined;
+  // The lane's strand, of its concrete type: handlers bound to it and timers
+  // on it run without a type-erased executor, which would allocate at every
+  // operation of every session.
   LiveStrand strand_;
   std::string id_;
   std::string client_address_;

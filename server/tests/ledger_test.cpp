@@ -109,6 +109,35 @@ TEST_F(LedgerTest, RefusedMovementsChangeNothing) {
   expect_ledger_matches_balances();
 }
 
+TEST_F(LedgerTest, TicketHistoryRunsNewestFirstAcrossDaysPageByPage) {
+  const auto place_at = [&](const char* date, int seconds_of_day) {
+    return store_->tickets.place(counter_, placement(1'00, {{"1", 1'00}}), local_time_on(date, seconds_of_day));
+  };
+  const auto early = place_at("2026-03-01", 9 * 3600);
+  const auto same_second_a = place_at("2026-03-01", 10 * 3600);
+  const auto same_second_b = place_at("2026-03-01", 10 * 3600);
+  const auto next_morning = place_at("2026-03-02", 8 * 3600);
+  const auto next_night = place_at("2026-03-02", 23 * 3600);
+  place_at("2026-03-03", 8 * 3600);  // outside the range asked for
+
+  const auto ids = [&](const char* from, const char* to, int page, int length, std::int64_t& total) {
+    std::vector<std::int64_t> found;
+    for (const auto& row : store_->tickets.history(counter_.id, "shop", std::nullopt, {from, to}, {page, length}, total))
+      found.push_back(row.at("ticket_id").get<std::int64_t>());
+    return found;
+  };
+  const auto later_of_the_two = std::max(same_second_a, same_second_b);
+  const auto earlier_of_the_two = std::min(same_second_a, same_second_b);
+  std::int64_t total = 0;
+  using Ids = std::vector<std::int64_t>;
+  EXPECT_EQ(ids("2026-03-01", "2026-03-02", 1, 2, total), Ids({next_night, next_morning}));
+  EXPECT_EQ(total, 5);
+  EXPECT_EQ(ids("2026-03-01", "2026-03-02", 2, 2, total), Ids({later_of_the_two, earlier_of_the_two}));
+  EXPECT_EQ(ids("2026-03-01", "2026-03-02", 3, 2, total), Ids({early}));
+  EXPECT_EQ(ids("2026-03-01", "2026-03-01", 1, 10, total), Ids({later_of_the_two, earlier_of_the_two, early}));
+  EXPECT_EQ(total, 3);
+}
+
 TEST_F(LedgerTest, ATicketIsSettledOnceAndOnlyWithCompleteResults) {
   const auto ticket = store_->tickets.place(counter_, placement(10'00, {{"1", 10'00}}), now_);
   EXPECT_FALSE(store_->tickets.claim(counter_.id, ticket, now_).settled);

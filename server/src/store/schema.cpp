@@ -136,6 +136,13 @@ ALTER TABLE transfers ADD COLUMN decided_at TEXT;
 CREATE INDEX results_by_date ON results(round_date);
 )sql";
 
+// A counter's (or a mobile user's) tickets by the time they were placed:
+// its history pages read the newest first and stop at the page, and count
+// a date range from the index alone.
+constexpr const char* kSchemaV3 = R"sql(
+CREATE INDEX tickets_by_player ON tickets(counter_id, username, bid_date, bid_date_time);
+)sql";
+
 int user_version(SqliteConnection& db) {
   auto statement = db.prepare("PRAGMA user_version");
   return statement.next_row() ? static_cast<int>(statement.integer(0)) : 0;
@@ -145,11 +152,12 @@ int user_version(SqliteConnection& db) {
 
 void migrate_schema(SqliteConnection& db) {
   const int version = user_version(db);
-  if (version >= 2) return;
+  if (version >= 3) return;
   Transaction transaction(db);
   if (version < 1) db.execute(kSchemaV1);
-  db.execute(kSchemaV2);
-  db.execute("PRAGMA user_version = 2");
+  if (version < 2) db.execute(kSchemaV2);
+  db.execute(kSchemaV3);
+  db.execute("PRAGMA user_version = 3");
   transaction.commit();
 }
 

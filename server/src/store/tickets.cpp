@@ -173,9 +173,11 @@ nlohmann::json Tickets::history(std::int64_t counter_id, const std::string& play
   count.next_row();
   total = count.integer(0);
 
+  // Newest first; a ticket's date is its time's own day, so ordering by the
+  // date first changes nothing but lets the index give the order.
   auto statement = db_.prepare(
       "SELECT id, username, market_id, amount, place, bid_date_time, win_amount, claimed_date " + filter +
-      "ORDER BY bid_date_time DESC, id DESC LIMIT ?6 OFFSET ?7");
+      "ORDER BY bid_date DESC, bid_date_time DESC, id DESC LIMIT ?6 OFFSET ?7");
   statement.bind(counter_id, player, market_id, range.from, range.to, page.length, page.offset());
   auto rows = nlohmann::json::array();
   while (statement.next_row()) {

@@ -5,18 +5,15 @@
 // followed by a SUM, as the charts issue them.
 //   node tests/bench/host-bench.js [runs]
 const path = require('node:path');
-const { startHost, makeUserHome, waitForPage, DIST_DIR } = require('../lib/host');
-const { median, processTree, pssKiB } = require('../lib/measure');
+const { startHost, makeUserHome, DIST_DIR } = require('../lib/host');
+const { median, processTree, pssKiB, startPhases } = require('../lib/measure');
 
 const RUNS = Number(process.argv[2] || 5);
 const START_PAGE = 'app://localhost/index.html';
 
 async function measureStart(user) {
     const host = await startHost({ executable: path.join(DIST_DIR, 'vantoria'), user });
-    await waitForPage(host.page, START_PAGE);
-    const loadedAt = await host.page.evaluate(() =>
-        performance.timeOrigin + performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd);
-    return { host, startMs: loadedAt - host.spawnedAt };
+    return { host, startMs: (await startPhases(host, START_PAGE)).DCL };
 }
 
 async function main() {

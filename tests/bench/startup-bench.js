@@ -2,17 +2,13 @@
 // Start-up of the terminal against the bare engine (the smallest web view
 // that loads a one-line page from a custom scheme), taking turns in one run
 // so that both see the same machine. Both run with the DevTools port the
-// figures are read through. Prints medians of the warm starts, by phase,
-// from the spawn of the process (the bare engine both as it comes and drawing
-// in software, as the terminal does):
-//   navigation  the engine starts loading the start page
-//   response    the first bytes of the start page arrive
-//   DCL         the start page's DOMContentLoaded has run
-//   paint       the first paint of the start page
+// figures are read through. Prints medians of the warm starts, by phase
+// (see startPhases), from the spawn of the process; the bare engine both as
+// it comes and drawing in software, as the terminal does.
 //   node tests/bench/startup-bench.js [rounds]
 const path = require('node:path');
-const { startHost, makeUserHome, waitForPage, DIST_DIR } = require('../lib/host');
-const { median } = require('../lib/measure');
+const { startHost, makeUserHome, DIST_DIR } = require('../lib/host');
+const { median, startPhases } = require('../lib/measure');
 
 const ROUNDS = Number(process.argv[2] || 8);
 const BARE_ENGINE = process.env.VANTORIA_BARE_ENGINE || path.join(__dirname, '../../build/tests/vantoria-bare-engine');
@@ -27,20 +23,7 @@ const PHASES = ['navigation', 'response', 'DCL', 'paint'];
 async function measureStart({ executable, env }, user) {
     const host = await startHost({ executable, user, env });
     try {
-        await waitForPage(host.page);
-        const page = await host.page.evaluate(() => new Promise(resolve => {
-            const read = () => {
-                const navigation = performance.getEntriesByType('navigation')[0];
-                const paint = performance.getEntriesByType('paint').find(entry => entry.name === 'first-paint');
-                if (!paint) return requestAnimationFrame(read);
-                resolve({ origin: performance.timeOrigin, response: navigation.responseStart,
-                    dcl: navigation.domContentLoadedEventEnd, paint: paint.startTime });
-            };
-            read();
-        }));
-        const since = at => page.origin + at - host.spawnedAt;
-        return { navigation: page.origin - host.spawnedAt, response: since(page.response), DCL: since(page.dcl),
-            paint: since(page.paint) };
+        return await startPhases(host);
     } finally {
         await host.stop();
     }

@@ -1,6 +1,8 @@
 'use strict';
-// Figures for the benchmarks: medians and the memory of a process tree.
+// Figures for the benchmarks: medians, the phases of a start and the memory
+// of a process tree.
 const fs = require('node:fs');
+const { waitForPage } = require('./host');
 
 const median = values => {
     const sorted = [...values].sort((a, b) => a - b);
@@ -36,4 +38,27 @@ function pssKiB(pids) {
     return total;
 }
 
-module.exports = { median, processTree, pssKiB };
+// How far a started host's first page got, in ms from the spawn of its
+// process, once it has painted:
+//   navigation  the engine starts loading the page
+//   response    the first bytes of the page arrive
+//   DCL         the page's DOMContentLoaded has run
+//   paint       the first paint of the page
+async function startPhases(host, url) {
+    await waitForPage(host.page, url);
+    const page = await host.page.evaluate(() => new Promise(resolve => {
+        const read = () => {
+            const navigation = performance.getEntriesByType('navigation')[0];
+            const paint = performance.getEntriesByType('paint').find(entry => entry.name === 'first-paint');
+            if (!paint) return requestAnimationFrame(read);
+            resolve({ origin: performance.timeOrigin, response: navigation.responseStart,
+                dcl: navigation.domContentLoadedEventEnd, paint: paint.startTime });
+        };
+        read();
+    }));
+    const since = at => page.origin + at - host.spawnedAt;
+    return { navigation: page.origin - host.spawnedAt, response: since(page.response), DCL: since(page.dcl),
+        paint: since(page.paint) };
+}
+
+module.exports = { median, processTree, pssKiB, startPhases };

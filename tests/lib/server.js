@@ -11,25 +11,27 @@ const { DIST_DIR } = require('./host');
 const PAGE_ORIGIN = 'app://localhost';
 
 // options: demo (boolean), folder (reuse a database across restarts), port
-// (the same address across restarts; a free one when omitted), args (more
-// options of the server).
+// (the same address across restarts; a free one when omitted), adminToken
+// (the same across restarts; a new one when omitted), executable (another
+// build of the server), args (more options of the server).
 async function startServer(options = {}) {
     const folder = options.folder || fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-server-'));
-    const adminToken = crypto.randomBytes(24).toString('hex');
+    const adminToken = options.adminToken || crypto.randomBytes(24).toString('hex');
     const tokenFile = path.join(folder, 'admin-token');
     fs.writeFileSync(tokenFile, adminToken, { mode: 0o600 });
     const args = ['serve', '--listen', `127.0.0.1:${options.port || 0}`, '--db', path.join(folder, 'operator.db'),
         '--allow-origin', PAGE_ORIGIN, '--admin-token-file', tokenFile];
     if (options.demo) args.push('--demo');
     if (options.args) args.push(...options.args);
-    const child = startProcess(path.join(DIST_DIR, 'vantoria-operator'), args);
+    const child = startProcess(options.executable || path.join(DIST_DIR, 'vantoria-operator'), args);
     const server = { child, folder, adminToken, stop: () => stopProcess(child) };
     try {
         server.url = await waitFor(() => {
-            if (child.exitCode !== null) throw new Error(`server ended early (${child.exitCode}): ${child.output}`);
+            if (child.exitCode !== null || child.signalCode !== null)
+                throw new Error(`server ended early (${child.exitCode ?? child.signalCode}): ${child.output}`);
             const match = child.output.match(/^listening (http:\/\/\S+)$/m);
             return match && match[1];
-        }, { what: 'the server to listen' });
+        }, { what: 'the server to listen', intervalMs: 10 });
     } catch (error) {
         await server.stop();
         throw error;

@@ -23,7 +23,8 @@ const { execFile } = require('node:child_process');
 const { Worker } = require('node:worker_threads');
 // Sets TZ to a zone where it is about noon: the drill's draws lie an hour
 // around "now" and must stay within the server's today.
-const { startProcess, stopProcess, waitFor } = require('../../../tests/lib/processes');
+const { stopProcess } = require('../../../tests/lib/processes');
+const { startServer } = require('../../../tests/lib/server');
 
 const BINARY = process.env.VANTORIA_OPERATOR || path.resolve(__dirname, '../../../build/dist/vantoria-operator');
 const SQLITE3 = process.env.SQLITE3 || 'sqlite3';
@@ -43,17 +44,6 @@ const pad2 = (n) => String(n).padStart(2, '0');
 const now = () => performance.timeOrigin + performance.now();  // ms, the same clock in every thread
 
 // ---------------------------------------------------------------- the server
-
-function launch(folder, port) {
-  const child = startProcess(BINARY, ['serve', '--listen', `127.0.0.1:${port}`,
-    '--db', path.join(folder, 'operator.db'), '--admin-token-file', path.join(folder, 'admin-token')]);
-  return waitFor(() => {
-    if (child.exitCode !== null || child.signalCode !== null)
-      throw new Error(`the server ended at start (${child.exitCode ?? child.signalCode}): ${child.output}`);
-    const match = child.output.match(/^listening http:\/\/127\.0\.0\.1:(\d+)$/m);
-    return match && { child, port: Number(match[1]) };
-  }, { what: 'the server to listen', timeoutMs: 20000, intervalMs: 10 });
-}
 
 // Kills the process after `ms` from a thread of its own, so that the moment
 // falls anywhere in the clients' work, not between two turns of their event
@@ -567,9 +557,10 @@ test('money survives the server being killed again and again in the middle of pl
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-crash-drill-'));
   const dbFile = path.join(folder, 'operator.db');
   const drill = { ops: [], unexpected: [], counters: [], stopping: false, adminToken: crypto.randomBytes(24).toString('hex') };
-  fs.writeFileSync(path.join(folder, 'admin-token'), drill.adminToken, { mode: 0o600 });
+  // The same database, port and admin token at every start.
+  const launch = (port) => startServer({ executable: BINARY, folder, port, adminToken: drill.adminToken });
   const say = (line) => t.diagnostic(line);
-  let server = await launch(folder, 0);
+  let server = await launch(0);
   drill.port = server.port;
   const lanes = [];
   let running = [];
@@ -633,7 +624,7 @@ test('money survives the server being killed again and again in the middle of pl
         + `${figures.lostHappened} happened, ${figures.lostNotHappened} did not; audit ${Date.now() - downAt} ms`);
       assert.deepEqual(problems.slice(0, 20), [], `the books after kill ${kill}`);
       carriedOutUnanswered = figures.lostHappened;
-      server = await launch(folder, drill.port);
+      server = await launch(drill.port);
       assert.equal(server.port, drill.port);
       say(`  back on port ${server.port} after ${Date.now() - downAt} ms down`);
     }

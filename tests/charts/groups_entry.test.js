@@ -167,7 +167,10 @@ describe('lead charts, motors and entry lines', () => {
         assert.equal(await typeEntry('#searchIpnput', '1x10-sp'), '');
         assert.deepEqual((await rowTuples(page)).map(row => row[2]), Array(12).fill(20));
         assert.equal(await typeEntry('#searchIpnput', '5x10'), '');
-        // The merged tile is tinted, then the tint goes.
+        // The merged tile is tinted, then the tint goes; watched from when
+        // the earlier merge's tint has gone.
+        await waitFor(() => page.evaluate(() => !document.querySelector('.search_summary .bg-yellow-200')),
+            { what: 'the earlier tint to go' });
         await page.evaluate(() => {
             window.tints = [];
             new MutationObserver(changes => changes.forEach(change => window.tints.push(

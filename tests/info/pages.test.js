@@ -142,6 +142,9 @@ describe('account pages', () => {
             await waitForPlayTotal(page, '0');
         };
         await placeFromTerminal([['singlal', '0', 10], ['singlal', '9', 5], ['full_chart', '000', 2.5], ['jodi', '02', 12.5]]);
+        // Placing times are kept to the second, and tickets of one second
+        // have no order among them: the second ticket comes a second later.
+        await wait(1100);
         await placeFromTerminal([['jodi', '01', 10]]);
         await page.click('.info_button');
         await page.click('.info_nenu_button[data-page="my_recodes"]');

@@ -240,6 +240,8 @@ describe('game screen controls', () => {
         assert.deepEqual(await takeSounds(), ['clear_claim_sound']);
         await page.evaluate(() => { $('#play_balance').text('0'); delete window.clear_chart_table; });
         await takeSounds();
+        // The confirmation fades out over the page; the next click must not land on it.
+        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the dialog to go' });
     });
 
     test('information view: the button swaps the views, the menu moves the mark, the close icon comes back', async () => {

@@ -289,6 +289,8 @@ describe('bet entry', () => {
         await page.click('#clear_all_btn');
         await page.waitForSelector('.swal2-confirm');
         await page.click('.swal2-confirm');
+        // The confirmation fades out over the page; the clicks below must not land on it.
+        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the dialog to go' });
         await waitForPlayTotal(page, '0');
         await waitFor(async () => (await shownTags(page)).length === 0, { what: 'the chart redrawn empty' });
         assert.deepEqual(await rowTuples(page), []);

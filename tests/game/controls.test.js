@@ -168,10 +168,10 @@ describe('game screen controls', () => {
             && !Swal.isLoading()), { what: 'the refusal' });
         assert.equal(await page.evaluate(() => Swal.isVisible()), true);
         await page.click('.swal2-cancel');
-        await waitFor(() => page.evaluate(() => !Swal.isVisible()), { what: 'the dialog to close' });
+        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the dialog to go' });
         assert.deepEqual(await lockState(), [false, false, 'off', false]);
         await lockDialog(null, 'cancel');
-        await waitFor(() => page.evaluate(() => !Swal.isVisible()), { what: 'the dialog to close' });
+        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the dialog to go' });
         assert.deepEqual(await lockState(), [false, false, 'off', false]);
     });
 
@@ -179,7 +179,7 @@ describe('game screen controls', () => {
         await lockDialog(COUNTER.password);
         await waitFor(() => page.evaluate(() => isScreenLock), { what: 'the lock' });
         assert.deepEqual(await lockState(), [true, true, 'on', true]);
-        await waitFor(() => page.evaluate(() => !Swal.isVisible()), { what: 'the dialog to close' });
+        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the dialog to go' });
 
         const before = await page.evaluate(() => BET_BTN_VAL);
         // Real mouse clicks at the centre of controls reach nothing.
@@ -203,7 +203,7 @@ describe('game screen controls', () => {
 
         // A password typed at scanner speed and confirmed with Enter is not a claim.
         await lockDialog(null, 'cancel');
-        await waitFor(() => page.evaluate(() => !Swal.isVisible()), { what: 'the dialog to close' });
+        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the dialog to go' });
         await page.click('.screen_lock');
         await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getInput() !== null), { what: 'the password dialog' });
         await page.type('.swal2-input', COUNTER.password);
@@ -212,7 +212,7 @@ describe('game screen controls', () => {
         assert.deepEqual(await takeClaims(), []);
         await waitFor(() => page.evaluate(() => !isScreenLock), { what: 'the unlock' });
         assert.deepEqual(await lockState(), [false, false, 'off', false]);
-        await waitFor(() => page.evaluate(() => !Swal.isVisible()), { what: 'the dialog to close' });
+        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the dialog to go' });
     });
 
     test('Clear asks first; with nothing to clear it says so', async () => {

@@ -33,10 +33,12 @@ function read_placement() {
         game_texts: get_selected_games("time"),
         max_game_end_time: $last.attr("data-round_end") || "",
     };
-    return Promise.all([get_ticket_date(), fetch_bets_json()]).then(function (read) {
+    // The total is counted here from the same store reads as the bets: the
+    // figure on the screen can still be waiting for the last click's recount.
+    return Promise.all([get_ticket_date(), fetch_bets_json(), show_play_total(game_ids.length)]).then(function (read) {
         placement.lines = read[0];
-        placement.amount = $.trim($("#play_balance").text());
         placement.place = read[1].betsJson;
+        placement.amount = read[2];
         return placement;
     });
 }

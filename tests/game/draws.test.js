@@ -85,7 +85,7 @@ describe('markets and the draw list against the reference server', { skip: tooCl
             [base - 5 * MINUTE, base + 10 * MINUTE, { m_type: 'b', o_type: 'o' }],
             [base + 10 * MINUTE, base + 25 * MINUTE],
         ]);
-        await addGames(markets['Jodi Market'], [
+        markets.jodiMarket = await addGames(markets['Jodi Market'], [
             [base - 20 * MINUTE, base - 10 * MINUTE, { m_type: 'b', o_type: 'o' }],
             [base - 10 * MINUTE, base + 10 * MINUTE],
         ]);
@@ -254,8 +254,9 @@ describe('markets and the draw list against the reference server', { skip: tooCl
 
     test('jodi hide rule: a "b"/"o" first draw that has ended hides JODI and opens SEARCH once; the next modal market keeps it hidden', async () => {
         await chooseMarket('Jodi Market');
-        await waitFor(() => page.evaluate(() => $('#all_bazar').text() === 'Jodi Market' && $('.game_time_select_element').length === 2),
-            { what: 'the draws of Jodi Market' });
+        // Jodi Later's list has two draws as well: wait for Jodi Market's own.
+        await waitFor(() => page.evaluate(ids => JSON.stringify($('.game_time_select_element').toArray().map(entry => Number(entry.dataset.game_id)))
+            === JSON.stringify(ids), markets.jodiMarket.map(game => game.game_id)), { what: 'the draws of Jodi Market' });
         const state = () => page.evaluate(() => [$('#charts_container_div button[data-chart="jodi"]').css('display') === 'none',
             window.searchPresses, localStorage.getItem('b_type_jodi_hide_time')]);
         assert.deepEqual(await state(), [true, 1, null]);

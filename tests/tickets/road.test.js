@@ -174,6 +174,21 @@ describe('placing and claiming', () => {
         await waitFor(async () => Math.abs(Number(await balance()) - (before - 24.6)) < 1e-9, { what: 'the balance less 24.6' });
     });
 
+    test('Bet pressed in the moment of a click stakes that click too', async () => {
+        await closeNotice();
+        await chooseAmount(page, '10');
+        await clickCell(page, '6');
+        await waitForPlayTotal(page, '20');
+        // The second click's recount has not come back when Bet reads the total.
+        await page.evaluate(() => {
+            document.querySelectorAll('#chart_container [data-number="8"]')[0].click();
+            document.querySelector('#bet_pace_btn').click();
+        });
+        await waitForNotice('Bet Placed Successfully');
+        await closeNotice();
+        assert.deepEqual([placements.at(-1).amount, placements.at(-1).place], ['40', { 6: 10, 8: 10 }]);
+    });
+
     test('refusals keep the pending rows and show the server\'s text with the error sound', async () => {
         const pending = async () => (await rowTuples(page)).length;
         await page.click('.custom_bet_button');

@@ -151,18 +151,11 @@ function fetch_bets_json() {
 
 // ---- the play total ----
 
-// The play total of the rows stored so far (the read queues behind every
-// operation already issued) over `draw_count` draws, written to the screen.
-function show_play_total(draw_count) {
-    return read_pending("SELECT SUM(b_amount) as total FROM charts;", []).then(function (rows) {
-        var text = play_total_text((rows[0] || {}).total, draw_count);
-        $("#play_balance").text(text);
-        return text;
-    });
-}
-
 function update_play_blance() {
-    return show_play_total(get_selected_games("count")).catch(report_store_failure("the play total"));
+    var draw_count = get_selected_games("count");
+    return read_pending("SELECT SUM(b_amount) as total FROM charts;", [])
+        .then(function (rows) { $("#play_balance").text(play_total_text((rows[0] || {}).total, draw_count)); })
+        .catch(report_store_failure("the play total"));
 }
 
 // ---- the full clear ----

@@ -21,6 +21,10 @@ function show_placement_busy(busy) {
 
 // ---- placing ----
 
+function sum_of_stakes(bets) {
+    return Object.keys(bets).reduce(function (sum, number) { return sum + bets[number]; }, 0);
+}
+
 // What Bet stakes, read when it is pressed.
 function read_placement() {
     var game_ids = get_selected_games("ids");
@@ -33,12 +37,13 @@ function read_placement() {
         game_texts: get_selected_games("time"),
         max_game_end_time: $last.attr("data-round_end") || "",
     };
-    // The total is counted here from the same store reads as the bets: the
-    // figure on the screen can still be waiting for the last click's recount.
-    return Promise.all([get_ticket_date(), fetch_bets_json(), show_play_total(game_ids.length)]).then(function (read) {
+    return Promise.all([get_ticket_date(), fetch_bets_json()]).then(function (read) {
         placement.lines = read[0];
         placement.place = read[1].betsJson;
-        placement.amount = read[2];
+        // Counted from the bets read here, not taken from the screen: the
+        // figure there can still be waiting for the last click's recount.
+        placement.amount = play_total_text(sum_of_stakes(placement.place), game_ids.length);
+        $("#play_balance").text(placement.amount);
         return placement;
     });
 }

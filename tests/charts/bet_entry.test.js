@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const { startHost, makeUserHome } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView, recordSounds } = require('../game/game_helpers');
+const { openGameScreen, waitForGameView, recordSounds, waitForDialogGone } = require('../game/game_helpers');
 const { chooseAmount, settleStore, openChart, waitForChart, clickCell, shownTags, rowTuples, clearStore,
     waitForPlayTotal } = require('./chart_helpers');
 
@@ -290,7 +290,7 @@ describe('bet entry', () => {
         await page.waitForSelector('.swal2-confirm');
         await page.click('.swal2-confirm');
         // The confirmation fades out over the page; the clicks below must not land on it.
-        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the dialog to go' });
+        await waitForDialogGone(page);
         await waitForPlayTotal(page, '0');
         await waitFor(async () => (await shownTags(page)).length === 0, { what: 'the chart redrawn empty' });
         assert.deepEqual(await rowTuples(page), []);

@@ -4,7 +4,7 @@ const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView, recordSounds, pressKeys, scan } = require('./game_helpers');
+const { openGameScreen, waitForGameView, recordSounds, pressKeys, scan, waitForDialogGone } = require('./game_helpers');
 
 const COUNTER = { username: 'counter5', name: 'Counter Five', password: 'five-secret' };
 const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
@@ -139,7 +139,7 @@ describe('game screen controls', () => {
         assert.deepEqual(await takeClaims(), []);
         await page.evaluate(() => Swal.close());
         // The closing dialog's backdrop takes clicks until it is gone.
-        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the notice to close' });
+        await waitForDialogGone(page);
         assert.deepEqual(await takeSounds(), ["clear_claim_sound", "clear_claim_sound"]);
     });
 
@@ -168,10 +168,10 @@ describe('game screen controls', () => {
             && !Swal.isLoading()), { what: 'the refusal' });
         assert.equal(await page.evaluate(() => Swal.isVisible()), true);
         await page.click('.swal2-cancel');
-        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the dialog to go' });
+        await waitForDialogGone(page);
         assert.deepEqual(await lockState(), [false, false, 'off', false]);
         await lockDialog(null, 'cancel');
-        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the dialog to go' });
+        await waitForDialogGone(page);
         assert.deepEqual(await lockState(), [false, false, 'off', false]);
     });
 
@@ -179,7 +179,7 @@ describe('game screen controls', () => {
         await lockDialog(COUNTER.password);
         await waitFor(() => page.evaluate(() => isScreenLock), { what: 'the lock' });
         assert.deepEqual(await lockState(), [true, true, 'on', true]);
-        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the dialog to go' });
+        await waitForDialogGone(page);
 
         const before = await page.evaluate(() => BET_BTN_VAL);
         // Real mouse clicks at the centre of controls reach nothing.
@@ -203,7 +203,7 @@ describe('game screen controls', () => {
 
         // A password typed at scanner speed and confirmed with Enter is not a claim.
         await lockDialog(null, 'cancel');
-        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the dialog to go' });
+        await waitForDialogGone(page);
         await page.click('.screen_lock');
         await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getInput() !== null), { what: 'the password dialog' });
         await page.type('.swal2-input', COUNTER.password);
@@ -212,7 +212,7 @@ describe('game screen controls', () => {
         assert.deepEqual(await takeClaims(), []);
         await waitFor(() => page.evaluate(() => !isScreenLock), { what: 'the unlock' });
         assert.deepEqual(await lockState(), [false, false, 'off', false]);
-        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the dialog to go' });
+        await waitForDialogGone(page);
     });
 
     test('Clear asks first; with nothing to clear it says so', async () => {
@@ -241,7 +241,7 @@ describe('game screen controls', () => {
         await page.evaluate(() => { $('#play_balance').text('0'); delete window.clear_chart_table; });
         await takeSounds();
         // The confirmation fades out over the page; the next click must not land on it.
-        await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the dialog to go' });
+        await waitForDialogGone(page);
     });
 
     test('information view: the button swaps the views, the menu moves the mark, the close icon comes back', async () => {

@@ -63,6 +63,12 @@ async function waitForNotice(page, text) {
     });
 }
 
+// A dialog closed fades out over the page: a click before its container
+// has gone lands on the container.
+async function waitForDialogGone(page) {
+    await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the dialog to go' });
+}
+
 // Closes the dialog and waits until it has gone and given the focus back:
 // sweetalert2 removes its container and 100 ms later focuses what had the
 // focus before, so typing right after the removal could lose keys to it.
@@ -120,4 +126,4 @@ function pressKeys(page, steps) {
 const scan = (text, gapMs = 20) => [...text].map(character => [character, gapMs]).concat([['Enter', 20]]);
 
 module.exports = { START_PAGE, GAME_PAGE, openGameScreen, waitForGameView, openChartMenu, loginReply, recordSounds,
-    noticeTitle, waitForNotice, closeNotice, pressKeys, scan };
+    noticeTitle, waitForNotice, waitForDialogGone, closeNotice, pressKeys, scan };

@@ -5,7 +5,7 @@ const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { renderedFonts } = require('../lib/fonts');
-const { openGameScreen, waitForGameView } = require('./game_helpers');
+const { openGameScreen, waitForGameView, waitForDialogGone } = require('./game_helpers');
 
 const COUNTER = { username: 'counter9', name: 'Counter Nine', password: 'nine-secret' };
 const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
@@ -153,7 +153,7 @@ describe('game screen start-up', () => {
         // busy machine: once all are answered, the last is closed.
         await host.page.waitForNetworkIdle({ idleTime: 1000 });
         await host.page.evaluate(() => Swal.close());
-        await waitFor(() => host.page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'the notices to close' });
+        await waitForDialogGone(host.page);
         await host.page.click('.bet_amount');
         assert.equal(await host.page.evaluate(() => BET_BTN_VAL), 1);
     });

@@ -11,7 +11,7 @@ const path = require('node:path');
 const { startHost, DIST_DIR } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView } = require('../game/game_helpers');
+const { openGameScreen, waitForGameView, waitForDialogGone } = require('../game/game_helpers');
 const { chooseAmount, openChart, waitForChart, waitForPlayTotal } = require('../charts/chart_helpers');
 const { median } = require('../lib/measure');
 
@@ -64,7 +64,7 @@ async function main() {
         await server.admin('/admin/results', { game_id: draw.game_id, triple: '120', triple2: '345' });
         for (const scanned of tickets) {
             await page.evaluate(() => { Swal.close(); document.activeElement && document.activeElement.blur(); });
-            await waitFor(() => page.evaluate(() => !document.querySelector('.swal2-container')), { what: 'no dialog' });
+            await waitForDialogGone(page);
             await page.evaluate(() => {
                 window.dialogAt = null;
                 new MutationObserver((changes, observer) => {

@@ -4,7 +4,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
-const { startHost, makeUserHome, waitForPage } = require('../lib/host');
+const { startHost, makeUserHome, waitForPage, evaluateClosing } = require('../lib/host');
 const { waitFor } = require('../lib/processes');
 
 const FIXTURE_HOST = process.env.VANTORIA_FIXTURE_HOST;
@@ -195,7 +195,7 @@ describe('host lifetime', () => {
         const host = await startHost({ executable: FIXTURE_HOST });
         try {
             await waitForPage(host.page, START_PAGE);
-            await host.page.evaluate(() => { __HOST__.core.invoke('close_window'); });
+            await evaluateClosing(host.page, () => { __HOST__.core.invoke('close_window'); });
             assert.deepEqual(await host.child.exited, { code: 0, signal: null });
         } finally {
             await host.stop();

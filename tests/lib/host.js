@@ -99,4 +99,15 @@ async function waitForPage(page, url) {
     }, { what: `page ${url || ''} to load` });
 }
 
-module.exports = { DIST_DIR, IDENTIFIER, makeUserHome, writeInstallationConfig, startHost, waitForPage };
+// Runs fn in the page when fn ends the program: the program may close the
+// page before the engine's answer to the evaluation comes back, which is not
+// an error here. Any other failure is.
+async function evaluateClosing(page, fn) {
+    try {
+        await page.evaluate(fn);
+    } catch (error) {
+        if (!/Target closed|Session closed|Connection closed|Execution context was destroyed/.test(error.message)) throw error;
+    }
+}
+
+module.exports = { DIST_DIR, IDENTIFIER, makeUserHome, writeInstallationConfig, startHost, waitForPage, evaluateClosing };

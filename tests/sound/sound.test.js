@@ -3,7 +3,7 @@ const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const net = require('node:net');
 const path = require('node:path');
-const { startHost, waitForPage, makeUserHome } = require('../lib/host');
+const { startHost, waitForPage, makeUserHome, evaluateClosing } = require('../lib/host');
 const { waitFor } = require('../lib/processes');
 
 const START_PAGE = 'app://localhost/index.html';
@@ -77,7 +77,7 @@ describe('closing while the speech service does not answer', () => {
     const cases = [
         ['SIGTERM', host => process.kill(host.child.pid, 'SIGTERM')],
         ['SIGINT', host => process.kill(host.child.pid, 'SIGINT')],
-        ['the close icon', host => host.page.evaluate(() => document.querySelector('#close_btn').click())],
+        ['the close icon', host => evaluateClosing(host.page, () => document.querySelector('#close_btn').click())],
     ];
     for (const [how, close] of cases) {
         test(`${how} ends the process at once with status 0, keeping local storage`, async () => {
@@ -91,8 +91,7 @@ describe('closing while the speech service does not answer', () => {
                     __HOST__.speech.say('Wellcome to Vantoria');
                 });
                 await waitFor(() => speechService.connections.length > 0, { what: 'the speech connection' });
-                // The page may go before the click's answer comes back.
-                await Promise.resolve(close(host)).catch(() => {});
+                await close(host);
                 // Far more than the host's own wait, far less than the
                 // silence it must not wait for.
                 const ended = await Promise.race([host.child.exited, wait(8000).then(() => 'still running')]);

@@ -12,7 +12,6 @@ var COUNTDOWN_GREEN = "#15803d";
 var RESULTS_REFRESH_DELAY_MS = 3000;
 var BARCODE_RESET_MS = 300;
 
-var host_core = window.__HOST__ ? __HOST__.core : null;
 var host_sql = window.__HOST__ ? __HOST__.sql : null;
 var host_store_load = window.__HOST__ && __HOST__.store ? __HOST__.store.load : null;
 
@@ -266,7 +265,8 @@ function on_clear_press() {
         cancelButtonColor: "#3085d6",
         background: "#ecfaec",
     }).then(function (outcome) {
-        if (!outcome.isConfirmed) return;
+        // A placement started meanwhile owns the rows until it is settled.
+        if (!outcome.isConfirmed || bets_locked()) return;
         if (parseFloat($("#play_balance").text()) > 0) {
             clear_chart_table();
             playSound("clear_claim_sound");
@@ -331,10 +331,8 @@ function on_info_menu_entry() {
 function on_re_print() {
     var ticket_id = $("#re_print_ticket").attr("data-ticket-id");
     if (!ticket_id) return;
-    var ln_mode = localStorage.getItem("ln_mode") || LN_MODS[0];
     getTicketData(ticket_id).then(function (ticketData) {
-        if (!ticketData) return;
-        host_core.invoke("print_recipt", { ticketData: ticketData, lnMode: ln_mode }).catch(function () {});
+        if (ticketData) print_ticket(ticket_id, ticketData);
     });
 }
 
@@ -396,8 +394,10 @@ function game_start_up() {
     initGlobalSearch();
     GAME_LOOP_TIMER = setInterval(game_tick, 1000);
     $("#re_print_ticket").off("click").on("click", on_re_print);
-    // Bets kept from an earlier run count again.
+    // Bets kept from an earlier run count again, and a placement left
+    // unanswered by it is sent again before anything else is placed.
     update_play_blance();
+    resume_kept_placement();
 }
 
 $(document).on("ready", game_start_up);

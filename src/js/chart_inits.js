@@ -110,7 +110,7 @@ function build_full_chart(root) {
 }
 
 function submit_full_entry(root, $input) {
-    if (placement_in_flight) return;
+    if (bets_locked()) return;
     var entry = parse_full_entry(String($input.val()), BET_BTN_VAL);
     if (!entry) return;
     // A digit is entered on its cell of the single-pane block; both of its

@@ -63,14 +63,7 @@ function server_paged_table(options) {
         columns: options.columns.map(table_column),
         ajax: function (request, callback) {
             var body = $.extend({ page: list_page_number(request.start, request.length), length: options.page_length }, options.body());
-            $.ajax({
-                url: API_BASE_URL + "/api/counters/" + options.endpoint,
-                method: "POST",
-                contentType: "application/json",
-                dataType: "json",
-                headers: api_auth_headers(),
-                data: JSON.stringify(body),
-            }).then(function (reply) {
+            api_call({ method: "POST", url: API_BASE_URL + "/api/counters/" + options.endpoint, body: body }).then(function (reply) {
                 if (!reply || !reply.success) return;
                 var data = reply.data || {};
                 var total = Number(options.total(data)) || 0;
@@ -153,17 +146,33 @@ function show_toast(message, status) {
     SnackBar({ message: message, status: status, position: "tr" });
 }
 
-// An action of a page: POST with the bearer header; resolves with the
-// answer, rejects with the failed request.
+// An action of a page that moves no money: resolves with the answer when
+// the server did what was asked; otherwise shows why not and rejects.
 function post_page_action(endpoint, body) {
-    return $.ajax({
-        url: API_BASE_URL + "/api/counters/" + endpoint,
-        method: "POST",
-        contentType: "application/json",
-        dataType: "json",
-        headers: api_auth_headers(),
-        data: JSON.stringify(body),
-    });
+    return api_call({ method: "POST", url: API_BASE_URL + "/api/counters/" + endpoint, body: body })
+        .then(done_or_refused, shown_failure(NO_SERVER_MESSAGE));
+}
+
+// A money action of a page: sent with its request key until answered, and
+// answered like post_page_action.
+function post_money_action(endpoint, body) {
+    return run_money_action(endpoint, "/api/counters/" + endpoint, body)
+        .then(done_or_refused, shown_failure(MONEY_ACTION_NO_REPLY));
+}
+
+function done_or_refused(reply) {
+    if (reply && reply.success) return reply;
+    var message = (reply && reply.message) || REFUSED_WITHOUT_REASON;
+    show_notice(message);
+    throw new Error(message);
+}
+
+function shown_failure(no_reply_message) {
+    return function (failure) {
+        var message = failure_sentence(failure, no_reply_message);
+        show_notice(message);
+        throw new Error(message);
+    };
 }
 
 // Opens a modal of the game screen; its button's click replaces the one of

@@ -8,7 +8,9 @@ var ACTION_ICONS = {
     remove: '<svg viewBox="0 0 24 24" aria-hidden="true"><path d="M9 3h6l1 2h4v2H4V5h4zm-3 6h12l-1 12H7z"/></svg>',
 };
 
-// Builds and posts one action; resolves with the answer.
+// Builds and posts one action (sent with a request key: a balance
+// adjustment or a deletion moves money); resolves with the answer when it
+// was done, otherwise shows why not and rejects.
 function manageAction(action_type, mobile_user_id, mobile_user_name, extra) {
     var account = account_fields();
     var body = {
@@ -18,20 +20,17 @@ function manageAction(action_type, mobile_user_id, mobile_user_name, extra) {
         mobile_user_id: String(mobile_user_id),
         mobile_user_name: mobile_user_name,
     };
-    return post_page_action("manageAction", $.extend(body, extra)).then(null, function (error) {
-        console.error("Error updating user:", error);
-        throw error;
-    });
+    return post_money_action("manageAction", $.extend(body, extra));
 }
 
-// Runs an action; on success closes its modal, shows the notice and asks
-// for the first page again.
+// Runs an action; on success closes its modal, shows the notice, fetches
+// the balance again and asks for the first page again.
 function run_user_action(modal, action, done_message, after) {
-    action.then(function (reply) {
-        if (!reply.success) return;
+    action.then(function () {
         close_modal(modal);
         show_notice(done_message);
         if (after) after();
+        sync_balance();
         reload_info_table(true);
     }, function () {});
 }
@@ -44,13 +43,10 @@ function addUser() {
         reffered_by: localStorage.getItem("user_username"),
         initialBalance: 0,
     }).then(function (reply) {
-        if (!reply.success) return;
         reload_info_table(true);
         close_modal("#add_mobile_user_modal");
         show_notice(reply.message);
-    }, function (xhr) {
-        show_notice(api_error_message(xhr) || NO_SERVER_MESSAGE);
-    });
+    }, function () {});
 }
 
 function editUser() {

@@ -138,30 +138,35 @@ function initTodaysResult() {
 
 // ---- Point Transfer ----
 
-// An action sent from a modal: on success the modal closes, the list starts
-// again from its first page and after_success tidies up; a refusal leaves
-// the modal as it is.
+// A money action sent from a modal: on success the modal closes, the list
+// starts again from its first page, the balance is fetched again and
+// after_success tidies up; a refusal or no answer is shown and leaves the
+// modal as it is.
 function submit_modal_action(endpoint, body, modal, after_success) {
-    post_page_action(endpoint, body).then(function (reply) {
-        if (!reply.success) return;
+    post_money_action(endpoint, body).then(function () {
         close_modal(modal);
         reload_info_table(true);
+        sync_balance();
         after_success();
-    }, function () { console.error("Error fetching data"); });
+    }, function () {});
 }
 
 function send_point_transfer() {
     var account = account_fields();
+    var recipient = $("#userType").val();
+    if (!recipient) {
+        show_notice("Please choose who receives the points.");
+        return;
+    }
     submit_modal_action("sendTransferPoint", {
         username: account.username,
         user_id: account.user_id,
-        transferTo: $("#userType").val(),
+        transferTo: recipient,
         amount: String($("#amount").val()),
         remarks: String($("#remarks").val()),
     }, "#point_transfer_modal", function () {
         $("#amount, #remarks").val("");
         $("#userType").val(null);
-        sync_balance();
     });
 }
 
@@ -236,10 +241,7 @@ function send_commission_conversion() {
     submit_modal_action("convert_commssion_to_play_point", {
         user_id: localStorage.getItem("user_id"),
         amount: String($("#convert_amount").val()),
-    }, "#conver_commission_modal", function () {
-        $("#convert_amount").val("");
-        sync_balance();
-    });
+    }, "#conver_commission_modal", function () { $("#convert_amount").val(""); });
 }
 
 function initCommissionHistory() {

@@ -160,12 +160,26 @@ function update_play_blance() {
 
 // ---- the full clear ----
 
-function clear_chart_table() {
-    var cleared = run_pending("clear_chart_table", "DELETE FROM charts;", []);
+// Empties the store together with `statements`, as one transaction, so that
+// what they record (a ticket taken by the server) and the rows it came from
+// never both stay or both go. Resolves with the statements' own results.
+function clear_pending_with(what, statements) {
+    var applied = getDbInstance().then(function (db) {
+        // The numbering restarts once the table is empty.
+        return db.batch(statements.concat([["DELETE FROM charts;", []], ["DELETE FROM sqlite_sequence WHERE name='charts';", []]]));
+    });
     MOTOR_STORAGE_KEYS.forEach(function (key) { localStorage.removeItem(key); });
-    // Queued behind the delete, so the numbering restarts once the table is empty.
-    var renumbered = run_pending("clear_chart_table", "DELETE FROM sqlite_sequence WHERE name='charts';", []);
-    update_play_blance();
-    reload_active_chart();
-    return Promise.all([cleared, renumbered]).catch(function () {});
+    var finished = applied.then(function (results) {
+        results.forEach(function (result) { if (!result.ok) report_store_failure(what)(result.error); });
+        return results.slice(0, statements.length);
+    }, function (error) { report_store_failure(what)(error); throw error; });
+    finished.catch(function () {}).then(function () {
+        update_play_blance();
+        reload_active_chart();
+    });
+    return finished;
+}
+
+function clear_chart_table() {
+    return clear_pending_with("clear_chart_table", []).catch(function () {});
 }

@@ -1,25 +1,44 @@
 // Placing the pending bets as one ticket, and claiming a ticket's win.
+//
+// A placement is written to the local database, its exact request and key,
+// before it is first sent, and stays there until the server has answered it
+// (it is "unsettled"). Meanwhile no bet can be changed and Bet sends exactly
+// that request again; a game screen that starts and finds one sends it before
+// anything else can be placed. The server answers a repeated key with its
+// first answer, so a ticket is placed once however often it is sent, and a
+// ticket it took is stored and printed once.
 
-var PLACEMENT_NO_REPLY = "No reply from the server: the bet was not confirmed and your bets are kept. " +
-    "Check the connection and My Records before pressing Bet again.";
-var CLAIM_NO_REPLY = "No reply from the server: the ticket was not settled. Check the connection and claim it again.";
+var PLACEMENT_NO_REPLY = "No answer from the server: this ticket is not confirmed yet. Your bets are kept and " +
+    "cannot be changed until it is. Press Resend to send the same ticket again: it cannot be placed twice.";
+var CLAIM_NO_REPLY = "No answer from the server: the claim is not settled. Claim the same ticket again: " +
+    "a win is never paid twice.";
 var CLAIM_NO_RESULT = "The server's answer did not say whether the ticket wins. Claim it again.";
 
-// ---- the placement in flight ----
+// ---- the placement's state ----
 
-// While a placement runs, Bet takes no second press and no bet can be
-// entered or cleared, so the full clear that follows acceptance removes
-// exactly what was placed.
-var placement_in_flight = false;
+// The placement whose answer has not arrived: {request_key, request_json,
+// ticket (the record's fields taken at the press)}, or null.
+var unsettled_placement = null;
+// While a placement is read, kept or sent, Bet takes no second press.
+var placement_sending = false;
 
-function show_placement_busy(busy) {
-    placement_in_flight = busy;
-    $("body").toggleClass("placing_bet", busy);
-    $("#searchInputGlobal, #searchIpnput, #full_chart_search_input").prop("readonly", busy);
-    $("#bet_pace_btn").text(busy ? "Wait..." : "Bet");
+function bets_locked() {
+    return placement_sending || unsettled_placement !== null;
 }
 
-// ---- placing ----
+function show_placement_state() {
+    var locked = bets_locked();
+    $("body").toggleClass("bets_locked", locked).toggleClass("placing_bet", placement_sending);
+    $("#searchInputGlobal, #searchIpnput, #full_chart_search_input").prop("readonly", locked);
+    $("#bet_pace_btn").text(placement_sending ? "Wait..." : unsettled_placement ? "Resend" : "Bet");
+}
+
+function set_placement_sending(sending) {
+    placement_sending = sending;
+    show_placement_state();
+}
+
+// ---- the kept placement ----
 
 function sum_of_stakes(bets) {
     return Object.keys(bets).reduce(function (sum, number) { return sum + bets[number]; }, 0);
@@ -48,54 +67,112 @@ function read_placement() {
     });
 }
 
-function on_placement_accepted(placement, ticket_id) {
-    show_notice("Bet Placed Successfully");
-    clear_chart_table();
-    sync_balance();
-    var ln_mode = localStorage.getItem("ln_mode") || LN_MODS[0];
-    var encoded = return_ticket(placement.max_game_end_time, ticket_id, placement.username, placement.lines,
-        placement.game_texts, placement.amount);
-    __HOST__.core.invoke("print_recipt", { ticketData: encoded, lnMode: ln_mode }).catch(function (error) {
-        console.warn("the receipt was not printed:", error);
-    });
-}
-
-function on_placement_refused(message) {
-    show_notice(message);
-    playSound("error_sound_effect");
-}
-
-function send_placement(placement) {
-    return api_request({
-        method: "POST",
-        url: API_BASE_URL + "/api/counters/bidPlaced/",
-        body: {
+// Writes the placement down with a new key before anything is sent.
+function keep_placement(placement) {
+    var request_key = new_request_key();
+    var kept = {
+        request_key: request_key,
+        request_json: keyed_body_text({
             username: placement.username,
             market_id: placement.market_id,
             game_ids: placement.game_ids,
             amount: placement.amount,
             place: placement.place,
-        },
-        no_reply_message: PLACEMENT_NO_REPLY,
-    }, function (reply) {
-        var data = reply.data || {};
-        if (reply.success && data.status === "success") on_placement_accepted(placement, data.ticket_id);
-        else on_placement_refused(reply.success ? data.msg : reply.message);
-    }, function () {
-        playSound("error_sound_effect");
+        }, request_key),
+        ticket: ticket_fields_at_press(placement),
+    };
+    return getDbInstance().then(function (db) {
+        return db.execute("INSERT INTO unsettled_placements (request_key, request_json, ticket_json, created_at) " +
+            "VALUES ($1, $2, $3, $4);", [kept.request_key, kept.request_json, JSON.stringify(kept.ticket), new Date().toISOString()]);
+    }).then(function () {
+        unsettled_placement = kept;
+        return kept;
     });
 }
 
-function place_bet() {
-    if (placement_in_flight) return;
-    playSound("submit_bid_sound");
-    show_placement_busy(true);
-    read_placement().then(send_placement).then(function () { show_placement_busy(false); }, function (error) {
-        show_placement_busy(false);
-        if (error && error.readyState !== undefined) return; // answered by the failure steps
-        console.warn("the bets could not be read:", error);
-        show_notice("The pending bets could not be read, nothing was placed. Try again.");
+// The placement an earlier run left unsettled, or null.
+function read_kept_placement() {
+    return getDbInstance().then(function (db) {
+        return db.select("SELECT request_key, request_json, ticket_json FROM unsettled_placements ORDER BY created_at LIMIT 1;", []);
+    }).then(function (rows) {
+        if (!rows.length) return null;
+        return { request_key: rows[0].request_key, request_json: rows[0].request_json, ticket: JSON.parse(rows[0].ticket_json) };
     });
+}
+
+var FORGET_PLACEMENT_SQL = "DELETE FROM unsettled_placements WHERE request_key = $1;";
+
+// ---- the answer ----
+
+// The ticket is stored, the placement forgotten and the pending rows cleared
+// in one transaction: whatever happens to the terminal, a ticket the server
+// took is neither placed again nor stored twice.
+function on_placement_accepted(kept, ticket_id) {
+    show_notice("Bet Placed Successfully");
+    var encoded = encode_placed_ticket(kept.ticket, ticket_id);
+    return clear_pending_with("the placed ticket", [
+        [INSERT_TICKET_SQL, [String(ticket_id), encoded]],
+        [FORGET_PLACEMENT_SQL, [kept.request_key]],
+    ]).then(function () {
+        unsettled_placement = null;
+        sync_balance();
+        print_ticket(ticket_id, encoded);
+    }, function () {
+        show_notice("Ticket " + ticket_id + " was placed, but this terminal could not store it. " +
+            "Press Resend to store and print it: it will not be placed again.");
+    });
+}
+
+// The server refused: the bets stay as they are and can be changed again.
+function on_placement_refused(kept, message) {
+    playSound("error_sound_effect");
+    show_notice(message);
+    return getDbInstance().then(function (db) { return db.execute(FORGET_PLACEMENT_SQL, [kept.request_key]); })
+        .then(function () { unsettled_placement = null; }, function (error) {
+            console.warn("the refused placement could not be forgotten:", error);
+        });
+}
+
+function on_placement_unanswered() {
+    playSound("error_sound_effect");
+    show_notice(PLACEMENT_NO_REPLY);
+}
+
+function send_kept_placement(kept) {
+    return send_money_action("/api/counters/bidPlaced/", kept.request_json).then(function (reply) {
+        var data = reply.data || {};
+        if (reply.success && data.status === "success") return on_placement_accepted(kept, data.ticket_id);
+        return on_placement_refused(kept, (reply.success ? data.msg : reply.message) || REFUSED_WITHOUT_REASON);
+    }, function (failure) {
+        if (failure.answered) return on_placement_refused(kept, failure_sentence(failure));
+        on_placement_unanswered();
+    });
+}
+
+// ---- Bet ----
+
+function place_bet() {
+    if (placement_sending) return;
+    playSound("submit_bid_sound");
+    set_placement_sending(true);
+    var kept = unsettled_placement ? Promise.resolve(unsettled_placement) : read_placement().then(keep_placement);
+    kept.then(send_kept_placement, function (error) {
+        console.warn("the bets could not be read or kept:", error);
+        show_notice("The pending bets could not be read, nothing was placed. Try again.");
+    }).then(function () { set_placement_sending(false); });
+}
+
+// At start-up: a placement left unsettled by an earlier run is sent again
+// before anything else can be placed.
+function resume_kept_placement() {
+    set_placement_sending(true);
+    return read_kept_placement().then(function (kept) {
+        if (!kept) return;
+        unsettled_placement = kept;
+        return send_kept_placement(kept);
+    }).catch(function (error) {
+        console.warn("the unsettled placement could not be read:", error);
+    }).then(function () { set_placement_sending(false); });
 }
 
 // ---- claiming ----
@@ -106,24 +183,24 @@ function announce_claim(data) {
         speakText("Congratulation! You Win Rupees " + data.win_amount);
         show_notice("Congratulation! You Win Rs. " + data.win_amount);
         sync_balance();
+        sync_total_claim();
     } else {
         speakText(data.msg);
         show_notice(data.msg);
     }
 }
 
+// The same code claimed again while its claim is unanswered goes with the
+// same key, so a win already paid is answered with the win again.
 function claim_win(barcode) {
-    api_request({
-        method: "POST",
-        url: API_BASE_URL + "/api/counters/claimBet",
-        body: { user_id: localStorage.getItem("user_id"), ticket_id: barcode },
-        no_reply_message: CLAIM_NO_REPLY,
-    }, function (reply) {
-        if (reply.data && typeof reply.data === "object") announce_claim(reply.data);
-        else show_notice(CLAIM_NO_RESULT);
-        $("#barcode_claim").val("");
-    }, function (xhr, message) {
-        // Without any answer the code stays for another try.
-        if (message !== undefined) $("#barcode_claim").val("");
-    });
+    run_money_action("claim", "/api/counters/claimBet", { user_id: localStorage.getItem("user_id"), ticket_id: barcode })
+        .then(function (reply) {
+            if (reply.data && typeof reply.data === "object") announce_claim(reply.data);
+            else show_notice(CLAIM_NO_RESULT);
+            $("#barcode_claim").val("");
+        }, function (failure) {
+            show_notice(failure_sentence(failure, CLAIM_NO_REPLY));
+            // Without any answer the code stays for another try.
+            if (failure.answered) $("#barcode_claim").val("");
+        });
 }

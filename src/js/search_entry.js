@@ -85,7 +85,7 @@ function bind_entry_filter($input) {
 
 function bind_entry_submit($input, $button, on_entry) {
     var submit = function () {
-        if (placement_in_flight) return;
+        if (bets_locked()) return;
         var text = String($input.val());
         var entry = parse_entry_line(text);
         if (entry) on_entry(entry, text);

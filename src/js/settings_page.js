@@ -30,13 +30,9 @@ function changePassword(old_password, new_password, account) {
         oldPassword: old_password,
         newPassword: new_password,
     }).then(function (reply) {
-        if (!reply.success) return;
         $("#oldPassword, #newPassword").val("");
         show_notice(reply.message);
-    }, function (xhr) {
-        show_notice(api_error_message(xhr) || NO_SERVER_MESSAGE);
-        console.error("Error fetching data");
-    });
+    }, function () {});
 }
 
 function change_screen_lock_pin() {

@@ -1,9 +1,7 @@
 // The ticket store: every placed ticket's encoded record, kept for
 // re-prints, and the record built from what was placed.
 
-function save_ticket(ticket_id, base64) {
-    return run_pending("save_ticket", "INSERT INTO tickets (ticket_id, ticket_data) VALUES ($1, $2);", [String(ticket_id), base64]);
-}
+var INSERT_TICKET_SQL = "INSERT INTO tickets (ticket_id, ticket_data) VALUES ($1, $2);";
 
 function getTicketData(ticket_id) {
     return read_pending("SELECT ticket_data FROM tickets WHERE ticket_id = $1;", [String(ticket_id)])
@@ -21,21 +19,39 @@ function active_market_name() {
     return $.trim($(".bazar_select.bg-green-gradient").first().text());
 }
 
-// Builds, stores and returns the encoded record; the market, the date and
-// the time are read now, when the placement has been accepted.
-function return_ticket(max_game_end_time, ticket_id, username, globalBetsData, game_texts, amount) {
+// What a ticket's record takes from the moment Bet is pressed: the market
+// is the one the bets were placed on, even if another is active by the time
+// the server's answer arrives (or the terminal has been restarted).
+function ticket_fields_at_press(placement) {
+    return {
+        draw_time: draw_time_label(placement.max_game_end_time),
+        counter_name: placement.username,
+        bazar_name: active_market_name(),
+        table: placement.lines,
+        game_time: placement.game_texts,
+        total_points: placement.amount,
+    };
+}
+
+// The encoded record of a ticket the server took; the date and the time are
+// those of its acceptance.
+function encode_placed_ticket(fields, ticket_id) {
     var now = moment();
-    var encoded = encode_ticket(build_ticket_record({
+    return encode_ticket(build_ticket_record($.extend({
         date: now.format("DD-MM-YYYY"),
-        draw_time: draw_time_label(max_game_end_time),
         ticket_id: ticket_id,
         ticket_time: now.format("hh:mm A"),
-        counter_name: username,
-        bazar_name: active_market_name(),
-        table: globalBetsData,
-        game_time: game_texts,
-        total_points: amount,
-    }));
-    save_ticket(ticket_id, encoded).catch(function () {});
-    return encoded;
+    }, fields)));
+}
+
+// Prints a stored or new ticket; a failure tells the counter why, and where
+// to print it again.
+function print_ticket(ticket_id, encoded) {
+    var ln_mode = localStorage.getItem("ln_mode") || LN_MODS[0];
+    return __HOST__.core.invoke("print_recipt", { ticketData: encoded, lnMode: ln_mode }).catch(function (error) {
+        console.warn("the receipt was not printed:", error);
+        playSound("error_sound_effect");
+        show_notice("The receipt of ticket " + ticket_id + " was not printed (" + String(error) +
+            "). Print it again with Re Print in My Records.");
+    });
 }

@@ -1,8 +1,8 @@
 'use strict';
 // The whole road on the real host with the real printer program against the
 // reference server: bets on several charts, Bet, the receipt and its
-// barcode, the result, the scanned claim and the win; refusals, a double
-// press and requests that get no answer.
+// barcode, the result, the scanned claim and the win; refusals and a double
+// press. Answers lost on the network are the fault suite's.
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
@@ -101,7 +101,7 @@ describe('placing and claiming', () => {
 
         const sent = placements.at(-1);
         const spLead1 = ['128', '137', '146', '236', '245', '290', '380', '470', '489', '560', '579', '678'];
-        assert.deepEqual(Object.keys(sent), ['username', 'market_id', 'game_ids', 'amount', 'place']);
+        assert.deepEqual(Object.keys(sent), ['username', 'market_id', 'game_ids', 'amount', 'place', 'request_key']);
         assert.equal(sent.username, COUNTER.username);
         assert.deepEqual(sent.game_ids, [draws[1].game_id, draws[2].game_id]);
         assert.equal(sent.amount, '280');
@@ -253,28 +253,5 @@ describe('placing and claiming', () => {
         assert.equal(await page.evaluate(() => [document.body.classList.contains('placing_bet'), $('#bet_pace_btn').text()].join()), 'false,Bet');
         assert.deepEqual(await rowTuples(page), []);
         async function settle() { await waitForPlayTotal(page, '0'); }
-    });
-
-    test('no answer at all: the bets and the claim code stay, and the counter is told', async () => {
-        await page.setRequestInterception(true);
-        const refuse = request => (/bidPlaced|claimBet/.test(request.url()) && request.method() === 'POST' ? request.abort('connectionrefused') : request.continue());
-        page.on('request', refuse);
-        try {
-            await clickCell(page, '4');
-            await waitForPlayTotal(page, '10');
-            await page.click('#bet_pace_btn');
-            await waitFor(async () => /No reply from the server: the bet was not confirmed/.test(await notice() || ''), { what: 'the no-reply notice' });
-            await closeNotice();
-            assert.deepEqual(await rowTuples(page), [['singlal', '4', 10, '', '']]);
-            assert.equal(await page.$eval('#bet_pace_btn', element => element.textContent), 'Bet');
-            await page.type('#barcode_claim', '123456789012');
-            await page.click('#claim_win');
-            await waitFor(async () => /No reply from the server: the ticket was not settled/.test(await notice() || ''), { what: 'the claim no-reply notice' });
-            await closeNotice();
-            assert.equal(await page.$eval('#barcode_claim', input => input.value), '123456789012');
-        } finally {
-            page.off('request', refuse);
-            await page.setRequestInterception(false);
-        }
     });
 });

@@ -46,9 +46,8 @@ function on_version_reply(reply) {
 
 function check_version() {
     // The one request without query, content type or token.
-    $.ajax({ url: API_BASE_URL + VERSION_PATH, method: "GET", dataType: "json" })
-        .done(on_version_reply)
-        .fail(function () { $("#login_log_lbl").text(NO_SIGNAL_LINE); });
+    api_call({ method: "GET", url: API_BASE_URL + VERSION_PATH, with_token: false, content_type: false })
+        .then(on_version_reply, function () { $("#login_log_lbl").text(NO_SIGNAL_LINE); });
 }
 
 function set_login_busy(busy) {

@@ -200,7 +200,8 @@ function claim_win(barcode) {
             $("#barcode_claim").val("");
         }, function (failure) {
             show_notice(failure_sentence(failure, CLAIM_NO_REPLY));
-            // Without any answer the code stays for another try.
-            if (failure.answered) $("#barcode_claim").val("");
+            // Without any answer the code (a scanned one too) stays in the
+            // field, so that Claim sends it again with its key.
+            $("#barcode_claim").val(failure.answered ? "" : barcode);
         });
 }

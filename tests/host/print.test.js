@@ -4,7 +4,8 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { startHost, waitForPage } = require('../lib/host');
+const { spawnSync } = require('node:child_process');
+const { startHost, waitForPage, DIST_DIR } = require('../lib/host');
 
 const FIXTURE_HOST = process.env.VANTORIA_FIXTURE_HOST;
 const START_PAGE = 'app://localhost/index.html';
@@ -41,7 +42,13 @@ describe('print_recipt', () => {
             ['printf "printed %s in %s" "$1" "$2"', { ok: 'Child process output: printed eyJ0aWNrZXQiOiIxIn0= in marathi' }],
             ['exit 0', { ok: 'Child process output: ' }],
             ['echo "partial"; exit 3', { error: 'Child process exited with non-zero code: 3' }],
+            ['exit 3', { error: 'Child process exited with non-zero code: 3' }],
             ['exit 255', { error: 'Child process exited with non-zero code: 255' }],
+            ['echo "printer: paper out" >&2; exit 3', { error: 'Child process exited with non-zero code: 3: printer: paper out' }],
+            ['echo "loading" >&2; echo "  printer: no paper  " >&2; echo " " >&2; exit 3',
+                { error: 'Child process exited with non-zero code: 3: printer: no paper' }],
+            ['echo "warming up" >&2; printf "done"', { ok: 'Child process output: done' }],
+            ['echo "printer: dying" >&2; kill -KILL $$', { error: 'Error executing child process: Process crashed' }],
             ["printf 'bad \\377 byte'", { ok: 'Child process output: bad \uFFFD byte' }],
             ['[ $# -eq 2 ] || exit 9; printf "%s|%s" "$1" "$2"', { ok: 'Child process output: eyJ0aWNrZXQiOiIxIn0=|marathi' }],
         ];
@@ -51,6 +58,18 @@ describe('print_recipt', () => {
         }
         assert.match(host.child.output, /Printing start\n/);
         assert.match(host.child.output, /Child process exited with code: 3\n/);
+        assert.match(host.child.output, /warming up\n/, 'standard error is passed on to the host\'s');
+    });
+
+    test('the real printer program refuses a bad ticket with its own reason', async () => {
+        fs.rmSync(path.join(workDir, 'resources'), { recursive: true, force: true });
+        fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), path.dirname(program), { recursive: true });
+        const args = ['not base64!', 'en'];
+        const direct = spawnSync(program, args, { encoding: 'utf8' });
+        const reason = direct.stderr.trim().split('\n').pop();
+        assert.match(reason, /^printer: \S/);
+        const outcome = await print({ ticketData: args[0], lnMode: args[1] });
+        assert.deepEqual(outcome, { error: `Child process exited with non-zero code: ${direct.status}: ${reason}` });
     });
 
     test('arguments reach the program as they are, without a shell', async () => {

@@ -52,9 +52,9 @@ describe('printing a receipt through the host', () => {
         }
     });
 
-    test('a malformed ticket is refused by the printer program with its exit status', async () => {
+    test('a malformed ticket is refused by the printer program with its exit status and reason', async () => {
         const outcome = await host.page.evaluate(() => __HOST__.core.invoke('print_recipt', { ticketData: 'not base64!', lnMode: 'en' })
             .then(ok => ({ ok }), error => ({ error })));
-        assert.equal(outcome.error, 'Child process exited with non-zero code: 2');
+        assert.match(outcome.error, /^Child process exited with non-zero code: 2: printer: \S/);
     });
 });

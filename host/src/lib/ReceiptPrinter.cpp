@@ -1,9 +1,12 @@
 #include "ReceiptPrinter.h"
 
+#include "StandardErrorTail.h"
+
 #include <QDir>
 #include <QProcess>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -16,6 +19,22 @@ void progressLine(const QString &line)
 QString executionError(const QProcess &process)
 {
     return QStringLiteral("Error executing child process: ") + process.errorString();
+}
+
+// Passes what the program writes to standard error on to the host's own, and
+// keeps its end: the reason of a failure is there.
+void forwardStandardError(QProcess &process, StandardErrorTail &tail)
+{
+    const QByteArray chunk = process.readAllStandardError();
+    std::fwrite(chunk.constData(), 1, size_t(chunk.size()), stderr);
+    std::fflush(stderr);
+    tail.append(chunk);
+}
+
+QString exitError(int exitCode, const QString &reason)
+{
+    const QString error = QStringLiteral("Child process exited with non-zero code: %1").arg(qint32(exitCode));
+    return reason.isEmpty() ? error : error + QStringLiteral(": ") + reason;
 }
 
 }
@@ -35,7 +54,10 @@ void ReceiptPrinter::print(const QString &ticketData, const QString &lnMode, con
         process->setProgram(program);
         process->setArguments({ticketData, lnMode});
         process->setInputChannelMode(QProcess::ForwardedInputChannel);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        auto errorTail = std::make_shared<StandardErrorTail>();
+        QObject::connect(process, &QProcess::readyReadStandardError, process, [process, errorTail] {
+            forwardStandardError(*process, *errorTail);
+        });
 
         QObject::connect(process, &QProcess::errorOccurred, process, [process, reply](QProcess::ProcessError error) {
             if (error != QProcess::FailedToStart)
@@ -43,7 +65,7 @@ void ReceiptPrinter::print(const QString &ticketData, const QString &lnMode, con
             reply.reject(executionError(*process));
             process->deleteLater();
         });
-        QObject::connect(process, &QProcess::finished, process, [process, reply](int exitCode, QProcess::ExitStatus status) {
+        QObject::connect(process, &QProcess::finished, process, [process, reply, errorTail](int exitCode, QProcess::ExitStatus status) {
             process->deleteLater();
             if (status == QProcess::CrashExit) {
                 reply.reject(executionError(*process));
@@ -51,7 +73,7 @@ void ReceiptPrinter::print(const QString &ticketData, const QString &lnMode, con
             }
             progressLine(QStringLiteral("Child process exited with code: %1").arg(exitCode));
             if (exitCode != 0) {
-                reply.reject(QStringLiteral("Child process exited with non-zero code: %1").arg(qint32(exitCode)));
+                reply.reject(exitError(exitCode, errorTail->lastLine()));
                 return;
             }
             reply.resolve(QStringLiteral("Child process output: ") + QString::fromUtf8(process->readAllStandardOutput()));

@@ -4,7 +4,8 @@
 #include "SerialWorker.h"
 
 // Runs the printer program "resources/printer/printer.exe" of the working
-// directory, once per ticket, and replies with its outcome. Runs wait on a
+// directory, once per ticket, and replies with its outcome; a failure carries
+// the last line the program wrote to standard error. Runs wait on a
 // thread of their own without blocking it, so any number can run side by
 // side and none holds up other commands or the SQL service.
 class ReceiptPrinter

@@ -21,7 +21,7 @@ describe('SQL service through the bridge', () => {
     });
     after(() => host && host.stop());
 
-    test('the first load creates the folder, the file, both tables and the migration record', async () => {
+    test('the first load creates the folder, the file, every table and the migration records', async () => {
         const file = path.join(user.appConfig, 'mydatabase.db');
         assert.equal(fs.existsSync(file), false, 'nothing is opened at start-up');
         const outcome = await host.page.evaluate(async address => {
@@ -29,13 +29,17 @@ describe('SQL service through the bridge', () => {
             return {
                 path: db.path,
                 tables: await db.select("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;"),
-                record: await db.select('SELECT version, description, success FROM _migrations;'),
+                records: await db.select('SELECT version, description, success FROM _migrations ORDER BY version;'),
             };
         }, ADDRESS);
         assert.ok(fs.existsSync(file));
         assert.equal(outcome.path, ADDRESS);
-        assert.deepEqual(outcome.tables.map(row => row.name), ['_migrations', 'charts', 'sqlite_sequence', 'tickets']);
-        assert.deepEqual(outcome.record, [{ version: 1, description: 'create_initial_tables', success: 1 }]);
+        assert.deepEqual(outcome.tables.map(row => row.name),
+            ['_migrations', 'charts', 'sqlite_sequence', 'tickets', 'unsettled_placements']);
+        assert.deepEqual(outcome.records, [
+            { version: 1, description: 'create_initial_tables', success: 1 },
+            { version: 2, description: 'create_unsettled_placements', success: 1 },
+        ]);
     });
 
     test('values map as the pages expect: numbers as REAL, results by column name', async () => {

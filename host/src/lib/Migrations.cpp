@@ -25,6 +25,15 @@ const std::vector<Migration> &terminalSchema()
                         "    ticket_id VARCHAR NOT NULL,\n"
                         "    ticket_data TEXT NOT NULL\n"
                         ");\n")},
+        // A placement whose answer has not arrived, kept so that it can be
+        // sent again with the same request key after a restart.
+        {2, QStringLiteral("create_unsettled_placements"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS unsettled_placements (\n"
+                        "    request_key TEXT PRIMARY KEY,\n"
+                        "    request_json TEXT NOT NULL,\n"
+                        "    ticket_json TEXT NOT NULL,\n"
+                        "    created_at TEXT NOT NULL\n"
+                        ");\n")},
     };
     return migrations;
 }

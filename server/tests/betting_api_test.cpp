@@ -154,6 +154,33 @@ TEST_F(BettingApi, PlacedTicketIsDebitedListedAndClaimedOnce) {
   EXPECT_FALSE(unknown.at("msg").get<std::string>().empty());
 }
 
+TEST_F(BettingApi, ASettledTicketClaimedAgainIsAnsweredWithWhatItPaidAndWhen) {
+  const auto winner = place(counter_, fixed_market_, {open_draw_}, {{"128", 10}}).data().at("ticket_id");
+  const auto loser = place(counter_, fixed_market_, {open_draw_}, {{"7", 10}}).data().at("ticket_id");
+  declare(open_draw_, "128", "370");
+  const struct {
+    const char* what;
+    nlohmann::json ticket;
+    int paid;
+    std::string sentence;  // up to the moment
+  } cases[] = {
+      {"a win", winner, 1400, "This ticket was already paid: Rs. 1400 on "},
+      {"no win", loser, 0, "This ticket was already settled, with no win, on "},
+  };
+  for (const auto& c : cases) {
+    claim(counter_, c.ticket);
+    const auto again = claim(counter_, c.ticket);
+    EXPECT_EQ(again.at("win_amount"), 0) << c.what << ": nothing more to pay";
+    EXPECT_EQ(again.at("paid_amount"), c.paid) << c.what;
+    const auto paid_at = again.at("paid_at").get<std::string>();
+    ASSERT_EQ(paid_at.size(), 19u) << c.what << ": YYYY-MM-DD HH:mm:ss";
+    EXPECT_EQ(paid_at.substr(0, 10), today()) << c.what;
+    const auto day_first = paid_at.substr(8, 2) + "/" + paid_at.substr(5, 2) + "/" + paid_at.substr(0, 4);
+    EXPECT_EQ(again.at("msg"), c.sentence + day_first + " at " + paid_at.substr(11) + ".") << c.what;
+  }
+  EXPECT_DOUBLE_EQ(balance_of(counter_), 1000 - 20 + 1400);
+}
+
 TEST_F(BettingApi, PlacementTakesThePlayTotalAsTheTerminalCountsItAndZeroStakes) {
   // 12.25 on two draws: the terminal shows 12.3 x 2.
   EXPECT_FALSE(place(counter_, fixed_market_, {open_draw_, next_draw_}, {{"5", 12.25}}, std::string("24.5"))

@@ -114,13 +114,15 @@ void add_account_endpoints(EndpointTable& table) {
   table.add("/api/counters/get_balance", {verb::post, Access::Counter, StoreHandler{balance}});
   table.add("/api/counters/get_total_claim", {verb::post, Access::Counter, StoreHandler{total_claim}});
   table.add("/api/counters/getPointTransfer", {verb::post, Access::Counter, StoreHandler{point_transfers}});
-  table.add("/api/counters/sendTransferPoint", {verb::post, Access::Counter, StoreHandler{send_points}});
+  table.add("/api/counters/sendTransferPoint",
+            {verb::post, Access::Counter, StoreHandler{send_points}, Effect::MoneyAction});
   table.add("/api/counters/getMyBusiness", {verb::post, Access::Counter, StoreHandler{business}});
   table.add("/api/counters/getCommissionHistory", {verb::post, Access::Counter, StoreHandler{commission_history}});
   table.add("/api/counters/convert_commssion_to_play_point",
-            {verb::post, Access::Counter, StoreHandler{convert_commission}});
+            {verb::post, Access::Counter, StoreHandler{convert_commission}, Effect::MoneyAction});
   table.add("/api/counters/getWithdrawals", {verb::post, Access::Counter, StoreHandler{withdrawals}});
-  table.add("/api/counters/make_withdraw_request", {verb::post, Access::Counter, StoreHandler{request_withdrawal}});
+  table.add("/api/counters/make_withdraw_request",
+            {verb::post, Access::Counter, StoreHandler{request_withdrawal}, Effect::MoneyAction});
 }
 
 }  // namespace vantoria

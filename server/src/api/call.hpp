@@ -8,6 +8,13 @@
 
 namespace vantoria {
 
+// A money action's request key, with the digest of the request it marks
+// (the path and the request object without the key).
+struct RequestKey {
+  std::string key;
+  std::string request_digest;
+};
+
 // One API request as the handlers see it.
 struct Call {
   nlohmann::json params = nlohmann::json::object();  // the request object
@@ -16,6 +23,7 @@ struct Call {
   LocalTime now;
   std::optional<Counter> counter;  // set once the token is accepted
   std::string client_address;      // where the request came from
+  std::optional<RequestKey> request_key;  // a money action's, taken out of `params`
 
   const Counter& me() const { return *counter; }
 };
@@ -26,6 +34,11 @@ struct Reply {
   std::string message;
   nlohmann::json data = nlohmann::json::object();
 };
+
+// The reply as the body carries it.
+inline nlohmann::json envelope_json(const Reply& reply) {
+  return {{"success", reply.success}, {"message", reply.message}, {"data", reply.data}};
+}
 
 inline Reply ok(std::string message, nlohmann::json data = nlohmann::json::object()) {
   return {true, std::move(message), std::move(data)};

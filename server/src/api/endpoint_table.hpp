@@ -23,10 +23,17 @@ enum class Access { Anyone, Counter, Admin };
 using StoreHandler = std::function<Reply(Store&, Call&)>;
 using AsyncHandler = std::function<boost::asio::awaitable<Reply>(Services&, Call&)>;
 
+// A money action may carry a `request_key`: the same request sent again
+// under its key is answered as the first time and applied once. A
+// StoreHandler gets that from the responder; an AsyncHandler does its store
+// work through apply_once (api/money_action.hpp).
+enum class Effect { Other, MoneyAction };
+
 struct Endpoint {
   boost::beast::http::verb method;
   Access access;
   std::variant<StoreHandler, AsyncHandler> handler;
+  Effect effect = Effect::Other;
 };
 
 class EndpointTable {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "api/endpoint_table.hpp"
+#include "api/money_action.hpp"
 #include "api/params.hpp"
 #include "app/services.hpp"
 #include "domain/refusal.hpp"
@@ -87,18 +88,28 @@ Reply delete_user(Store& store, Call& call) {
   return ok("User deleted successfully");
 }
 
+// The endpoint is a money action (see Effect): whatever the action, its
+// store work goes through apply_once, after a new password has been hashed
+// off the database thread.
 awaitable<Reply> manage_action(Services& services, Call& call) {
   require_own_identity(call, {"counter_id"}, {"counter_name"});
   const auto action = required_text(call.params, "actionType");
-  if (action == "adjust_point") co_return co_await services.in_store([&](Store& store) { return adjust_points(store, call); });
-  if (action == "delete_user") co_return co_await services.in_store([&](Store& store) { return delete_user(store, call); });
-  if (action != "edit_user") throw bad_input("Unknown actionType");
-  const auto password = required_password(call.params, "password");
-  const auto hash = co_await services.hashing([&] { return hash_password(password); });
-  co_return co_await services.in_store([&](Store& store) {
-    store.accounts.set_mobile_user_password_hash(own_mobile_user(store, call).id, hash);
-    return ok("Password changed successfully");
-  });
+  StoreHandler work;
+  if (action == "adjust_point") {
+    work = adjust_points;
+  } else if (action == "delete_user") {
+    work = delete_user;
+  } else if (action == "edit_user") {
+    const auto password = required_password(call.params, "password");
+    const auto hash = co_await services.hashing([&] { return hash_password(password); });
+    work = [hash](Store& store, Call& call) {
+      store.accounts.set_mobile_user_password_hash(own_mobile_user(store, call).id, hash);
+      return ok("Password changed successfully");
+    };
+  } else {
+    throw bad_input("Unknown actionType");
+  }
+  co_return co_await services.in_store([&](Store& store) { return apply_once(store, call, work); });
 }
 
 }  // namespace
@@ -107,7 +118,8 @@ void add_mobile_user_endpoints(EndpointTable& table) {
   table.add("/api/counters/get_mobiles_users", {verb::get, Access::Counter, StoreHandler{mobile_users_list}});
   table.add("/api/counters/getMobileUsers", {verb::post, Access::Counter, StoreHandler{mobile_users_page}});
   table.add("/api/counters/addUser", {verb::post, Access::Counter, AsyncHandler{add_user}});
-  table.add("/api/counters/manageAction", {verb::post, Access::Counter, AsyncHandler{manage_action}});
+  table.add("/api/counters/manageAction",
+            {verb::post, Access::Counter, AsyncHandler{manage_action}, Effect::MoneyAction});
 }
 
 }  // namespace vantoria

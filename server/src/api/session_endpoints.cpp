@@ -66,6 +66,9 @@ awaitable<Reply> login(Services& services, Call& call) {
   const auto digest = token_digest(token);
   co_await services.in_store([&](Store& store) {
     store.accounts.open_session(digest, account->counter.id, expires_at);
+    // Logins come often enough (every terminal at least once per token
+    // lifetime) and seldom enough to forget old request keys at.
+    store.request_keys.forget_expired(call.now.epoch);
     return true;
   });
   const auto& counter = account->counter;

@@ -43,9 +43,13 @@ Reply claim(Store& store, Call& call) {
   require_own_identity(call, {"user_id"}, {});
   const auto ticket_id = ticket_id_of(call.params);
   const auto outcome = ticket_id ? store.tickets.claim(call.me().id, *ticket_id, call.now)
-                                 : ClaimOutcome{false, 0, "Ticket not found"};
-  return {outcome.settled, outcome.message,
-          {{"win_amount", amount_json(outcome.win_amount)}, {"msg", outcome.message}}};
+                                 : ClaimOutcome{false, 0, "Ticket not found", std::nullopt};
+  nlohmann::json data{{"win_amount", amount_json(outcome.win_amount)}, {"msg", outcome.message}};
+  if (outcome.paid_before) {
+    data["paid_amount"] = amount_json(outcome.paid_before->amount);
+    data["paid_at"] = outcome.paid_before->paid_at;
+  }
+  return {outcome.settled, outcome.message, std::move(data)};
 }
 
 Reply bet_history(Store& store, Call& call) {
@@ -74,8 +78,8 @@ Reply result_history(Store& store, Call& call) {
 }  // namespace
 
 void add_ticket_endpoints(EndpointTable& table) {
-  table.add("/api/counters/bidPlaced/", {verb::post, Access::Counter, StoreHandler{place_bets}});
-  table.add("/api/counters/claimBet", {verb::post, Access::Counter, StoreHandler{claim}});
+  table.add("/api/counters/bidPlaced/", {verb::post, Access::Counter, StoreHandler{place_bets}, Effect::MoneyAction});
+  table.add("/api/counters/claimBet", {verb::post, Access::Counter, StoreHandler{claim}, Effect::MoneyAction});
   table.add("/api/counters/getBetHistory", {verb::post, Access::Counter, StoreHandler{bet_history}});
   table.add("/api/counters/getResultHistory", {verb::post, Access::Counter, StoreHandler{result_history}});
 }

@@ -6,6 +6,7 @@
 
 #include "api/chart_page.hpp"
 #include "api/download_page.hpp"
+#include "api/money_action.hpp"
 #include "app/services.hpp"
 #include "domain/refusal.hpp"
 #include "http/request_params.hpp"
@@ -40,8 +41,7 @@ HttpResponse envelope(http::status status, const Reply& reply, bool keep_alive) 
   response.set(http::field::content_type, "application/json; charset=utf-8");
   response.set(http::field::cache_control, "no-store");
   response.keep_alive(keep_alive);
-  const nlohmann::json body{{"success", reply.success}, {"message", reply.message}, {"data", reply.data}};
-  response.body() = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  response.body() = envelope_json(reply).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   response.prepare_payload();
   return response;
 }
@@ -99,11 +99,13 @@ awaitable<HttpResponse> ApiResponder::respond(const HttpRequest& request, const 
 awaitable<HttpResponse> ApiResponder::answer(const HttpRequest& request, const boost::asio::ip::address& client) {
   try {
     std::string argument;
-    const auto* endpoint = table_.find(split_target(request.target()).path, argument);
+    const auto path = split_target(request.target()).path;
+    const auto* endpoint = table_.find(path, argument);
     if (!endpoint) throw not_found("There is no such API path");
     if (endpoint->method != request.method()) throw Refusal(Refusal::Kind::WrongMethod, "Wrong method for this path");
     Call call{request_params(request), std::move(argument), bearer_token(request), local_now(), std::nullopt,
-              client.to_string()};
+              client.to_string(), std::nullopt};
+    if (endpoint->effect == Effect::MoneyAction) call.request_key = take_request_key(call.params, path);
     const auto reply = co_await run_endpoint(*endpoint, call);
     co_return envelope(http::status::ok, reply, request.keep_alive());
   } catch (const Refusal& refusal) {
@@ -153,7 +155,7 @@ awaitable<Reply> ApiResponder::run_endpoint(const Endpoint& endpoint, Call& call
   if (const auto* handler = std::get_if<StoreHandler>(&endpoint.handler)) {
     co_return co_await services_.in_store([&](Store& store) {
       if (counter_only) authenticate(store, call);
-      return (*handler)(store, call);
+      return apply_once(store, call, *handler);
     });
   }
   if (counter_only) {

@@ -143,6 +143,22 @@ constexpr const char* kSchemaV3 = R"sql(
 CREATE INDEX tickets_by_player ON tickets(counter_id, username, bid_date, bid_date_time);
 )sql";
 
+// The keys that make a money action apply once, with the answer each got
+// (per counter; forgotten by age, hence the index), and the moment a ticket
+// was settled, for the answer to a ticket claimed again.
+constexpr const char* kSchemaV4 = R"sql(
+CREATE TABLE request_keys (
+  counter_id INTEGER NOT NULL REFERENCES counters(id),
+  request_key TEXT NOT NULL,
+  request_digest BLOB NOT NULL,
+  answer TEXT NOT NULL,
+  answered_at INTEGER NOT NULL,
+  PRIMARY KEY (counter_id, request_key)
+) WITHOUT ROWID;
+CREATE INDEX request_keys_by_age ON request_keys(answered_at);
+ALTER TABLE tickets ADD COLUMN claimed_at TEXT;
+)sql";
+
 int user_version(SqliteConnection& db) {
   auto statement = db.prepare("PRAGMA user_version");
   return statement.next_row() ? static_cast<int>(statement.integer(0)) : 0;
@@ -152,12 +168,13 @@ int user_version(SqliteConnection& db) {
 
 void migrate_schema(SqliteConnection& db) {
   const int version = user_version(db);
-  if (version >= 3) return;
+  if (version >= 4) return;
   Transaction transaction(db);
   if (version < 1) db.execute(kSchemaV1);
   if (version < 2) db.execute(kSchemaV2);
-  db.execute(kSchemaV3);
-  db.execute("PRAGMA user_version = 3");
+  if (version < 3) db.execute(kSchemaV3);
+  db.execute(kSchemaV4);
+  db.execute("PRAGMA user_version = 4");
   transaction.commit();
 }
 

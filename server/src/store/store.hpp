@@ -5,6 +5,7 @@
 #include "store/ledger.hpp"
 #include "store/markets.hpp"
 #include "store/money_movements.hpp"
+#include "store/request_keys.hpp"
 #include "store/sqlite.hpp"
 #include "store/tickets.hpp"
 
@@ -27,6 +28,7 @@ class Store {
   Markets markets{db_};
   Tickets tickets{db_, ledger, markets};
   MoneyMovements money{db_, ledger};
+  RequestKeys request_keys{db_};
 };
 
 }  // namespace vantoria

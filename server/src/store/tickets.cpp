@@ -33,6 +33,25 @@ Paise sum_of(const BetsMap& bets) {
   return sum;
 }
 
+ClaimOutcome unsettled(std::string message) { return {false, 0, std::move(message), std::nullopt}; }
+
+ClaimOutcome settled(Paise win_amount, std::string message) {
+  return {true, win_amount, std::move(message), std::nullopt};
+}
+
+// Nothing more to pay: the sentence says what was paid and when (the date
+// day first, as the counter reads it), so that the counter can settle the
+// matter with whoever brought the ticket.
+ClaimOutcome already_paid(EarlierPayment payment) {
+  const auto& at = payment.paid_at;
+  const auto when = at.substr(8, 2) + "/" + at.substr(5, 2) + "/" + at.substr(0, 4) +
+                    (at.size() > 10 ? " at " + at.substr(11) : std::string{});
+  auto message = payment.amount > 0
+                     ? "This ticket was already paid: Rs. " + amount_text(payment.amount) + " on " + when + "."
+                     : "This ticket was already settled, with no win, on " + when + ".";
+  return {false, 0, std::move(message), std::move(payment)};
+}
+
 }  // namespace
 
 void Tickets::check_draws(const Placement& placement, int bet_lock_minutes, const LocalTime& now) {
@@ -105,19 +124,22 @@ ClaimOutcome Tickets::claim(std::int64_t counter_id, std::int64_t ticket_id, con
   // (see place). The mobile user who staked, while that user still exists.
   struct Stake {
     BetsMap bets;
-    bool claimed = false;
+    std::optional<EarlierPayment> paid;
     std::int64_t player_id = 0;  // 0: the counter's own
   };
   const auto stake = [&]() -> std::optional<Stake> {
     auto ticket = db_.prepare(
-        "SELECT t.place, t.claimed_date, m.id FROM tickets t LEFT JOIN mobile_users m "
-        "ON m.id = t.mobile_user_id AND m.deleted_at IS NULL WHERE t.id = ?1 AND t.counter_id = ?2");
+        "SELECT t.place, m.id, t.win_amount, COALESCE(t.claimed_at, t.claimed_date) FROM tickets t "
+        "LEFT JOIN mobile_users m ON m.id = t.mobile_user_id AND m.deleted_at IS NULL "
+        "WHERE t.id = ?1 AND t.counter_id = ?2");
     ticket.bind(ticket_id, counter_id);
     if (!ticket.next_row()) return std::nullopt;
-    return Stake{bets_from_json(ticket.text(0)), !ticket.is_null(1), ticket.is_null(2) ? 0 : ticket.integer(2)};
+    Stake stake{bets_from_json(ticket.text(0)), std::nullopt, ticket.is_null(1) ? 0 : ticket.integer(1)};
+    if (!ticket.is_null(3)) stake.paid = EarlierPayment{ticket.integer(2), ticket.text(3)};
+    return stake;
   }();
-  if (!stake) return {false, 0, "Ticket not found"};
-  if (stake->claimed) return {false, 0, "This ticket has already been claimed"};
+  if (!stake) return unsettled("Ticket not found");
+  if (stake->paid) return already_paid(*stake->paid);
   const auto& bets = stake->bets;
   const std::int64_t player_id = stake->player_id;
 
@@ -126,23 +148,25 @@ ClaimOutcome Tickets::claim(std::int64_t counter_id, std::int64_t ticket_id, con
   draws.bind(ticket_id);
   while (draws.next_row()) {
     const auto result = markets_.result(draws.integer(0), draws.text(1));
-    if (!result || !result->complete()) return {false, 0, "The results of this ticket's draws are not declared yet"};
+    if (!result || !result->complete()) return unsettled("The results of this ticket's draws are not declared yet");
     win_amount += winnings_for_draw(bets, *result);
   }
 
   Transaction transaction(db_);
-  db_.prepare("UPDATE tickets SET win_amount = ?1, claimed_date = ?2 WHERE id = ?3 AND claimed_date IS NULL")
-      .bind(win_amount, now.date, ticket_id)
+  db_.prepare(
+         "UPDATE tickets SET win_amount = ?1, claimed_date = ?2, claimed_at = ?3 "
+         "WHERE id = ?4 AND claimed_date IS NULL")
+      .bind(win_amount, now.date, now.date_time, ticket_id)
       .run();
-  if (db_.changes() != 1) return {false, 0, "This ticket has already been claimed"};
+  if (db_.changes() != 1) return unsettled("This ticket has already been claimed");
   if (win_amount > 0) {
     const auto reference = "Ticket " + std::to_string(ticket_id);
     if (player_id != 0) ledger_.post(Account::MobileUserBalance, player_id, win_amount, "win", reference, now);
     else ledger_.post(Account::CounterBalance, counter_id, win_amount, "win", reference, now);
   }
   transaction.commit();
-  if (win_amount == 0) return {true, 0, "No win on this ticket"};
-  return {true, win_amount, "You win Rs. " + amount_text(win_amount)};
+  if (win_amount == 0) return settled(0, "No win on this ticket");
+  return settled(win_amount, "You win Rs. " + amount_text(win_amount));
 }
 
 nlohmann::json Tickets::draws_of_ticket(std::int64_t ticket_id) {

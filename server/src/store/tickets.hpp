@@ -25,10 +25,17 @@ struct Placement {
   BetsMap bets;
 };
 
+// What a ticket settled earlier paid, and when.
+struct EarlierPayment {
+  Paise amount = 0;
+  std::string paid_at;  // "YYYY-MM-DD HH:mm:ss"; the date alone for tickets settled before times were kept
+};
+
 struct ClaimOutcome {
   bool settled = false;
   Paise win_amount = 0;
   std::string message;
+  std::optional<EarlierPayment> paid_before;  // for a ticket settled earlier
 };
 
 // Placing tickets, settling them and listing them.
@@ -46,7 +53,8 @@ class Tickets {
 
   // Settles a ticket once, when every one of its draws has a complete result.
   // Winnings go to whoever staked: the counter, or the mobile user (the
-  // counter, when that user has been removed since).
+  // counter, when that user has been removed since). A ticket settled
+  // earlier is answered with what it paid and when.
   ClaimOutcome claim(std::int64_t counter_id, std::int64_t ticket_id, const LocalTime& now);
 
   nlohmann::json history(std::int64_t counter_id, const std::string& player, std::optional<std::int64_t> market_id,

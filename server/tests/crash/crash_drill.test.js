@@ -8,6 +8,14 @@
 // once, every refused one left nothing, and an operation whose answer the
 // kill swallowed either happened whole or not at all.
 //
+// The terminals send every operation with a request key of its own and,
+// when the answer does not come (the kill reset the connection), send it
+// again with the same key until the server is back and answers. So in the
+// end every operation of theirs is answered and there exactly once: one
+// carried out before the kill gets its first answer again, one that was not
+// is carried out now. (The operator's top-ups go through the admin
+// interface, which has no request keys: theirs may stay unanswered.)
+//
 // Every request carries something that identifies it in the database (the
 // bets map of a ticket holds a jodi and stake unique to the counter, a
 // transfer its remarks, a commission conversion its amount), so each row is
@@ -157,13 +165,15 @@ function multisetDifference(a, b) {
 // ------------------------------------------------------------------ the audit
 
 // Checks the database against itself and against what the clients were
-// answered. Operations still waiting for an answer (the server is dead, so
-// none will come) count as lost. Returns the problems found and figures.
+// answered. An operation without an answer so far is undecided once one of
+// its attempts may have reached the server (not refused at connect); one
+// that never reached it must have left nothing. Returns the problems found
+// and figures.
 function audit(db, drill, apiBalances) {
   const problems = [];
   const fail = (message) => problems.push(message);
   const { counters } = drill;
-  const undecided = (op) => op.state === 'lost' || op.state === 'pending';
+  const undecided = (op) => op.state === 'pending' && op.attempts.some((a) => a.outcome !== 'unsent');
   if (db.quick_check !== 'ok') fail(`quick_check: ${db.quick_check}`);
 
   const counterRows = new Map(db.counters.map((c) => [c.id, c]));
@@ -305,8 +315,8 @@ function audit(db, drill, apiBalances) {
   for (const t of db.tickets) if (!traced.has(t.id)) fail(`ticket ${t.id} was never asked for`);
 
   // Claims: at most one answer "settled" per ticket, with the amount the
-  // database holds; "already claimed" only for a settled ticket; a ticket
-  // settled only through a claim that was sent.
+  // database holds; "already paid" only for a settled ticket, with what it
+  // paid; a ticket settled only through a claim that was sent.
   const claimsByTicket = groupBy(drill.ops.filter((op) => op.type === 'claim'), (op) => op.ticketId);
   for (const [ticketId, claims] of claimsByTicket) {
     const t = ticketsById.get(ticketId);
@@ -316,8 +326,9 @@ function audit(db, drill, apiBalances) {
     if (!t) { fail(`claimed ticket ${ticketId} is missing`); continue; }
     if (settled.length && (t.claimed_date === null || t.win_amount !== settled[0].win))
       fail(`ticket ${ticketId} answered as settled with ${settled[0].win} is ${t.claimed_date} with ${t.win_amount}`);
-    if (claims.some((op) => op.state === 'already') && t.claimed_date === null)
-      fail(`ticket ${ticketId} answered as already claimed is not claimed`);
+    for (const op of claims.filter((c) => c.state === 'already'))
+      if (t.claimed_date === null || op.paid !== t.win_amount)
+        fail(`ticket ${ticketId} answered as already paid ${op.paid} is ${t.claimed_date} with ${t.win_amount}`);
     if (claims.some((op) => op.state === 'undeclared') && t.claimed_date !== null)
       fail(`ticket ${ticketId} answered as waiting for results is claimed`);
     if (t.claimed_date !== null && !claims.some((op) => op.state === 'done' || undecided(op)))
@@ -396,17 +407,38 @@ function audit(db, drill, apiBalances) {
 
 // --------------------------------------------------------------- the counters
 
+// An operation stays 'pending' until it is answered; each time it is sent
+// is an attempt: { sentAt, endedAt, outcome } as `send` says.
 function newOp(drill, lane, type, fields) {
-  const op = { type, counter: lane.counter, lane: lane.name, state: 'pending', sentAt: now(), ...fields };
+  const op = { type, counter: lane.counter, lane: lane.name, state: 'pending', attempts: [], ...fields };
   drill.ops.push(op);
   return op;
 }
 
+async function attempt(drill, op, agent, urlPath, body, token) {
+  const record = { sentAt: now() };
+  op.attempts.push(record);
+  const reply = await send(drill, agent, urlPath, body, token);
+  Object.assign(record, { endedAt: now(), outcome: reply.outcome, error: reply.error });
+  return reply;
+}
+
+// A terminal's operation: sent with its request key, and again with the
+// same key, shortly, for as long as no answer comes.
+async function deliver(drill, lane, op, urlPath, body) {
+  op.requestKey = crypto.randomUUID();
+  const keyed = { ...body, request_key: op.requestKey };
+  for (;;) {
+    const reply = await attempt(drill, op, lane.agent, urlPath, keyed, lane.counter.token);
+    if (reply.outcome === 'answered' || drill.abandoned) return reply;
+    await sleep(25);
+  }
+}
+
 // Classifies an answer; anything the drill does not expect is kept to fail
-// the test with.
+// the test with. Without an answer the operation stays pending.
 function settle(drill, op, reply, read) {
-  op.settledAt = now();
-  if (reply.outcome !== 'answered') { op.state = reply.outcome; op.error = reply.error; return; }
+  if (reply.outcome !== 'answered') return;
   op.status = reply.status;
   const state = read(reply);
   if (state) op.state = state;
@@ -428,9 +460,8 @@ async function place(drill, lane) {
   const amount = Object.values(bets).reduce((a, b) => a + b, 0) * games.length;
   const op = newOp(drill, lane, 'place', { name: `${counter.username}#${seq}`, key: betsKey(bets, false), games, amount });
   const place = Object.fromEntries(Object.entries(bets).map(([n, paise]) => [n, rupees(paise)]));
-  const reply = await send(drill, lane.agent, '/api/counters/bidPlaced/',
-    { username: counter.username, market_id: String(drill.market), game_ids: games, amount: rupees(amount), place },
-    counter.token);
+  const reply = await deliver(drill, lane, op, '/api/counters/bidPlaced/',
+    { username: counter.username, market_id: String(drill.market), game_ids: games, amount: rupees(amount), place });
   settle(drill, op, reply, ({ status, body }) => {
     if (status !== 200) return null;
     if (body.success && body.data.status === 'success' && Number.isInteger(body.data.ticket_id)) {
@@ -443,12 +474,12 @@ async function place(drill, lane) {
   return op;
 }
 
-async function claim(drill, lane, chosen) {
+async function claim(drill, lane) {
   const { counter } = lane;
-  const ticket = chosen || counter.toClaim.splice(Math.floor(Math.random() * counter.toClaim.length), 1)[0];
+  const ticket = counter.toClaim.splice(Math.floor(Math.random() * counter.toClaim.length), 1)[0];
   const op = newOp(drill, lane, 'claim', { name: String(ticket.ticketId), ticketId: ticket.ticketId, ticket });
-  const reply = await send(drill, lane.agent, '/api/counters/claimBet',
-    { user_id: String(counter.id), ticket_id: String(ticket.ticketId) }, counter.token);
+  const reply = await deliver(drill, lane, op, '/api/counters/claimBet',
+    { user_id: String(counter.id), ticket_id: String(ticket.ticketId) });
   settle(drill, op, reply, ({ status, body }) => {
     if (status !== 200) return null;
     if (body.success) {
@@ -456,14 +487,15 @@ async function claim(drill, lane, chosen) {
       return 'done';
     }
     if (body.data.win_amount !== 0) return null;
-    if (/already been claimed/.test(body.data.msg)) return 'already';
+    if (/^This ticket was already (paid|settled)/.test(body.data.msg) && typeof body.data.paid_amount === 'number') {
+      op.paid = Math.round(body.data.paid_amount * 100);
+      return 'already';
+    }
     if (/not declared/.test(body.data.msg) && ticket.open) return 'undeclared';
     return null;
   });
-  // A terminal whose claim went unanswered scans the ticket again; now and
-  // then a settled ticket is scanned a second time.
-  if (op.state === 'lost' || op.state === 'unsent') counter.toClaim.push(ticket);
-  else if (op.state === 'done' && Math.random() < 0.25) counter.toClaim.push(ticket);
+  // Now and then a settled ticket is scanned a second time (a new request).
+  if (op.state === 'done' && Math.random() < 0.25) counter.toClaim.push(ticket);
   return op;
 }
 
@@ -479,15 +511,14 @@ async function transfer(drill, lane) {
   if (kind === 'from mobile') {
     [sender, receiver] = [mobile, counter.username];
     Object.assign(op, { sender, receiver });
-    reply = await send(drill, lane.agent, '/api/counters/manageAction',
+    reply = await deliver(drill, lane, op, '/api/counters/manageAction',
       { counter_id: String(counter.id), actionType: 'adjust_point', mobile_user_id: String(counter.mobile.id),
-        type: 'debit', amount: rupees(amount), remark: remarks }, counter.token);
+        type: 'debit', amount: rupees(amount), remark: remarks });
   } else {
     receiver = kind === 'to mobile' ? mobile : kind;
     Object.assign(op, { sender, receiver });
-    reply = await send(drill, lane.agent, '/api/counters/sendTransferPoint',
-      { user_id: String(counter.id), username: counter.username, transferTo: receiver, amount: rupees(amount), remarks },
-      counter.token);
+    reply = await deliver(drill, lane, op, '/api/counters/sendTransferPoint',
+      { user_id: String(counter.id), username: counter.username, transferTo: receiver, amount: rupees(amount), remarks });
   }
   settle(drill, op, reply, ({ status, body }) => {
     if (status === 200 && body.success) return 'done';
@@ -501,8 +532,8 @@ async function convert(drill, lane) {
   const seq = counter.sequence++;
   const amount = seq + 1;  // paise: no two conversions of a counter alike
   const op = newOp(drill, lane, 'convert', { name: `${counter.username}#${seq}`, amount });
-  const reply = await send(drill, lane.agent, '/api/counters/convert_commssion_to_play_point',
-    { user_id: String(counter.id), amount: rupees(amount) }, counter.token);
+  const reply = await deliver(drill, lane, op, '/api/counters/convert_commssion_to_play_point',
+    { user_id: String(counter.id), amount: rupees(amount) });
   settle(drill, op, reply, ({ status, body }) => {
     if (status === 200 && body.success) return 'done';
     return status === 422 && /commission/i.test(body.message) ? 'refused' : null;
@@ -515,14 +546,11 @@ async function convert(drill, lane) {
 async function runLane(drill, lane) {
   while (!drill.stopping) {
     const roll = Math.random();
-    let op;
-    if (lane.counter.toClaim.length > 0 && roll < 0.3) op = await claim(drill, lane);
-    else if (roll < 0.75) op = await place(drill, lane);
-    else if (roll < 0.9) op = await transfer(drill, lane);
-    else op = await convert(drill, lane);
-    // While the server is away the terminal tries again shortly.
-    if (op.state === 'unsent' || op.state === 'lost') await sleep(25);
-    else await new Promise(setImmediate);
+    if (lane.counter.toClaim.length > 0 && roll < 0.3) await claim(drill, lane);
+    else if (roll < 0.75) await place(drill, lane);
+    else if (roll < 0.9) await transfer(drill, lane);
+    else await convert(drill, lane);
+    await new Promise(setImmediate);
   }
 }
 
@@ -536,10 +564,10 @@ async function runOperator(drill) {
     const amount = 100 * randomInt(50, 500);
     const op = newOp(drill, lane, 'top-up',
       { name: remarks, remarks, amount, sender: 'admin', receiver: lane.counter.username });
-    const reply = await send(drill, lane.agent, '/admin/balance',
+    const reply = await attempt(drill, op, lane.agent, '/admin/balance',
       { username: lane.counter.username, type: 'credit', amount: rupees(amount), remarks }, drill.adminToken);
     settle(drill, op, reply, ({ status, body }) => (status === 200 && body.success ? 'done' : null));
-    await sleep(op.state === 'unsent' || op.state === 'lost' ? 25 : randomInt(100, 250));
+    await sleep(op.state === 'pending' ? 25 : randomInt(100, 250));
   }
   lane.agent.destroy();
 }
@@ -556,7 +584,8 @@ test('money survives the server being killed again and again in the middle of pl
   const started = Date.now();
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-crash-drill-'));
   const dbFile = path.join(folder, 'operator.db');
-  const drill = { ops: [], unexpected: [], counters: [], stopping: false, adminToken: crypto.randomBytes(24).toString('hex') };
+  const drill = { ops: [], unexpected: [], counters: [], stopping: false, abandoned: false,
+    adminToken: crypto.randomBytes(24).toString('hex') };
   // The same database, port and admin token at every start.
   const launch = (port) => startServer({ executable: BINARY, folder, port, adminToken: drill.adminToken });
   const say = (line) => t.diagnostic(line);
@@ -598,54 +627,45 @@ test('money survives the server being killed again and again in the middle of pl
     running = [...lanes.map((lane) => runLane(drill, lane)), runOperator(drill)];
 
     // The hardest case is an operation carried out whose answer the kill
-    // swallowed. Most kills catch one; should none have after KILLS kills,
+    // swallowed: the terminal's retry must get the first answer and move
+    // nothing. Most kills catch one; should none have after KILLS kills,
     // the drill goes on (up to three times as many) until one does.
-    let kills = 0, carriedOutUnanswered = 0;
-    for (let kill = 1; kill <= KILLS || (carriedOutUnanswered === 0 && kill <= 3 * KILLS); kill++) {
+    const swallowed = new Set();  // terminals' operations carried out whose answer a kill swallowed
+    let kills = 0;
+    for (let kill = 1; kill <= KILLS || (swallowed.size === 0 && kill <= 3 * KILLS); kill++) {
       kills = kill;
       const upFor = randomInt(150, 700);
       const killedAt = await killAfter(server.child.pid, upFor);
       const ended = await server.child.exited;
-      const inFlight = drill.ops.filter((op) => op.sentAt <= killedAt && !(op.settledAt <= killedAt));
-      const answeredBefore = drill.ops.filter((op) => op.settledAt <= killedAt).length;
+      const onTheWay = (a) => a.sentAt <= killedAt && !(a.endedAt <= killedAt);
+      const inFlight = drill.ops.filter((op) => op.attempts.some(onTheWay));
+      const answeredBefore = drill.ops.filter((op) => op.attempts.some((a) => a.outcome === 'answered' && a.endedAt <= killedAt)).length;
       assert.equal(ended.signal, 'SIGKILL', `the server had ended by itself before kill ${kill}: ${server.child.output}`);
       const downAt = Date.now();
       const db = await readDatabase(dbFile);
       const { problems, figures, wentThrough } = audit(db, drill);
       // In flight at the kill: answered all the same (the answer was on its
       // way), carried out with the answer lost, or never carried out.
-      const answeredAnyway = inFlight.filter((op) => op.state !== 'lost' && op.state !== 'pending');
+      const answeredAnyway = inFlight.filter((op) => op.attempts.find(onTheWay).outcome === 'answered');
       const carriedOut = inFlight.filter((op) => !answeredAnyway.includes(op) && wentThrough(op));
+      for (const op of carriedOut) if (op.requestKey) swallowed.add(op);
       say(`kill ${kill} after ${upFor} ms up: ${inFlight.length} in flight (${tally(inFlight, (op) => op.type)}): `
         + `${answeredAnyway.length} answered all the same, ${carriedOut.length} carried out unanswered, `
         + `${inFlight.length - answeredAnyway.length - carriedOut.length} not carried out; `
-        + `${answeredBefore} operations so far; database: ${figures.tickets} tickets, ${figures.claimed} settled, `
-        + `${figures.transfers} transfers, ${figures.ledger} ledger entries; unanswered so far: `
+        + `${answeredBefore} operations answered so far; database: ${figures.tickets} tickets, ${figures.claimed} settled, `
+        + `${figures.transfers} transfers, ${figures.ledger} ledger entries; waiting for an answer: `
         + `${figures.lostHappened} happened, ${figures.lostNotHappened} did not; audit ${Date.now() - downAt} ms`);
       assert.deepEqual(problems.slice(0, 20), [], `the books after kill ${kill}`);
-      carriedOutUnanswered = figures.lostHappened;
       server = await launch(drill.port);
       assert.equal(server.port, drill.port);
       say(`  back on port ${server.port} after ${Date.now() - downAt} ms down`);
     }
     await sleep(500);
+    // Each terminal ends once its last operation is answered.
     drill.stopping = true;
     await Promise.all(running);
     const playMs = Date.now() - playStarted;
 
-    // The terminals scan again every ticket whose claim went unanswered.
-    let rescanned = 0;
-    for (const counter of drill.counters) {
-      const lane = { name: `${counter.username}/rescan`, counter, agent: undefined };
-      const claims = groupBy(drill.ops.filter((op) => op.type === 'claim' && op.counter === counter), (op) => op.ticketId);
-      for (const ops of claims.values()) {
-        const last = ops.at(-1);
-        if (last.state !== 'lost' && last.state !== 'unsent') continue;
-        await claim(drill, lane, last.ticket);
-        rescanned += 1;
-        assert.ok(['done', 'already', 'undeclared'].includes(drill.ops.at(-1).state), `the claim of ${last.ticketId} again`);
-      }
-    }
     const apiBalances = new Map();
     for (const counter of drill.counters) {
       const { balance } = await setupCall(drill, '/api/counters/get_balance', { user_id: String(counter.id) }, counter.token);
@@ -655,25 +675,32 @@ test('money survives the server being killed again and again in the middle of pl
     const { problems, figures } = audit(await readDatabase(dbFile), drill, apiBalances);
     assert.deepEqual(problems.slice(0, 20), [], 'the books at the end');
     assert.deepEqual(drill.unexpected.slice(0, 20), [], 'answers the drill does not expect');
+    const terminalOps = drill.ops.filter((op) => op.requestKey);
+    assert.deepEqual(terminalOps.filter((op) => op.state === 'pending').map((op) => `${op.type} ${op.name}`), [],
+      'every operation of the terminals is answered in the end');
+    assert.deepEqual([...swallowed].filter((op) => op.state !== 'done').map((op) => `${op.type} ${op.name} ${op.state}`), [],
+      'an operation carried out before the kill is answered as carried out when sent again');
 
-    const answered = drill.ops.filter((op) => !['pending', 'lost', 'unsent'].includes(op.state));
-    const lost = drill.ops.filter((op) => op.state === 'lost');
-    say(`${kills} kills in ${playMs} ms of play; ${drill.ops.length} operations, ${answered.length} answered `
-      + `(${Math.round(answered.length / (playMs / 1000))}/s)`);
-    say(`answered: ${tally(answered, (op) => `${op.type} ${op.state}`)}`);
-    say(`unanswered (the connection died): ${lost.length} (${tally(lost, (op) => op.type)}); `
-      + `${figures.lostHappened} had been carried out, `
-      + `${figures.lostNotHappened} had not; refused connections while down: ${drill.ops.filter((op) => op.state === 'unsent').length}`);
-    say(`claims scanned again after play (answer lost, or the server was down): ${rescanned}`);
+    const attempts = drill.ops.flatMap((op) => op.attempts);
+    const retried = terminalOps.filter((op) => op.attempts.length > 1);
+    say(`${kills} kills in ${playMs} ms of play; ${drill.ops.length} operations, `
+      + `${Math.round(drill.ops.filter((op) => op.state !== 'pending').length / (playMs / 1000))} answered/s`);
+    say(`answered: ${tally(drill.ops.filter((op) => op.state !== 'pending'), (op) => `${op.type} ${op.state}`)}`);
+    say(`attempts: ${attempts.length}; connection died: ${attempts.filter((a) => a.outcome === 'lost').length}, `
+      + `refused while down: ${attempts.filter((a) => a.outcome === 'unsent').length}`);
+    say(`sent again with their keys: ${retried.length} (${tally(retried, (op) => op.type)}), `
+      + `${swallowed.size} of them carried out before the kill (${tally([...swallowed], (op) => op.type)})`);
+    say(`top-ups without an answer: ${figures.lostHappened} had been carried out, ${figures.lostNotHappened} had not`);
     say(`database at the end: ${figures.tickets} tickets, ${figures.claimed} settled, ${figures.transfers} transfers, `
       + `${figures.ledger} ledger entries; whole drill ${Date.now() - started} ms`);
-    // The drill must have bitten: a kill caught an operation between its
-    // commit and its answer, and claims paid.
-    assert.ok(carriedOutUnanswered > 0, 'no kill caught an operation carried out but not yet answered');
-    assert.ok(answered.some((op) => op.type === 'claim' && op.state === 'done' && op.win > 0), 'no claim ever paid');
+    // The drill must have bitten: a kill caught a terminal's operation
+    // between its commit and its answer, and claims paid.
+    assert.ok(swallowed.size > 0, 'no kill caught an operation carried out but not yet answered');
+    assert.ok(drill.ops.some((op) => op.type === 'claim' && op.state === 'done' && op.win > 0), 'no claim ever paid');
     passed = true;
   } finally {
     drill.stopping = true;
+    drill.abandoned = true;
     await Promise.allSettled(running);
     for (const lane of lanes) lane.agent.destroy();
     if (server.child.exitCode === null && server.child.signalCode === null) await stopProcess(server.child);

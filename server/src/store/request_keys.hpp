@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vantoria {
+
+class SqliteConnection;
+
+// The answer a counter was given for a request it marked with a key.
+struct KeptAnswer {
+  std::string request_digest;  // what was asked, so that a key reused for another request is caught
+  std::string answer;          // the reply envelope as JSON text
+};
+
+// Request keys of the money actions, per counter, with the answer each got.
+// They are kept at least kKeptSeconds: longer than any terminal keeps trying
+// a request whose answer it did not get.
+class RequestKeys {
+ public:
+  static constexpr std::int64_t kKeptSeconds = 48 * 3600;
+
+  explicit RequestKeys(SqliteConnection& db) : db_(db) {}
+
+  std::optional<KeptAnswer> find(std::int64_t counter_id, const std::string& key);
+  // Call inside the transaction of what the answer reports.
+  void keep(std::int64_t counter_id, const std::string& key, const KeptAnswer& kept, std::int64_t now_epoch);
+  void forget_expired(std::int64_t now_epoch);
+
+ private:
+  SqliteConnection& db_;
+};
+
+}  // namespace vantoria

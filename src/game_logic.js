@@ -255,6 +255,7 @@ function on_claim_button() {
 // ---- Clear ----
 
 function on_clear_press() {
+    if (bets_locked()) return;
     Swal.fire({
         title: "Are You sure You want to clear ?",
         icon: "warning",
@@ -377,6 +378,7 @@ function game_start_up() {
     $("#clear_all_btn").off("click").on("click", on_clear_press);
     bind_draw_selection();
     $("#bet_pace_btn").off("click").on("click", place_bet);
+    bind_bet_lock();
     var user_name = localStorage.getItem("user_name") || "";
     $("#user_name_display").text(user_name).attr("title", user_name);
     // Start-up requests, each without waiting for the others.

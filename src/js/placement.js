@@ -33,6 +33,16 @@ function show_placement_state() {
     $("#bet_pace_btn").text(placement_sending ? "Wait..." : unsettled_placement ? "Resend" : "Bet");
 }
 
+// Clicks on the charts change bets; while a placement is unsettled they are
+// stopped before any chart's own handler sees them, whatever sent them.
+function bind_bet_lock() {
+    document.querySelector("#chart_container").addEventListener("click", function (event) {
+        if (!bets_locked()) return;
+        event.stopPropagation();
+        event.preventDefault();
+    }, true);
+}
+
 function set_placement_sending(sending) {
     placement_sending = sending;
     show_placement_state();

@@ -69,9 +69,12 @@ async function startFaultProxy(targetUrl) {
             entry.status = answer.status;
             entry.answer = answer.body.toString('utf8');
             if (!rule) {
-                const headers = { ...answer.headers };
-                delete headers.connection;
+                // Every answer ends its connection: the engine resends a
+                // request by itself when a connection it reuses is reset, and
+                // a fault must reach the page as the network gave it.
+                const headers = { ...answer.headers, connection: 'close' };
                 delete headers['transfer-encoding'];
+                delete headers['keep-alive'];
                 headers['content-length'] = answer.body.length;
                 response.writeHead(answer.status, headers);
                 response.end(answer.body);

@@ -32,6 +32,8 @@ describe('money actions whose answers are lost', () => {
     let page;
     let workDir;
     let draw;
+    // The ticket of the first test, digit 5 at 10, which the claim test wins.
+    let winningTicketId;
 
     const receiptsDir = () => path.join(workDir, 'resources', 'printer', 'receipts');
     const receipts = () => (fs.existsSync(receiptsDir()) ? fs.readdirSync(receiptsDir()).filter(name => name.endsWith('.png')) : []);
@@ -69,7 +71,8 @@ describe('money actions whose answers are lost', () => {
     async function assertPlacedOnce(ticketsBefore, storedBefore, receiptsBefore) {
         const tickets = serverTickets();
         assert.equal(tickets.length, ticketsBefore.length + 1, 'one more ticket on the server');
-        const ticketId = String(tickets.at(-1).id);
+        const known = new Set(ticketsBefore.map(ticket => ticket.id));
+        const ticketId = String(tickets.find(ticket => !known.has(ticket.id)).id);
         assert.equal(serverBalance(), START_BALANCE * 100 - tickets.reduce((sum, ticket) => sum + ticket.amount, 0));
         await waitFor(async () => (await storedTickets()).length === storedBefore.length + 1, { what: 'the stored ticket' });
         assert.deepEqual(await storedTickets(), [...storedBefore, ticketId]);
@@ -123,7 +126,7 @@ describe('money actions whose answers are lost', () => {
         assertOneKey(sends, 2);
         assert.equal(sends[0].fault, 'drop_answer');
         assert.equal(sends[1].answer, sends[0].answer, 'the second send is answered with the first answer');
-        await assertPlacedOnce(tickets, stored, printed);
+        winningTicketId = await assertPlacedOnce(tickets, stored, printed);
         await waitFor(async () => Number(await page.$eval('#user_balance_display', element => element.textContent)) === serverBalance() / 100,
             { what: 'the balance after the bet' });
     });
@@ -196,18 +199,20 @@ describe('money actions whose answers are lost', () => {
     });
 
     test('a claim whose answers are all lost: claimed again, the win is paid once; a later claim says when it was paid', async () => {
-        const winner = serverTickets()[0];
         // Digit 5 at 10 wins 90 on an open pane whose digits add up to 5.
         await server.admin('/admin/results', { game_id: draw.game_id, triple: '122', triple2: '370' });
+        // The announcement's dialog would take the click on Claim.
+        await waitForNotice(/^Result Published$/, 20000);
+        await closeNotice();
         const balanceBefore = serverBalance();
         const sendsBefore = posts('/claimBet').length;
         proxy.fail('POST', '/claimBet', 'drop_answer', 4);
         await page.$eval('#barcode_claim', input => { input.value = ''; });
-        await page.type('#barcode_claim', String(winner.id));
+        await page.type('#barcode_claim', winningTicketId);
         await page.click('#claim_win');
         await waitForNotice(/^No answer from the server: the claim is not settled/);
         await closeNotice();
-        assert.equal(await page.$eval('#barcode_claim', input => input.value), String(winner.id));
+        assert.equal(await page.$eval('#barcode_claim', input => input.value), winningTicketId);
         assert.equal(serverBalance(), balanceBefore + 9000, 'the server paid the win at the first send');
 
         await page.click('#claim_win');
@@ -219,9 +224,9 @@ describe('money actions whose answers are lost', () => {
             { what: 'the balance after the win' });
         await waitFor(async () => (await page.$eval('#total_claim', element => element.textContent)) === '90', { what: 'the claims total' });
 
-        await page.type('#barcode_claim', String(winner.id));
+        await page.type('#barcode_claim', winningTicketId);
         await page.click('#claim_win');
-        await waitForNotice(/already paid.*90/);
+        await waitForNotice(/^This ticket was already paid: Rs\. 90 on /);
         await closeNotice();
         assert.equal(serverBalance(), balanceBefore + 9000);
     });
@@ -234,6 +239,11 @@ describe('money actions whose answers are lost', () => {
         };
         const serverSentence = urlPart => JSON.parse(posts(urlPart).at(-1).answer).message;
         const shownBalance = () => page.$eval('#user_balance_display', element => element.textContent).then(Number);
+        // A toast of a resend sits over the top right of the page for a while.
+        const dismissToasts = async () => {
+            await page.evaluate(() => document.querySelectorAll('.js-snackbar__close').forEach(button => button.click()));
+            await waitFor(() => page.evaluate(() => !document.querySelector('.js-snackbar')), { what: 'the toasts to go' });
+        };
 
         before(async () => {
             await page.click('.info_button');
@@ -256,6 +266,7 @@ describe('money actions whose answers are lost', () => {
             await waitFor(async () => (await shownBalance()) === serverBalance() / 100, { what: 'the balance after the transfer' });
 
             // The recipient is chosen again for the next one.
+            await dismissToasts();
             await page.click('#transfer_point_btn');
             await page.type('#amount', '5');
             await page.click('#submit_point_transfer');
@@ -286,6 +297,7 @@ describe('money actions whose answers are lost', () => {
                 const balanceBefore = serverBalance();
                 const sendsBefore = posts(urlPart).length;
                 await openPage(name);
+                await dismissToasts();
                 await page.click(opener);
                 await act();
                 await proxy.waitForRequests('POST', urlPart, sendsBefore + 1);

@@ -146,7 +146,9 @@ describe('placing and claiming', () => {
         // The same ticket again, typed into the claim field.
         await page.type('#barcode_claim', ticketId);
         await page.click('#claim_win');
-        await waitForNotice('This ticket has already been claimed');
+        // Paid to this counter already: when and how much.
+        await waitFor(async () => new RegExp(`^This ticket was already paid: Rs\\. ${expected} on \\d{2}/\\d{2}/\\d{4} at \\d{2}:\\d{2}:\\d{2}\\.$`).test(await notice() || ''),
+            { what: 'the already-paid notice' });
         await closeNotice();
         assert.equal(await page.$eval('#barcode_claim', input => input.value), '');
 

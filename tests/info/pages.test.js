@@ -223,7 +223,7 @@ describe('account pages', () => {
         await wait(300);
         assert.deepEqual(sent('manageAction').slice(actions).map(body => body.actionType), ['adjust_point', 'edit_user']);
         assert.deepEqual(Object.keys(sent('manageAction')[actions]),
-            ['actionType', 'counter_name', 'counter_id', 'mobile_user_id', 'mobile_user_name', 'type', 'amount', 'remark']);
+            ['actionType', 'counter_name', 'counter_id', 'mobile_user_id', 'mobile_user_name', 'type', 'amount', 'remark', 'request_key']);
         // A user name takes no white space, typed or pasted.
         await page.click('#add_mob_btn');
         await page.type('#user_name', 'ab cd');

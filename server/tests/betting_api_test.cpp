@@ -1,6 +1,9 @@
 // Markets, draws, placement, claims and the histories, over loopback.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "domain/calendar.hpp"
 #include "support/server_fixture.hpp"
 
 namespace vantoria::testing {
@@ -358,6 +361,48 @@ TEST_F(MobileTickets, RefusalsSayWhyAndChargeNothing) {
   }
   EXPECT_DOUBLE_EQ(ravi_balance(), 100);
   EXPECT_EQ(bet_history(counter_, "ravi").at("total_bet_history"), 0);
+}
+
+// A result declared before the round end closes its draw, at the counter
+// and from the mobile app alike; a result of another day does not.
+TEST_F(MobileTickets, ADrawWithADeclaredResultTakesNoBets) {
+  declare(open_draw_, "113");         // the open half only
+  declare(next_draw_, "128", "370");  // the whole result
+  const auto later_draw = add_draw(fixed_market_, 1500, 2400);
+  admin("/admin/results",
+        {{"game_id", later_draw}, {"triple", "113"}, {"round_date", format_date(*parse_date(today()) - 1)}});
+  const auto schedule = http().get("/api/counters/getDefautMarket", nlohmann::json::object(), counter_.token).data();
+  std::map<std::int64_t, std::string> round_end;
+  for (const auto& draw : schedule.at("default_game_list"))
+    round_end[draw.at("game_id").get<std::int64_t>()] = draw.at("round_end").get<std::string>();
+  const auto closed = [&](std::int64_t draw) {
+    return "Betting is closed for the draw ending " + round_end.at(draw) + ": its result is declared";
+  };
+
+  const struct {
+    const char* what;
+    std::vector<std::int64_t> draws;
+    std::int64_t declared;
+  } cases[] = {
+      {"open half declared", {open_draw_}, open_draw_},
+      {"whole result declared", {next_draw_}, next_draw_},
+      {"one declared draw among open ones", {later_draw, open_draw_}, open_draw_},
+  };
+  for (const auto& c : cases) {
+    const auto counter = place(counter_, fixed_market_, c.draws, {{"113", 10}});
+    EXPECT_FALSE(counter.body.at("success").get<bool>()) << c.what;
+    EXPECT_EQ(counter.data().at("msg"), closed(c.declared)) << c.what;
+    auto body = ticket(c.draws.front(), {{"113", 10}});
+    body["game_ids"] = c.draws;
+    const auto mobile = http().post("/admin/mobile_tickets", body, kAdminToken);
+    EXPECT_EQ(mobile.status, 422) << c.what;
+    EXPECT_EQ(mobile.message(), closed(c.declared)) << c.what;
+  }
+  EXPECT_DOUBLE_EQ(balance_of(counter_), 900);
+  EXPECT_DOUBLE_EQ(ravi_balance(), 100);
+
+  const auto placed = place(counter_, fixed_market_, {later_draw}, {{"113", 10}});
+  EXPECT_TRUE(placed.body.at("success").get<bool>()) << "yesterday's result: " << placed.message();
 }
 
 TEST_F(BettingApi, RestartKeepsBalancesAndTickets) {

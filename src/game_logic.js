@@ -147,13 +147,17 @@ function add_ui_lock_style() {
         "body.ui-locked .screen_lock, body.ui-locked .screen_lock *, " +
         "body.ui-locked .swal2-container, body.ui-locked .swal2-container * " +
         "{ pointer-events: auto !important; cursor: default !important; }\n" +
-        "body.ui-locked .swal2-container input { user-select: text !important; }";
+        "body.ui-locked .swal2-container input { user-select: text !important; }\n" +
+        // The whole screen is dimmed but the lock button, so a locked terminal looks locked.
+        "body.ui-locked::after { content: ''; position: fixed; inset: 0; background: rgba(15, 23, 42, 0.6); z-index: 1000; }\n" +
+        "body.ui-locked .screen_lock { position: relative; z-index: 1001; }";
     document.head.appendChild(style);
 }
 
 function toggleUILock(locked) {
     add_ui_lock_style();
     $("body").toggleClass("ui-locked", locked);
+    if (locked && document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
 }
 
 function show_lock_icon() {
@@ -165,6 +169,26 @@ function apply_screen_lock(locked) {
     isScreenLock = locked;
     show_lock_icon();
     toggleUILock(locked);
+}
+
+function screen_locked() {
+    return isScreenLock;
+}
+
+// While the screen is locked, keys reach only a dialog (the unlock dialog):
+// no field takes them, no focus moves, no button is pressed, nothing is
+// claimed. Installed once, ahead of every other key handler.
+function guard_keys_while_locked(event) {
+    if (!isScreenLock) return;
+    if (event.target && event.target.closest && event.target.closest(".swal2-container")) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+}
+
+function bind_key_guard() {
+    ["keydown", "keypress", "keyup"].forEach(function (type) {
+        document.addEventListener(type, guard_keys_while_locked, true);
+    });
 }
 
 // Asks for the password; resolves true once it passes the check, false when
@@ -199,52 +223,62 @@ function on_screen_lock_press() {
 
 // ---- barcode capture ----
 
-// The scanner types its code and Enter. Characters are kept only while each
-// follows the last within 300 ms; on Enter the code is the collected text,
-// trimmed, without its last character (the scanner's check character).
-function barcode_code_on_enter(buffer) {
-    return String(buffer).trim().slice(0, -1);
-}
-
-// A bet typed quickly into an entry box and confirmed with Enter reaches the
-// capture too. Such an Enter confirms a field whose text holds the entry
-// line's "x"; a scan never does (a ticket id has no "x"). The field is read
-// as the Enter goes down, before the entry box takes and empties it.
-function confirms_entry_line(target) {
-    return !!target && target.type === "text" && String(target.value).indexOf("x") >= 0;
-}
-
-var enter_confirms_entry_line = false;
-
-function on_key_down_first(event) {
-    if (event.key === "Enter") enter_confirms_entry_line = confirms_entry_line(event.target);
-}
+// A scanner types its code and Enter, each key within SCAN_KEY_GAP_MS of the
+// last. Keys typed into an editable field belong to that field: the capture
+// collects only keys that reach no field, and the claim box claims what it
+// holds.
+var SCAN_KEY_GAP_MS = 60;
 
 var barcode_buffer = "";
 var barcode_reset_timer = null;
 
+function is_editable_field(element) {
+    if (!element || !element.tagName) return false;
+    var tag = element.tagName.toLowerCase();
+    return tag === "input" || tag === "textarea" || tag === "select" || element.isContentEditable;
+}
+
 function on_barcode_key(event) {
     clearTimeout(barcode_reset_timer);
-    // A password typed quickly and confirmed with Enter would otherwise be
-    // sent to the server as a claim code.
-    if (event.target && event.target.type === "password") {
+    if (event.target && event.target.id === "barcode_claim") {
+        barcode_buffer = "";
+        if (event.which === 13) claim_from_claim_box();
+        return;
+    }
+    if (is_editable_field(event.target) || screen_locked()) {
         barcode_buffer = "";
         return;
     }
     if (event.which === 13) {
-        barcode_buffer += "\r";
-        var code = barcode_code_on_enter(barcode_buffer);
+        var code = ticket_id_of_code(barcode_buffer, true);
         barcode_buffer = "";
-        if (code !== "" && !enter_confirms_entry_line) claim_win(code);
+        if (code !== "") claim_win(code);
         return;
     }
     barcode_buffer += String.fromCharCode(event.which);
     barcode_reset_timer = setTimeout(function () { barcode_buffer = ""; }, BARCODE_RESET_MS);
 }
 
-function on_claim_button() {
+// Whether the claim box's text came in as one scan: typed into an empty box
+// with every key hard on the last, and not edited since.
+var claim_box_scan = { whole: false, last_key_at: 0 };
+
+function track_claim_box_input(event) {
+    var input = event.originalEvent || event;
+    var now = performance.now();
+    var text = String($("#barcode_claim").val());
+    if (input.inputType === "insertText" && text.length === 1) {
+        claim_box_scan = { whole: true, last_key_at: now };
+    } else if (input.inputType === "insertText" && now - claim_box_scan.last_key_at <= SCAN_KEY_GAP_MS) {
+        claim_box_scan.last_key_at = now;
+    } else {
+        claim_box_scan.whole = false;
+    }
+}
+
+function claim_from_claim_box() {
     playSound("clear_claim_sound");
-    var code = $.trim($("#barcode_claim").val());
+    var code = ticket_id_of_code($("#barcode_claim").val(), claim_box_scan.whole);
     if (code === "") {
         show_notice("Please enter barcode");
         return;
@@ -333,18 +367,32 @@ function on_re_print() {
     var ticket_id = $("#re_print_ticket").attr("data-ticket-id");
     if (!ticket_id) return;
     getTicketData(ticket_id).then(function (ticketData) {
-        if (ticketData) print_ticket(ticket_id, ticketData);
+        if (!ticketData) {
+            show_notice("Ticket " + ticket_id + " is not in this terminal's store: it was not placed from here, " +
+                "so it cannot be printed here.");
+            return;
+        }
+        show_toast("Printing ticket " + ticket_id + "...", "info");
+        return print_ticket(ticket_id, ticketData).then(function (printed) {
+            if (printed) show_toast("Ticket " + ticket_id + " printed.", "success");
+        });
     });
 }
 
 // ---- modal rule ----
 
+// A modal closes on a click outside its body, on its Cancel (or No) button
+// and on Escape.
 function bind_modal_rule() {
     $(".custome_modal").off("click.modal").on("click.modal", function (event) {
         if (event.target === this) $(this).addClass("hidden");
     });
     $(".custome_modal .modal_body_custom").off("click.modal").on("click.modal", function (event) {
         event.stopPropagation();
+        if ($(event.target).hasClass("modal_cancel")) $(this).closest(".custome_modal").addClass("hidden");
+    });
+    $(document).off("keydown.modal").on("keydown.modal", function (event) {
+        if (event.key === "Escape" && !Swal.isVisible()) $(".custome_modal").not(".hidden").addClass("hidden");
     });
 }
 
@@ -390,9 +438,10 @@ function game_start_up() {
     get_mobiles_users().catch(function () {});
     speakText("Wellcome to Vantoria");
     open_live_channel();
-    document.addEventListener("keydown", on_key_down_first, true);
+    bind_key_guard();
     $(document).off("keypress.barcode").on("keypress.barcode", on_barcode_key);
-    $("#claim_win").off("click").on("click", on_claim_button);
+    $("#claim_win").off("click").on("click", claim_from_claim_box);
+    $("#barcode_claim").off("input.scan").on("input.scan", track_claim_box_input);
     initGlobalSearch();
     GAME_LOOP_TIMER = setInterval(game_tick, 1000);
     $("#re_print_ticket").off("click").on("click", on_re_print);

@@ -110,7 +110,7 @@ function build_full_chart(root) {
 }
 
 function submit_full_entry(root, $input) {
-    if (bets_locked()) return;
+    if (!entry_submittable($input)) return;
     var entry = parse_full_entry(String($input.val()), BET_BTN_VAL);
     if (!entry) return;
     // A digit is entered on its cell of the single-pane block; both of its
@@ -121,11 +121,7 @@ function submit_full_entry(root, $input) {
 
 function bind_full_entry_box(root) {
     var $input = $("#full_chart_search_input");
-    $input.on("input", function () {
-        var text = String($input.val());
-        var filtered = filter_full_entry_text(text);
-        if (filtered !== text) $input.val(filtered);
-    });
+    bind_entry_filter($input, filter_full_entry_text);
     $input.on("keydown", function (event) {
         if (event.key === "Enter") submit_full_entry(root, $input);
     });

@@ -35,6 +35,12 @@ function run_user_action(modal, action, done_message, after) {
     }, function () {});
 }
 
+// The user selectors of My Records and Point Transfer are built from this
+// list when their page opens.
+function refresh_mobile_users() {
+    get_mobiles_users().catch(function () {});
+}
+
 function addUser() {
     post_page_action("addUser", {
         username: String($("#user_name").val()),
@@ -46,6 +52,7 @@ function addUser() {
         reload_info_table(true);
         close_modal("#add_mobile_user_modal");
         show_notice(reply.message);
+        refresh_mobile_users();
     }, function () {});
 }
 
@@ -65,16 +72,18 @@ function adjustPoint() {
         show_notice("Please enter the amount");
         return;
     }
+    var type = $("#transaction_type").val();
     run_user_action("#add_balance_to_user_modal", manageAction("adjust_point", $("#adjust_user_id").val(), $("#adjust_user_name").val(), {
-        type: $("#transaction_type").val(),
+        type: type,
         amount: amount,
         remark: String($("#remarks_point").val()),
-    }), "Balance Added Successfully!", function () { $("#recharege_amount, #remarks_point").val(""); });
+    }), type === "debit" ? "Balance Debited Successfully!" : "Balance Added Successfully!",
+    function () { $("#recharege_amount, #remarks_point").val(""); });
 }
 
 function deleteUser() {
     run_user_action("#delete_mobile_user_modal", manageAction("delete_user", $("#delete_user_id").val(), $("#delete_user_name").val(), {}),
-        "User Deleted  Successfully...!");
+        "User Deleted  Successfully...!", refresh_mobile_users);
 }
 
 function action_link(kind, title, colour, row) {

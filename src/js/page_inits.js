@@ -43,8 +43,14 @@ function copy_ticket_id(ticket_id) {
     navigator.clipboard.writeText(ticket_id).then(function () { show_toast("Id copied", "info"); }, fallback);
 }
 
-function open_ticket_view(ticket_id, place) {
+function market_name_of(market_id) {
+    var market = MARKETS.filter(function (candidate) { return String(candidate.market_id) === String(market_id); })[0];
+    return market ? market.name : "";
+}
+
+function open_ticket_view(ticket_id, place, market_id) {
     $("#re_print_ticket").attr("data-ticket-id", ticket_id);
+    $("#chart_view_modal .ticket_view_head").text("Bazar Name : " + market_name_of(market_id));
     var grid = document.querySelector("#chart_view_view_in_modal");
     grid.textContent = "";
     ticket_view_blocks().forEach(function (block) {
@@ -67,7 +73,7 @@ function bet_amount_cell(row) {
     button.type = "button";
     button.className = "view_chart_btn";
     button.textContent = "chart";
-    $(button).data({ place: row.place, ticket_id: String(row.ticket_id) });
+    $(button).data({ place: row.place, ticket_id: String(row.ticket_id), market_id: row.market_id });
     cell.appendChild(button);
     return cell;
 }
@@ -109,7 +115,7 @@ function initMyRecods() {
     });
     $(INFO_TABLE).on("click", ".ticket_id_text", function () { copy_ticket_id($(this).text()); });
     $(INFO_TABLE).on("click", ".view_chart_btn", function () {
-        open_ticket_view($(this).data("ticket_id"), $(this).data("place"));
+        open_ticket_view($(this).data("ticket_id"), $(this).data("place"), $(this).data("market_id"));
     });
 }
 
@@ -128,7 +134,7 @@ function initTodaysResult() {
         total: function (data) { return data.total; },
         columns: [
             { title: "Round Date", cell: function (row) { return text_node(date_text(row.round_date), "font-bold whitespace-nowrap"); } },
-            { title: "Round Time", cell: function (row) { return draw_time_label(row.round_start); } },
+            { title: "Round Time", cell: function (row) { return draw_time_label(row.round_end); } },
             { title: "Result", cell: function (row) { return result_cell(row.result); } },
         ],
     });

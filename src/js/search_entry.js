@@ -75,20 +75,47 @@ function build_tiles() {
 
 // ---- inputs ----
 
-function bind_entry_filter($input) {
-    $input.on("input", function () {
+// A key the entry rules refuse is dropped, and the box says so: it turns
+// red and the error sound plays, and the box takes no submission until the
+// counter has corrected it (deleted something, or emptied it), so that what
+// is left of a line is never staked unseen. filter: the box's own rules.
+function bind_entry_filter($input, filter) {
+    $input.on("input", function (event) {
         var text = String($input.val());
-        var filtered = filter_entry_text(text);
+        var filtered = filter(text);
         if (filtered !== text) $input.val(filtered);
+        var input_type = (event.originalEvent || {}).inputType || "";
+        if (filtered.length < text.length) {
+            $input.addClass("entry_key_refused");
+            playSound("error_sound_effect");
+        } else if (filtered === "" || input_type.indexOf("delete") === 0) {
+            $input.removeClass("entry_key_refused");
+        }
     });
+}
+
+// Whether a box may be submitted now; a refusal is heard.
+function entry_submittable($input) {
+    if (bets_locked()) return false;
+    if (!$input.hasClass("entry_key_refused")) return true;
+    playSound("error_sound_effect");
+    return false;
 }
 
 function bind_entry_submit($input, $button, on_entry) {
     var submit = function () {
-        if (bets_locked()) return;
+        if (!entry_submittable($input)) return;
         var text = String($input.val());
         var entry = parse_entry_line(text);
-        if (entry) on_entry(entry, text);
+        if (!entry) return;
+        // Hidden JODI button (the default market, or past the jodi cut-off):
+        // no jodi bets, typed or clicked. The strip itself may be folded away.
+        if (entry_target_chart(entry) === "jodi" && $(JODI_CHART_BUTTON).css("display") === "none") {
+            playSound("error_sound_effect");
+            show_notice("Jodi bets are closed for this market now.");
+            return;
+        }
+        on_entry(entry, text);
     };
     $input.on("keydown", function (event) { if (event.key === "Enter") submit(); });
     $button.on("click", submit);
@@ -96,7 +123,7 @@ function bind_entry_submit($input, $button, on_entry) {
 
 function initSearch() {
     var $input = $("#searchIpnput");
-    bind_entry_filter($input);
+    bind_entry_filter($input, filter_entry_text);
     bind_entry_submit($input, $("#searchButton"), function (entry, text) {
         add_entry_tile(entry, text);
         write_entry(entry);
@@ -131,7 +158,7 @@ function animate_placeholder(input, state) {
 
 function initGlobalSearch() {
     var $input = $("#searchInputGlobal");
-    bind_entry_filter($input);
+    bind_entry_filter($input, filter_entry_text);
     bind_entry_submit($input, $("#searchButtonGlobal"), on_global_entry);
     animate_placeholder($input[0], null);
 }

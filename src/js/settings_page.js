@@ -32,7 +32,16 @@ function changePassword(old_password, new_password, account) {
     }).then(function (reply) {
         $("#oldPassword, #newPassword").val("");
         show_notice(reply.message);
+        return follow_password_with_lock(old_password, new_password);
     }, function () {});
+}
+
+// A screen lock that still opens with the old password opens with the new
+// one from now on; a PIN of its own stays as it is.
+function follow_password_with_lock(old_password, new_password) {
+    return sl_pin_check(old_password).then(function (lock_was_password) {
+        if (lock_was_password) return sl_pin_set(new_password);
+    });
 }
 
 function change_screen_lock_pin() {
@@ -43,7 +52,10 @@ function change_screen_lock_pin() {
         return;
     }
     sl_pin_check(old_pin).then(function (passed) {
-        if (!passed) return;
+        if (!passed) {
+            show_toast("The old pin is not correct.", "error");
+            return;
+        }
         return sl_pin_set(new_pin).then(function () { show_toast("Screen lock pin changed.", "success"); });
     });
 }

@@ -45,13 +45,16 @@ function encode_placed_ticket(fields, ticket_id) {
 }
 
 // Prints a stored or new ticket; a failure tells the counter why, and where
-// to print it again.
+// to print it again. Resolves true once printed.
 function print_ticket(ticket_id, encoded) {
     var ln_mode = localStorage.getItem("ln_mode") || LN_MODS[0];
-    return __HOST__.core.invoke("print_recipt", { ticketData: encoded, lnMode: ln_mode }).catch(function (error) {
+    return __HOST__.core.invoke("print_recipt", { ticketData: encoded, lnMode: ln_mode }).then(function () {
+        return true;
+    }, function (error) {
         console.warn("the receipt was not printed:", error);
         playSound("error_sound_effect");
         show_notice("The receipt of ticket " + ticket_id + " was not printed (" + String(error) +
             "). Print it again with Re Print in My Records.");
+        return false;
     });
 }

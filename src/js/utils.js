@@ -21,12 +21,11 @@ function draw_time_today(text, now) {
     return at;
 }
 
-// "closed", "current" or "upcoming" for a draw at the moment now.
+// "closed", "current" or "upcoming" for a draw at the moment now. A draw runs
+// from its start up to its end; at the end it is closed.
 function classify_draw(round_start, round_end, now) {
-    var start = draw_time_today(round_start, now);
-    var end = draw_time_today(round_end, now);
-    if (now > end) return "closed";
-    if (now > start && now < end) return "current";
+    if (now >= draw_time_today(round_end, now)) return "closed";
+    if (now >= draw_time_today(round_start, now)) return "current";
     return "upcoming";
 }
 
@@ -45,11 +44,25 @@ function draw_time_label(text) {
 }
 
 // What advancing the list does with the current entry C and the entry X after
-// it (null when C is the last): "close_last", "advance" or "none".
+// it (null when C is the last): "close_last", "advance" or "none". C holds
+// (at 00:00 once ended) until X opens. X takes over once it has opened, also
+// when its whole window has passed meanwhile (a machine that slept): the list
+// then goes on from X.
 function advance_decision(current, next, now) {
-    if (!next) return now > draw_time_today(current.round_end, now) ? "close_last" : "none";
-    var opened = now > draw_time_today(next.round_start, now) && now < draw_time_today(next.round_end, now);
-    return opened ? "advance" : "none";
+    if (!next) return now >= draw_time_today(current.round_end, now) ? "close_last" : "none";
+    return now >= draw_time_today(next.round_start, now) ? "advance" : "none";
+}
+
+// The index of the entry current at the moment now, from the index of the
+// entry current so far (draws: the list's times in order); -1 once the last
+// draw has ended. Several draws may have passed since the last look.
+function current_draw_index(draws, index, now) {
+    for (;;) {
+        var decision = advance_decision(draws[index], index + 1 < draws.length ? draws[index + 1] : null, now);
+        if (decision === "none") return index;
+        if (decision === "close_last") return -1;
+        index += 1;
+    }
 }
 
 // ---- draw list ----
@@ -111,6 +124,8 @@ function build_draw_list(draws, now) {
         $list.append(make_draw_entry(draw, kind));
         if (kind === "current") set_countdown_text(remaining_countdown_text(draw.round_end, now));
     });
+    watch_draw_list_shown($list[0]);
+    schroolToCurrent();
 }
 
 function is_current_game() {
@@ -126,20 +141,33 @@ function get_selected_games(type) {
     return $checked.length;
 }
 
-// Keeps the list in step with the clock; see advance_decision.
+// Keeps the list in step with the clock; see current_draw_index.
 function update_game_time_list(now) {
     now = now || new Date();
-    var $current = $(".bazar_time_select_list .game_time_select_element.current_game").first();
-    if ($current.length === 0) return;
-    var $next = $current.nextAll(".game_time_select_element").first();
-    var decision = advance_decision(draw_entry_times($current), $next.length ? draw_entry_times($next) : null, now);
-    if (decision === "none") return;
-    paint_draw_entry($current, "closed");
-    if (decision === "advance") {
-        paint_draw_entry($next, "current");
-        set_countdown_text(remaining_countdown_text($next.attr("data-round_end"), now));
+    var $entries = $(".bazar_time_select_list .game_time_select_element");
+    var from = $entries.index($entries.filter(".current_game").first());
+    if (from < 0) return;
+    var times = $entries.map(function () { return draw_entry_times($(this)); }).get();
+    var to = current_draw_index(times, from, now);
+    if (to === from) return;
+    $entries.slice(from, to < 0 ? $entries.length : to).each(function () { paint_draw_entry($(this), "closed"); });
+    if (to >= 0) {
+        paint_draw_entry($entries.eq(to), "current");
+        set_countdown_text(remaining_countdown_text(times[to].round_end, now));
+        schroolToCurrent();
     }
     update_play_blance();
+}
+
+// JODI is offered on a market chosen in the modal, not on the default one,
+// and goes once the first draw of a "b"/"o" market has ended. The strip is
+// rebuilt when its order is saved, so the answer is kept for every build.
+var jodi_chart_shown = false;
+
+function show_jodi_chart(shown) {
+    jodi_chart_shown = shown;
+    $(JODI_CHART_BUTTON).toggle(shown);
+    show_strip_cues();
 }
 
 // Once the first draw of a "b"/"o" market has ended, the jodi chart goes and
@@ -149,31 +177,36 @@ function hide_jodi_dynamically(now) {
     if (!hide_after) return;
     now = now || new Date();
     if (!(now > draw_time_today(hide_after, now))) return;
-    $(JODI_CHART_BUTTON).hide();
+    show_jodi_chart(false);
     $(SEARCH_CHART_BUTTON).trigger("click");
     localStorage.removeItem("b_type_jodi_hide_time");
 }
 
-// A hidden list (under the start-up cover, or behind the information view)
-// has no positions to scroll to: the scroll waits until the game view shows.
-var scroll_when_shown = false;
-
+// Brings the current draw to the top of the list (as near as the list
+// scrolls). A hidden list has no positions to scroll to; see
+// watch_draw_list_shown.
 function schroolToCurrent() {
     var $list = $(".bazar_time_select_list");
     var $current = $list.find(".game_time_select_element.current_game").first();
-    if ($current.length === 0) return;
-    if ($list.is(":hidden")) {
-        scroll_when_shown = true;
-        return;
-    }
-    $list.animate({ scrollTop: $current.position().top + $list.scrollTop() }, 500);
+    if ($current.length === 0 || $list.is(":hidden")) return;
+    $list.stop(true).animate({ scrollTop: $current.position().top + $list.scrollTop() }, 500);
 }
 
-document.addEventListener("game_view_shown", function () {
-    if (!scroll_when_shown) return;
-    scroll_when_shown = false;
-    schroolToCurrent();
-});
+// A list hidden (under the start-up cover, behind the information view,
+// folded away with the full chart) loses its scroll position: each time it
+// shows again it scrolls to the current draw.
+var draw_list_watch = null;
+
+function watch_draw_list_shown(list) {
+    if (draw_list_watch) return;
+    var shown = false;
+    draw_list_watch = new ResizeObserver(function () {
+        var shown_now = list.getClientRects().length > 0;
+        if (shown_now && !shown) schroolToCurrent();
+        shown = shown_now;
+    });
+    draw_list_watch.observe(list);
+}
 
 function enabled_draw_boxes() {
     return $(".bazar_time_select_list .game_time_select_element input.draw_box:not(:disabled)");
@@ -322,7 +355,6 @@ function load_default_bazar() {
         $("#vantoria_bazar").text(market.name);
         build_draw_list(data.default_game_list, new Date());
         build_results_row(data.getLast4Result);
-        schroolToCurrent();
         update_play_blance();
     });
 }
@@ -390,7 +422,7 @@ function on_default_market_press() {
     var $all = $("#all_bazar").text("All Bazar");
     make_market_active($default, $all);
     load_default_bazar();
-    $(JODI_CHART_BUTTON).hide();
+    show_jodi_chart(false);
 }
 
 function on_market_choice() {
@@ -405,7 +437,7 @@ function on_market_choice() {
     }
     if (!$all.hasClass("bg-green-gradient")) {
         make_market_active($all, $("#vantoria_bazar"));
-        $(JODI_CHART_BUTTON).show();
+        show_jodi_chart(true);
     }
     hide_bazar_modal();
     playSound("game_select_unselect");
@@ -471,25 +503,56 @@ function sync_last4_result() {
     return api_post("/api/counters/getLast4Result", { market_id: localStorage.getItem("current_market") },
         function (reply) {
             if (!reply.success) return;
-            build_results_row((reply.data || {}).getLast4Result, show_result);
+            build_results_row((reply.data || {}).getLast4Result, function (result, time) {
+                announce_result(result, time, active_market_name());
+            });
         });
 }
 
-// Announces a declared result: sound, speech and the notice dialog.
-function show_result(result, time) {
+// Announces a declared result: sound, speech and a dialog naming the
+// market when it is known. Resolves when the dialog closes.
+function show_result(result, time, market_name) {
     playSound("new_result_sound");
-    speakText("Result Published For Game Round " + time);
+    speakText("Result Published For " + (market_name ? market_name + " " : "") + "Game Round " + time);
     var $body = $('<div class="inline-block border-2 border-black rounded px-6 py-2"></div>').append(
         make_result_line(result, "text-3xl"),
         $('<div class="text-sm font-bold"></div>').text(time));
-    Swal.fire({
+    var $content = $('<div></div>');
+    if (market_name) $content.append($('<div class="result_market text-xl font-bold mb-2"></div>').text(market_name));
+    return Swal.fire({
         title: "Result Published",
-        html: $('<div></div>').append($body)[0],
+        html: $content.append($body)[0],
         width: 600,
         padding: "3em",
         color: "#716add",
         background: "#ecfaec",
         backdrop: "rgba(0,0,123,0.4)",
+    });
+}
+
+// Results wait their turn: one is announced when the dialog in front of it
+// (a notice, an earlier result) has been closed, so that none replaces what
+// the counter has not read yet.
+var ANNOUNCEMENT_WAIT_MS = 250;
+var waiting_results = [];
+var announcement_showing = false;
+
+function announce_result(result, time, market_name) {
+    waiting_results.push({ result: result, time: time, market_name: market_name });
+    announce_next_result();
+}
+
+function announce_next_result() {
+    if (announcement_showing || waiting_results.length === 0) return;
+    announcement_showing = true;
+    if (Swal.isVisible()) {
+        setTimeout(function () { announcement_showing = false; announce_next_result(); }, ANNOUNCEMENT_WAIT_MS);
+        return;
+    }
+    var next = waiting_results.shift();
+    show_result(next.result, next.time, next.market_name).then(function () {
+        announcement_showing = false;
+        announce_next_result();
     });
 }
 
@@ -528,7 +591,7 @@ function open_live_channel() {
     });
     live_socket.on("old_result", function (event) {
         if (!event || !event.result) return;
-        show_result(event.result, String(event.time));
+        announce_result(event.result, String(event.time), event.market_name ? String(event.market_name) : "");
     });
     return live_socket;
 }

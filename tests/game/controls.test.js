@@ -99,32 +99,50 @@ describe('game screen controls', () => {
 
     const keys = steps => pressKeys(page, steps);
 
-    test('barcode capture: fast scanner, slow typing, any focus', async () => {
+    // What a receipt's barcode holds: the id and its check character.
+    const barcode = id => page.evaluate(id => id + check_character(id), id);
+
+    test('barcode capture: a scan with no field focused claims its ticket id; keys typed in a field never claim', async () => {
         await page.evaluate(() => document.activeElement.blur());
-        // A scanner: every key within 300 ms; the last character is dropped.
-        await keys(scan('12345678'));
+        // A scanner: every key within 300 ms; the check character is dropped.
+        await keys(scan(await barcode('12345678')));
         // A pause of 300 ms or more starts over.
-        await keys([['1', 20], ['2', 20], ['3', 20], ['4', 400], ...scan('5678')]);
+        await keys([['1', 20], ['2', 20], ['3', 20], ['4', 400], ...scan(await barcode('5678'))]);
         // One key and Enter, slowly: nothing.
         await keys([['7', 400], ['Enter', 20]]);
-        assert.deepEqual(await takeClaims(), ['1234567', '567']);
-        // Enter on a bet typed fast in an entry box confirms the entry line, not
-        // a scan, whether the keys since a pause hold its "x" or not (lines the
-        // box refuses, so that no bet is stored).
-        await page.focus('#searchInputGlobal');
-        for (const [line, fastKeys] of [['12x', '12x'], ['1234x10-', '10-']]) {
-            await page.$eval('#searchInputGlobal', (input, line) => { input.value = line; }, line);
-            await keys(scan(fastKeys, 15));
-        }
-        assert.deepEqual(await takeClaims(), []);
-        await page.$eval('#searchInputGlobal', input => { input.value = ''; });
+        // An id typed blind, without a check character, is taken whole.
+        await keys(scan('4711'));
+        assert.deepEqual(await takeClaims(), ['12345678', '5678', '4711']);
 
-        // Scans are caught while a field of the page has the focus too.
-        for (const field of ['#searchInputGlobal', '#barcode_claim']) {
+        // Keys typed into a field belong to it, at any speed, Enter included.
+        await page.click('.custom_bet_button');
+        await waitFor(() => page.evaluate(() => $('#custom_amount').is(':visible')), { what: 'the custom amount box' });
+        for (const field of ['#searchInputGlobal', '#custom_amount']) {
             await page.focus(field);
-            await keys(scan('900800700', 15));
-            assert.deepEqual(await takeClaims(), ['90080070'], field);
+            await keys(scan(await barcode('900800700'), 15));
+            await page.$eval(field, input => { input.value = ''; });
+            await page.type(field, '125', { delay: 120 });
+            await page.keyboard.press('Enter');
+            await page.$eval(field, input => { input.value = ''; });
         }
+        await page.evaluate(() => $('#custom_bet_modal').addClass('hidden'));
+        assert.deepEqual(await takeClaims(), []);
+        await page.evaluate(() => document.activeElement.blur());
+    });
+
+    test('the claim box claims what it holds: a scanned code without its check character, a typed id whole', async () => {
+        const claimBox = async (text, delay) => {
+            await page.$eval('#barcode_claim', input => { input.value = ''; });
+            await page.type('#barcode_claim', text, { delay });
+            await page.keyboard.press('Enter');
+        };
+        await claimBox(await barcode('588154556362'), 0);
+        await claimBox('588154556362', 120);
+        // Typed by hand, a text that happens to end in its check character is still an id.
+        await claimBox(await barcode('58815455636'), 120);
+        assert.deepEqual(await takeClaims(), ['588154556362', '588154556362', await barcode('58815455636')]);
+        await page.$eval('#barcode_claim', input => { input.value = ''; });
+        await takeSounds();
         await page.evaluate(() => document.activeElement.blur());
     });
 
@@ -175,11 +193,16 @@ describe('game screen controls', () => {
         assert.deepEqual(await lockState(), [false, false, 'off', false]);
     });
 
-    test('screen lock: clicks do nothing while locked, scans and typing still work, the lock button unlocks', async () => {
+    test('screen lock: a locked screen is covered and takes no click and no key but the unlock dialog\'s', async () => {
         await lockDialog(COUNTER.password);
         await waitFor(() => page.evaluate(() => isScreenLock), { what: 'the lock' });
         assert.deepEqual(await lockState(), [true, true, 'on', true]);
         await waitForDialogGone(page);
+        const cover = await page.evaluate(() => {
+            const style = getComputedStyle(document.body, '::after');
+            return [style.position, style.backgroundColor, style.zIndex];
+        });
+        assert.deepEqual(cover, ['fixed', 'rgba(15, 23, 42, 0.6)', '1000']);
 
         const before = await page.evaluate(() => BET_BTN_VAL);
         // Real mouse clicks at the centre of controls reach nothing.
@@ -197,21 +220,24 @@ describe('game screen controls', () => {
         }));
         assert.deepEqual(after, { value: before, modal: true, info: true, dialog: false, cursor: 'not-allowed' });
 
-        // The keyboard is not locked.
-        await keys(scan('55501'));
-        assert.deepEqual(await takeClaims(), ['5550']);
+        // Nor the keyboard: no scan is claimed, no field takes text, Tab moves nothing.
+        await keys(scan(await barcode('55501')));
+        await page.focus('#searchInputGlobal');
+        await page.keyboard.type('5x10');
+        await page.keyboard.press('Enter');
+        await page.keyboard.press('Tab');
+        assert.deepEqual(await page.evaluate(() => [$('#searchInputGlobal').val(), document.activeElement.id]), ['', 'searchInputGlobal']);
+        assert.deepEqual(await takeClaims(), []);
+        await page.evaluate(() => document.activeElement.blur());
 
-        // A password typed at scanner speed and confirmed with Enter is not a claim.
-        await lockDialog(null, 'cancel');
-        await waitForDialogGone(page);
+        // The unlock dialog takes its password, typed at any speed, and its Enter.
         await page.click('.screen_lock');
         await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getInput() !== null), { what: 'the password dialog' });
-        await page.type('.swal2-input', COUNTER.password);
-        // Its Enter confirms the dialog, as it does from a keyboard.
-        await keys(scan(COUNTER.password, 10));
-        assert.deepEqual(await takeClaims(), []);
+        await page.type('.swal2-input', COUNTER.password, { delay: 5 });
+        await page.keyboard.press('Enter');
         await waitFor(() => page.evaluate(() => !isScreenLock), { what: 'the unlock' });
         assert.deepEqual(await lockState(), [false, false, 'off', false]);
+        assert.deepEqual(await takeClaims(), []);
         await waitForDialogGone(page);
     });
 

@@ -76,28 +76,38 @@ function build_tiles() {
 // ---- inputs ----
 
 // A key the entry rules refuse is dropped, and the box says so: it turns
-// red and the error sound plays, and the box takes no submission until the
-// counter has corrected it (deleted something, or emptied it), so that what
-// is left of a line is never staked unseen. filter: the box's own rules.
+// red and the error sound plays, and it takes no submission while its text
+// goes on from where the key was dropped, until the counter has corrected
+// it, so that what is left of a line is never staked unseen. filter: the
+// box's own rules.
 function bind_entry_filter($input, filter) {
-    $input.on("input", function (event) {
+    $input.on("input", function () {
         var text = String($input.val());
         var filtered = filter(text);
         if (filtered !== text) $input.val(filtered);
-        var input_type = (event.originalEvent || {}).inputType || "";
         if (filtered.length < text.length) {
-            $input.addClass("entry_key_refused");
+            $input.data("refused_at", filtered);
             playSound("error_sound_effect");
-        } else if (filtered === "" || input_type.indexOf("delete") === 0) {
-            $input.removeClass("entry_key_refused");
         }
+        $input.toggleClass("entry_key_refused", entry_refused($input));
     });
+}
+
+function entry_refused($input) {
+    var refused_at = $input.data("refused_at");
+    var text = String($input.val());
+    if (typeof refused_at === "string" && refused_at !== "" && text.indexOf(refused_at) === 0) return true;
+    $input.removeData("refused_at");
+    return false;
 }
 
 // Whether a box may be submitted now; a refusal is heard.
 function entry_submittable($input) {
     if (bets_locked()) return false;
-    if (!$input.hasClass("entry_key_refused")) return true;
+    if (!entry_refused($input)) {
+        $input.removeClass("entry_key_refused");
+        return true;
+    }
     playSound("error_sound_effect");
     return false;
 }

@@ -1,7 +1,8 @@
 'use strict';
 // Bet entry on the real host against the reference server: the pending
 // store, the chart strip and layouts, the full, single, jodi and family
-// charts, the play total with the draw selection, Clear and a restart.
+// charts, the play total with the draw selection, Clear and a restart; the
+// chart screen at the two screen sizes counters use.
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { startHost, makeUserHome } = require('../lib/host');
@@ -95,7 +96,7 @@ describe('bet entry', () => {
         const layout = () => page.evaluate(() => {
             const shown = selector => $(selector).toArray().some(element => getComputedStyle(element).display !== 'none');
             return {
-                results: shown('.results_and_time_div'), draws: shown('.bazar_time_select_list'), strip: shown('#charts_container_div'),
+                results: shown('.results_and_time_div'), draws: shown('.bazar_time_select_list'), strip: shown('.chart_strip_frame'),
                 open: shown('.arro_open'), close: shown('.arro_close'),
                 container: Math.round(document.querySelector('#chart_container').getBoundingClientRect().height / innerHeight * 100),
             };
@@ -183,7 +184,19 @@ describe('bet entry', () => {
         assert.equal(await typeOnly('132x'), '132', 'and after digits out of order');
         assert.equal(await enter('128x'), '128x');
         assert.equal(await enter('128x5.'), '128x5.');
-        assert.equal(await enter('1234'), '', 'the fourth digit is removed, 123 is entered');
+        // A dropped key is said, and the rest of the line is not staked unseen.
+        await takeSounds();
+        const stakeOf128 = async () => ((await rowTuples(page)).find(row => row[1] === '128') || [])[2];
+        const before = await stakeOf128();
+        assert.equal(await enter('1234'), '123', 'the fourth digit is dropped and Enter refused');
+        assert.equal(await page.$eval('#full_chart_search_input', input => input.classList.contains('entry_key_refused')), true);
+        assert.deepEqual(await takeSounds(), ['error_sound_effect', 'error_sound_effect']);
+        assert.equal(await stakeOf128(), before);
+        await page.keyboard.press('Backspace');
+        await page.keyboard.type('8');
+        await page.keyboard.press('Enter');
+        assert.equal(await page.$eval('#full_chart_search_input', input => input.value), '', 'corrected, it is entered');
+        await waitFor(async () => (await stakeOf128()) === (before || 0) + 10, { what: 'the corrected entry stored' });
         await takeSounds();
         assert.equal(await enter('321'), '', '321 is no pane: accepted, nothing stored');
         assert.deepEqual(await takeSounds(), [], 'and no sound');
@@ -318,4 +331,139 @@ describe('bet entry', () => {
         assert.equal(await page.evaluate(() => $('#charts_container_div').children().length), 0);
         await page.evaluate(() => { localStorage.removeItem('chart_order'); readCharts('full_chart'); });
     });
+});
+
+// Whether a press on the middle of each element (scrolled into view as a
+// click would) reaches it; answers the elements that are not reached.
+function unreached(page, selector) {
+    return page.evaluate(selector => Array.from(document.querySelectorAll(selector)).filter(element => {
+        element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+        const box = element.getBoundingClientRect();
+        const x = box.left + box.width / 2;
+        const y = box.top + box.height / 2;
+        const inWindow = x >= 0 && y >= 0 && x < innerWidth && y < innerHeight;
+        return !(box.width > 0 && inWindow && element.contains(document.elementFromPoint(x, y)));
+    }).map(element => element.getAttribute('data-number') || element.getAttribute('data-chart') || element.id), selector);
+}
+
+// The rectangles of the shown elements of a selector that intersect the
+// element of another.
+function overlapping(page, selector, over) {
+    return page.evaluate((selector, over) => {
+        const top = document.querySelector(over).getBoundingClientRect();
+        return Array.from(document.querySelectorAll(selector)).map(element => element.getBoundingClientRect())
+            .filter(box => box.width > 0 && box.left < top.right && top.left < box.right && box.top < top.bottom && top.top < box.bottom)
+            .map(box => [box.left, box.top, box.right, box.bottom].map(Math.round));
+    }, selector, over);
+}
+
+describe('the chart screen at both screen sizes', () => {
+    const COUNTER_SIZES = { username: 'counter13', name: 'Counter Thirteen', password: 'thirteen-secret' };
+    for (const screen of [{ width: 1366, height: 768 }, { width: 1920, height: 1080 }]) {
+        describe(`${screen.width}×${screen.height}`, () => {
+            let server;
+            let host;
+            let page;
+            before(async () => {
+                server = await startServer();
+                await server.admin('/admin/counters', { ...COUNTER_SIZES, balance: 1000 });
+                const { data } = await server.admin('/admin/markets', { name: 'Home Bazar', bet_lock_time: 5, is_fixed: true });
+                // Enough draws to fill the list down to the tabs.
+                for (let index = -8; index < 12; index++) {
+                    await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: index * 300 - 60,
+                        end_offset_seconds: index * 300 + 240 });
+                }
+                host = await startHost({ config: { API_BASE_URL: server.url }, screen });
+                page = host.page;
+                await openGameScreen(host, server, COUNTER_SIZES, { sound_on: 'off', ss_lock: 'off' });
+                await waitForGameView(page);
+                await waitForChart(page, 'full_chart');
+            });
+            after(async () => {
+                if (host) await host.stop();
+                if (server) await server.stop();
+            });
+
+            test('PANE: every cell, the entry box and Add are reached with the menu folded and open; clicks land', async () => {
+                const parts = '#chart_container [data-number], #full_chart_search_input, #full_chart_search_add';
+                assert.deepEqual(await unreached(page, parts), [], 'menu folded');
+                await page.click('.arro_open');
+                assert.deepEqual(await unreached(page, parts), [], 'menu open');
+                assert.deepEqual(await overlapping(page, '#chart_container [data-number]', '.arro_close'), []);
+
+                await chooseAmount(page, '10');
+                // The first cell, and the last of each block (bottom row, right column).
+                const left = await page.$$('#chart_container .sp_block [data-number]');
+                const right = await page.$$('#chart_container .mp_block [data-number]');
+                for (const cell of [left[0], left.at(-1), right.at(-1)]) {
+                    await cell.click();
+                    assert.equal(await cell.$eval('.amount_tag', tag => tag.textContent), '[10]');
+                }
+                await page.type('#full_chart_search_input', '128x5');
+                await page.click('#full_chart_search_add');
+                await waitFor(() => page.evaluate(() => $('#chart_container [data-number="128"] .amount_tag').text() === '[5]'),
+                    { what: 'the entry added' });
+                await clearStore(page);
+            });
+
+            test('the close tab lies under the draw list and the open tab beside the folded full chart', async () => {
+                // The menu is open (the test before). Draws show only inside the list's box.
+                assert.deepEqual(await overlapping(page, '.bazar_time_select_list', '.arro_close'), []);
+                assert.deepEqual(await unreached(page, '.arro_close'), []);
+                await page.click('.arro_close');
+                assert.deepEqual(await overlapping(page, '#chart_container [data-number], .full_entry_box', '.arro_open'), []);
+                assert.deepEqual(await unreached(page, '.arro_open'), []);
+                await page.click('.arro_open');
+            });
+
+            test('strip: a cue shows each end with buttons beyond it, covers none, and pages to every button', async () => {
+                const read = () => page.evaluate(() => {
+                    const strip = document.querySelector('#charts_container_div').getBoundingClientRect();
+                    const shown = Array.from(document.querySelectorAll('#charts_container_div .button-charts')).filter(button => {
+                        const box = button.getBoundingClientRect();
+                        return box.height > 0 && box.top >= strip.top && box.bottom <= strip.bottom
+                            && button.contains(document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2));
+                    });
+                    const cue = selector => !document.querySelector(selector).classList.contains('hidden');
+                    return { up: cue('.strip_cue_up'), down: cue('.strip_cue_down'), top: document.querySelector('#charts_container_div').scrollTop,
+                        shown: shown.map(button => button.getAttribute('data-chart')) };
+                });
+                const all = await page.evaluate(() => $('#charts_container_div .button-charts:visible').toArray().map(b => b.getAttribute('data-chart')));
+                assert.equal(all.length, 18, 'JODI hidden on the default market');
+                // Presses a cue and waits until the strip has come to rest.
+                async function press(cue) {
+                    const before = (await read()).top;
+                    await page.click(cue);
+                    let last = before;
+                    await waitFor(async () => {
+                        const now = (await read()).top;
+                        const resting = now !== before && now === last;
+                        last = now;
+                        return resting;
+                    }, { what: 'the strip to scroll', intervalMs: 150 });
+                    return read();
+                }
+
+                let state = await read();
+                assert.deepEqual([state.up, state.down], [false, true], 'at the top, more below');
+                assert.ok(!state.shown.includes(all[all.length - 1]), 'the last button lies below at first');
+                assert.deepEqual(await unreached(page, '.strip_cue_down'), []);
+                // Buttons show only inside the strip's box; the cue lies outside it.
+                assert.deepEqual(await overlapping(page, '#charts_container_div', '.strip_cue_down'), [], 'the cue covers no button');
+                const seen = new Set(state.shown);
+                for (let presses = 0; state.down; presses++) {
+                    assert.ok(presses < all.length, 'the lower cue goes at the end');
+                    state = await press('.strip_cue_down');
+                    state.shown.forEach(chart => seen.add(chart));
+                }
+                assert.deepEqual([state.up, state.down], [true, false], 'at the end, more above');
+                assert.deepEqual(all.filter(chart => !seen.has(chart)), [], 'every button reached');
+                for (let presses = 0; state.up; presses++) {
+                    assert.ok(presses < all.length, 'the upper cue goes at the top');
+                    state = await press('.strip_cue_up');
+                }
+                assert.deepEqual([state.down, state.shown[0]], [true, all[0]]);
+            });
+        });
+    }
 });

@@ -231,6 +231,34 @@ TEST_F(BettingApi, PlacementRefusalsSayWhyAndChargeNothing) {
   EXPECT_EQ(bet_history(counter_).at("total_bet_history"), 0);
 }
 
+TEST_F(BettingApi, JodiBetsCloseForTheDayAtTheMarketsJodiCutOff) {
+  // The opening draw of each market's list is marked "b"/"o": its round end is the cut-off.
+  const auto passed_market = add_market("Kalyan Cut", 1);
+  add_draw(passed_market, -1800, -60, "b", "o");
+  const auto after_cut_off = add_draw(passed_market, -60, 900);
+  const auto ahead_market = add_market("Morning Cut", 1);
+  const auto before_cut_off = add_draw(ahead_market, -300, 600, "b", "o");
+  const struct {
+    const char* what;
+    std::int64_t market, draw;
+    nlohmann::json bets;
+    bool accepted;
+  } cases[] = {
+      {"a jodi before the cut-off", ahead_market, before_cut_off, {{"10", 5}}, true},
+      {"a jodi after it", passed_market, after_cut_off, {{"10", 5}}, false},
+      {"a jodi among digits and panes after it", passed_market, after_cut_off, {{"5", 5}, {"00", 5}, {"128", 5}}, false},
+      {"digits and panes after it", passed_market, after_cut_off, {{"5", 5}, {"128", 5}}, true},
+  };
+  double spent = 0;
+  for (const auto& c : cases) {
+    const auto reply = place(counter_, c.market, {c.draw}, c.bets);
+    EXPECT_EQ(reply.body.at("success").get<bool>(), c.accepted) << c.what << ": " << reply.message();
+    if (c.accepted) spent += c.bets.size() * 5;
+    else EXPECT_EQ(reply.data().at("msg"), "Jodi bets are closed for this market today.") << c.what;
+  }
+  EXPECT_DOUBLE_EQ(balance_of(counter_), 1000 - spent);
+}
+
 TEST_F(BettingApi, ACounterNeverReachesAnotherCountersTicketsOrData) {
   const auto ticket = place(counter_, fixed_market_, {open_draw_}, {{"128", 10}}).data().at("ticket_id");
   declare(open_draw_, "128", "370");

@@ -122,6 +122,26 @@ TEST(DrawSchedule, BetsCloseWhenTheBetLockBegins) {
   EXPECT_FALSE(draw_has_started(draw, *parse_time_of_day("09:59:59")));
 }
 
+TEST(DrawSchedule, JodiBetsCloseAtTheRoundEndOfAnOpeningDrawMarkedBO) {
+  const Draw marked{1, 1, "10:00:00", "10:15:00", "b", "o"};
+  const Draw plain{2, 1, "10:15:00", "10:30:00", "n", "n"};
+  const struct {
+    const char* what;
+    std::vector<Draw> schedule;
+    const char* now;
+    bool closed;
+  } cases[] = {
+      {"before the cut-off", {marked, plain}, "10:14:59", false},
+      {"at the cut-off", {marked, plain}, "10:15:00", true},
+      {"later that day", {marked, plain}, "23:00:00", true},
+      {"a marked draw that does not open the list", {plain, marked}, "23:00:00", false},
+      {"only m_type b", {Draw{1, 1, "10:00:00", "10:15:00", "b", "n"}}, "23:00:00", false},
+      {"only o_type o", {Draw{1, 1, "10:00:00", "10:15:00", "n", "o"}}, "23:00:00", false},
+      {"no draws", {}, "23:00:00", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(jodi_bets_closed(c.schedule, *parse_time_of_day(c.now)), c.closed) << c.what;
+}
+
 TEST(DrawSchedule, TimesAndDatesAreReadStrictly) {
   EXPECT_EQ(parse_time_of_day("00:00:00"), 0);
   EXPECT_EQ(parse_time_of_day("23:59:59"), 86'399);

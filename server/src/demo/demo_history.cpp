@@ -180,10 +180,13 @@ class DemoHistory {
     if (half >= rupees(50)) store_.money.convert_commission(counter_, half, now);
   }
 
-  std::string bet_number() {
+  // A digit, jodi or pane; a digit in place of a jodi once the market's jodi
+  // cut-off has passed.
+  std::string bet_number(bool jodi_allowed) {
     const int kind = roll(4);
     std::string digits;
-    for (int i = kind <= 1 ? 1 : kind; i > 0; --i) digits += static_cast<char>('0' + roll(10));
+    for (int i = kind <= 1 || (kind == 2 && !jodi_allowed) ? 1 : kind; i > 0; --i)
+      digits += static_cast<char>('0' + roll(10));
     return digits.size() == 3 ? pane_in_order(digits) : digits;
   }
 
@@ -202,10 +205,11 @@ class DemoHistory {
     for (std::size_t i = first; i < first + count; ++i) placement.game_ids.push_back(entry.draws[i].game_id);
     static constexpr std::array kCounterStakes{10, 20, 50, 100};
     static constexpr std::array kMobileStakes{5, 10, 20, 10};
+    const bool jodi_allowed = !jodi_bets_closed(entry.draws, now.seconds_of_day);
     Paise sum = 0;
     for (int i = 1 + roll(4); i > 0; --i) {
       const Paise stake = rupees(player ? kMobileStakes[roll(4)] : kCounterStakes[roll(4)]);
-      if (placement.bets.emplace(bet_number(), stake).second) sum += stake;
+      if (placement.bets.emplace(bet_number(jodi_allowed), stake).second) sum += stake;
     }
     placement.amount = play_total(sum, count);
     if ((player ? balance_of(*player) : balance()) < placement.amount) return;

@@ -45,4 +45,10 @@ bool draw_has_ended(const Draw& draw, int now_seconds) { return now_seconds >= s
 
 bool draw_has_started(const Draw& draw, int now_seconds) { return now_seconds >= seconds_of(draw.round_start); }
 
+bool jodi_bets_closed(const std::vector<Draw>& schedule, int now_seconds) {
+  if (schedule.empty()) return false;
+  const auto& first = schedule.front();
+  return first.m_type == "b" && first.o_type == "o" && draw_has_ended(first, now_seconds);
+}
+
 }  // namespace vantoria

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantoria {
 
@@ -27,5 +28,11 @@ std::string format_clock_time(const std::string& time_of_day);
 bool draw_accepts_bets(const Draw& draw, int bet_lock_minutes, int now_seconds);
 bool draw_has_ended(const Draw& draw, int now_seconds);
 bool draw_has_started(const Draw& draw, int now_seconds);
+
+// A market whose schedule (in list order) opens with a draw marked m_type
+// "b" and o_type "o" takes jodi bets only until that draw's round end: the
+// day's jodi is settled by then. Terminals hide their jodi chart at the
+// same moment.
+bool jodi_bets_closed(const std::vector<Draw>& schedule, int now_seconds);
 
 }  // namespace vantoria

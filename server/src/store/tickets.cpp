@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <set>
 
 #include "domain/refusal.hpp"
@@ -88,6 +89,10 @@ std::int64_t Tickets::place(const Counter& counter, const Placement& placement, 
   if (!market) throw unacceptable("Market not found");
   if (placement.bets.empty()) throw unacceptable("There are no bets to place");
   check_draws(placement, market->bet_lock_time, now);
+  const bool has_jodi = std::any_of(placement.bets.begin(), placement.bets.end(),
+                                    [](const auto& bet) { return classify_bet_number(bet.first) == BetKind::Jodi; });
+  if (has_jodi && jodi_bets_closed(markets_.draws_of(placement.market_id), now.seconds_of_day))
+    throw unacceptable("Jodi bets are closed for this market today.");
   const Paise expected = play_total(sum_of(placement.bets), placement.game_ids.size());
   if (placement.amount != expected)
     throw unacceptable("The amount " + amount_text(placement.amount) + " does not match the bets (" +

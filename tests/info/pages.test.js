@@ -158,6 +158,7 @@ describe('account pages', () => {
         await page.evaluate(() => $('#chart_view_modal').addClass('hidden'));
         await page.evaluate(() => $('#example .view_chart_btn')[0].click());
         assert.deepEqual(await tags(), [['01', '[10]']]);
+        assert.equal(await page.$eval('#chart_view_modal .ticket_view_head', head => head.textContent), 'Bazar Name : Home Bazar');
         assert.equal(await page.evaluate(() => document.querySelectorAll('#chart_view_view_in_modal [data-number]').length), 330);
         fs.writeFileSync(printLog, '');
         await page.click('#re_print_ticket');
@@ -167,6 +168,12 @@ describe('account pages', () => {
         assert.equal(JSON.parse(Buffer.from(encoded, 'base64').toString('utf8')).ticket_id, ids[0]);
         const receipt = path.join(workDir, 'resources', 'printer', 'receipts', `${ids[0]}.png`);
         await waitFor(() => fs.existsSync(receipt), { what: 'the receipt of the re-print' });
+        await waitFor(() => page.evaluate(id => [...document.querySelectorAll('.js-snackbar__message')]
+            .some(toast => toast.textContent === `Ticket ${id} printed.`), ids[0]), { what: 'the re-print said' });
+        // A ticket this terminal did not place is not in its store, and it says so.
+        await page.evaluate(() => { $('#re_print_ticket').attr('data-ticket-id', '999999999999')[0].click(); });
+        await waitForNotice(page, "Ticket 999999999999 is not in this terminal's store: it was not placed from here, so it cannot be printed here.");
+        await closeNotice();
         await page.evaluate(() => $('#chart_view_modal').addClass('hidden'));
     });
 
@@ -228,7 +235,25 @@ describe('account pages', () => {
         await page.click('#add_mob_btn');
         await page.type('#user_name', 'ab cd');
         assert.equal(await page.$eval('#user_name', input => input.value), 'abcd');
-        await page.evaluate(() => $('#add_mobile_user_modal').addClass('hidden'));
+        // Cancel leaves; Escape leaves too.
+        await page.click('#add_mobile_user_modal .modal_cancel');
+        assert.equal(await page.evaluate(() => $('#add_mobile_user_modal').hasClass('hidden')), true);
+        await page.click('#add_mob_btn');
+        await page.keyboard.press('Escape');
+        assert.equal(await page.evaluate(() => $('#add_mobile_user_modal').hasClass('hidden')), true);
+
+        // A user added shows at once in the user selectors of My Records and Point Transfer.
+        await page.click('#add_mob_btn');
+        await page.$eval('#name', input => { input.value = 'Second Mobile'; });
+        await page.$eval('#password', input => { input.value = 'second-secret'; });
+        await page.click('#add_user_submit');
+        await waitFor(async () => (await notice()) !== null, { what: 'the add answer' });
+        await closeNotice();
+        const users = selector => page.evaluate(selector => $(selector + ' option').toArray().map(option => option.value), selector);
+        await openPage('my_recodes');
+        await waitFor(async () => (await users('.user_change_option')).includes('abcd'), { what: 'the new user in My Records' });
+        await openPage('point_transfer');
+        await waitFor(async () => (await users('#userType')).includes('abcd'), { what: 'the new user in Point Transfer' });
         assert.equal(await page.evaluate(() => window.injected), undefined);
     });
 
@@ -251,16 +276,6 @@ describe('account pages', () => {
         assert.deepEqual(await strip(), ['singlal', 'full_chart', 'search']);
         assert.equal(JSON.parse(await page.evaluate(() => localStorage.getItem('chart_order')))[2].id, '1');
 
-        await page.type('#oldPIN', 'wrong');
-        await page.type('#newPin', '4321');
-        await page.click('#change_sl_pin');
-        await wait(300);
-        assert.equal(await page.evaluate(() => sl_pin_check('4321')), false, 'a wrong old PIN changes nothing');
-        await page.$eval('#oldPIN', input => { input.value = ''; });
-        await page.type('#oldPIN', COUNTER.password);
-        await page.click('#change_sl_pin');
-        await waitFor(() => page.evaluate(() => sl_pin_check('4321')), { what: 'the new PIN' });
-
         await page.select('#ln_mods_select', 'marathi');
         await page.click('#save_ln_mode_btn');
         assert.equal(await page.evaluate(() => localStorage.getItem('ln_mode')), 'marathi');
@@ -277,6 +292,28 @@ describe('account pages', () => {
         await assert.rejects(loginReply(server, COUNTER.username, COUNTER.password));
         await loginReply(server, COUNTER.username, 'thirty-new-secret');
         COUNTER.password = 'thirty-new-secret';
+        // The screen lock, still on the login password, follows it.
+        await waitFor(() => page.evaluate(() => sl_pin_check('thirty-new-secret')), { what: 'the lock on the new password' });
+        assert.equal(await page.evaluate(password => sl_pin_check(password), 'thirty-secret'), false);
+
+        await page.type('#oldPIN', 'wrong');
+        await page.type('#newPin', '4321');
+        await page.click('#change_sl_pin');
+        await wait(300);
+        assert.equal(await page.evaluate(() => sl_pin_check('4321')), false, 'a wrong old PIN changes nothing');
+        await page.$eval('#oldPIN', input => { input.value = ''; });
+        await page.type('#oldPIN', COUNTER.password);
+        await page.click('#change_sl_pin');
+        await waitFor(() => page.evaluate(() => sl_pin_check('4321')), { what: 'the new PIN' });
+        // A PIN of its own stays through a password change.
+        await page.$eval('#oldPassword', (input, text) => { input.value = text; }, COUNTER.password);
+        await page.$eval('#newPassword', input => { input.value = 'thirty-third-secret'; });
+        await page.click('#save_password');
+        await waitFor(async () => (await notice()) !== null, { what: 'the second password answer' });
+        await closeNotice();
+        COUNTER.password = 'thirty-third-secret';
+        assert.deepEqual(await page.evaluate(() => Promise.all([sl_pin_check('4321'), sl_pin_check('thirty-third-secret')])), [true, false]);
+
 
         // The next print goes out in Marathi.
         fs.writeFileSync(printLog, '');

@@ -78,19 +78,20 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
             body: Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim(),
             colours: $(Swal.getHtmlContainer()).find('span').toArray().map(span => span.className).filter(Boolean),
         }));
-        assert.deepEqual(dialog, { title: 'Result Published', tag: 'H2', body: `128/10/370 ${label(draws[2].round_end)}`,
+        assert.deepEqual(dialog, { title: 'Result Published', tag: 'H2', body: `Home Bazar 128/10/370 ${label(draws[2].round_end)}`,
             colours: ['text-red-600', 'text-black', 'text-yellow-500', 'text-black', 'text-blue-600'] });
         assert.equal((await boxes())[0].text, `128/10/370 ${label(draws[2].round_end)}`);
         assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), ['new_result_sound']);
         await waitFor(async () => (await page.evaluate(() => __HOST__.speech.pending())).length === 2, { what: 'the speech' });
         assert.deepEqual(await page.evaluate(() => __HOST__.speech.pending()),
-            ['Wellcome to Vantoria', `Result Published For Game Round ${label(draws[2].round_end)}`]);
+            ['Wellcome to Vantoria', `Result Published For Home Bazar Game Round ${label(draws[2].round_end)}`]);
         await page.evaluate(() => Swal.close());
     });
 
     test('with the sound off the dialog still shows, silently; an open-half result is shown in red', async () => {
         await page.evaluate(() => { is_sound_on = false; });
-        await page.evaluate(() => show_result({ triple: '370', single: '0', jodi: '-1', triple2: '' }, '10:15 AM'));
+        // Without a market name, as an older server announces.
+        await page.evaluate(() => { show_result({ triple: '370', single: '0', jodi: '-1', triple2: '' }, '10:15 AM'); });
         await waitFor(() => page.evaluate(() => Swal.isVisible()), { what: 'the announcement' });
         const body = await page.evaluate(() => [Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim(),
             $(Swal.getHtmlContainer()).find('span').toArray().map(span => span.className)]);
@@ -99,6 +100,24 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
         assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), []);
         assert.equal((await page.evaluate(() => __HOST__.speech.pending())).length, 2);
         await page.evaluate(() => { Swal.close(); is_sound_on = true; });
+    });
+
+    test('a result waits for the dialog in front of it, and results come one after another', async () => {
+        await page.evaluate(() => {
+            show_notice('Bet Placed Successfully');
+            announce_result({ triple: '370', single: '0', jodi: '-1', triple2: '' }, '10:15 AM', 'Kalyan');
+            announce_result({ triple: '128', single: '1', jodi: '-1', triple2: '' }, '10:30 AM', 'Milan Day');
+        });
+        const shown = () => page.evaluate(() => (Swal.isVisible()
+            ? [Swal.getTitle().textContent, Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim()] : null));
+        await wait(700);
+        assert.deepEqual(await shown(), ['Bet Placed Successfully', '']);
+        for (const expected of ['Kalyan 370/0 10:15 AM', 'Milan Day 128/1 10:30 AM']) {
+            await page.evaluate(() => Swal.close());
+            await waitFor(async () => ((await shown()) || [])[1] === expected, { what: expected });
+            assert.equal((await shown())[0], 'Result Published');
+        }
+        await page.evaluate(() => Swal.close());
     });
 
     test('caches: all markets loaded by My Records at start-up and again on request, mobile users from start-up', async () => {

@@ -20,6 +20,11 @@
 // bets map of a ticket holds a jodi and stake unique to the counter, a
 // transfer its remarks, a commission conversion its amount), so each row is
 // traced back to the one request that made it.
+//
+// A draw with a declared result takes no bets, so the operator declares the
+// market's draws one after the other during play, kills or not, and the
+// terminals bet on those still open and claim tickets as their draws are
+// declared.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const http = require('node:http');
@@ -30,7 +35,8 @@ const crypto = require('node:crypto');
 const { execFile } = require('node:child_process');
 const { Worker } = require('node:worker_threads');
 // Sets TZ to a zone where it is about noon: the drill's draws lie an hour
-// around "now" and must stay within the server's today.
+// around "now" and must stay within the server's today, so the server is
+// told that zone too (it keeps Indian time otherwise).
 const { stopProcess } = require('../../../tests/lib/processes');
 const { startServer } = require('../../../tests/lib/server');
 
@@ -43,6 +49,7 @@ const KILLS = Number(process.env.CRASH_DRILL_KILLS) || 10;  // more for a longer
 const OPENING = 300000;  // paise
 const PASSWORD = 'drill password';
 const PANES = ['128', '370', '569', '145', '236', '479', '350', '789', '112', '777'];
+const DRAWS = 60;  // declared one every 150 to 400 ms: more than a drill lasts
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const randomInt = (low, high) => low + Math.floor(Math.random() * (high - low + 1));
@@ -120,6 +127,7 @@ const SNAPSHOT_SQL = `SELECT json_object(
       'commission', commission, 'place', place, 'win_amount', win_amount, 'claimed_date', claimed_date,
       'mobile_user_id', mobile_user_id)) FROM tickets),
   'ticket_draws', (SELECT json_group_array(json_array(ticket_id, game_id)) FROM ticket_draws),
+  'declared', (SELECT json_group_array(game_id) FROM results WHERE jodi <> '-1'),
   'ledger', (SELECT json_group_array(json_array(account, account_id, delta, kind, remark)) FROM ledger),
   'transfers', (SELECT json_group_array(json_object('counter_id', counter_id, 'party', party, 'sender', sender,
       'receiver', receiver, 'amount', amount, 'remarks', remarks, 'status', status)) FROM transfers))`;
@@ -180,6 +188,7 @@ function audit(db, drill, apiBalances) {
   const mobileRows = new Map(db.mobile_users.map((m) => [m.id, m]));
   const ticketsById = new Map(db.tickets.map((t) => [t.id, t]));
   const drawsByTicket = groupBy(db.ticket_draws, ([ticket]) => ticket);
+  const declared = new Set(db.declared);
   const ledgerBy = groupBy(db.ledger, ([account, id]) => `${account}|${id}`);
   const sumOf = (rows) => rows.reduce((sum, row) => sum + row[2], 0);
 
@@ -228,8 +237,8 @@ function audit(db, drill, apiBalances) {
       if (JSON.stringify(win.map((e) => e.slice(0, 3))) !== JSON.stringify(expectedWin))
         fail(`ticket ${t.id} claimed with ${t.win_amount} has win entries ${JSON.stringify(win)}`);
     }
-    if (t.claimed_date !== null && (drawsByTicket.get(t.id) || []).some(([, game]) => game === drill.openDraw))
-      fail(`ticket ${t.id} was settled before its last draw had a result`);
+    if (t.claimed_date !== null && (drawsByTicket.get(t.id) || []).some(([, game]) => !declared.has(game)))
+      fail(`ticket ${t.id} was settled before every one of its draws had a result`);
   }
 
   // Transfers and their ledger entries (both sides), and conversions as
@@ -329,10 +338,12 @@ function audit(db, drill, apiBalances) {
     for (const op of claims.filter((c) => c.state === 'already'))
       if (t.claimed_date === null || op.paid !== t.win_amount)
         fail(`ticket ${ticketId} answered as already paid ${op.paid} is ${t.claimed_date} with ${t.win_amount}`);
-    if (claims.some((op) => op.state === 'undeclared') && t.claimed_date !== null)
-      fail(`ticket ${ticketId} answered as waiting for results is claimed`);
-    if (t.claimed_date !== null && !claims.some((op) => op.state === 'done' || undecided(op)))
-      fail(`ticket ${ticketId} is settled, but no claim that was sent can have done it`);
+    // A ticket's claims go one after the other (it is back for claiming
+    // only once answered), so the one that settled it follows every answer
+    // that it waits for results.
+    const lastWaiting = claims.map((op) => op.state).lastIndexOf('undeclared');
+    if (t.claimed_date !== null && !claims.slice(lastWaiting + 1).some((op) => op.state === 'done' || undecided(op)))
+      fail(`ticket ${ticketId} is settled, but no claim that was sent after its last "not declared" can have done it`);
     // Of a ticket's unanswered claims, one settled it when no answer says so.
     const unanswered = claims.filter(undecided).length;
     const byUnanswered = t.claimed_date !== null && !settled.length ? 1 : 0;
@@ -455,8 +466,10 @@ async function place(drill, lane) {
     bets[digit] = (bets[digit] || 0) + 100 * randomInt(1, 10);
   }
   if (Math.random() < 0.5) bets[pick(PANES)] = 100 * randomInt(1, 5);
-  const games = [...drill.declaredDraws].sort(() => Math.random() - 0.5).slice(0, randomInt(1, 2));
-  if (Math.random() < 0.2) games.push(drill.openDraw);
+  // One or two of the draws not declared yet, as far as this terminal knows.
+  const open = drill.draws.filter((draw) => !drill.declared.has(draw));
+  const games = open.sort(() => Math.random() - 0.5).slice(0, randomInt(1, 2));
+  if (games.length === 0 || Math.random() < 0.2) games.push(drill.openDraw);
   const amount = Object.values(bets).reduce((a, b) => a + b, 0) * games.length;
   const op = newOp(drill, lane, 'place', { name: `${counter.username}#${seq}`, key: betsKey(bets, false), games, amount });
   const place = Object.fromEntries(Object.entries(bets).map(([n, paise]) => [n, rupees(paise)]));
@@ -466,18 +479,25 @@ async function place(drill, lane) {
     if (status !== 200) return null;
     if (body.success && body.data.status === 'success' && Number.isInteger(body.data.ticket_id)) {
       op.ticketId = body.data.ticket_id;
-      counter.toClaim.push({ ticketId: op.ticketId, open: games.includes(drill.openDraw) });
+      counter.toClaim.push({ ticketId: op.ticketId, games });
       return 'done';
     }
-    return !body.success && /balance/i.test(body.data.msg) ? 'refused' : null;
+    // A draw may be declared while the placement is on its way (or waits for
+    // the server to come back).
+    return !body.success && /balance|its result is declared/i.test(body.data.msg) ? 'refused' : null;
   });
   return op;
 }
 
 async function claim(drill, lane) {
   const { counter } = lane;
-  const ticket = counter.toClaim.splice(Math.floor(Math.random() * counter.toClaim.length), 1)[0];
+  // Mostly a ticket whose draws are all declared, now and then one that waits.
+  const ready = counter.toClaim.filter((t) => t.games.every((game) => drill.declared.has(game)));
+  const ticket = ready.length && Math.random() < 0.9 ? pick(ready) : pick(counter.toClaim);
+  counter.toClaim.splice(counter.toClaim.indexOf(ticket), 1);
   const op = newOp(drill, lane, 'claim', { name: String(ticket.ticketId), ticketId: ticket.ticketId, ticket });
+  // Draws known to be declared are; the others may be by now.
+  const mayWait = ticket.games.some((game) => !drill.declared.has(game));
   const reply = await deliver(drill, lane, op, '/api/counters/claimBet',
     { user_id: String(counter.id), ticket_id: String(ticket.ticketId) });
   settle(drill, op, reply, ({ status, body }) => {
@@ -491,11 +511,13 @@ async function claim(drill, lane) {
       op.paid = Math.round(body.data.paid_amount * 100);
       return 'already';
     }
-    if (/not declared/.test(body.data.msg) && ticket.open) return 'undeclared';
+    if (/not declared/.test(body.data.msg) && mayWait) return 'undeclared';
     return null;
   });
-  // Now and then a settled ticket is scanned a second time (a new request).
+  // Now and then a settled ticket is scanned a second time (a new request);
+  // one whose draws will all be declared is scanned again later.
   if (op.state === 'done' && Math.random() < 0.25) counter.toClaim.push(ticket);
+  if (op.state === 'undeclared' && !ticket.games.includes(drill.openDraw)) counter.toClaim.push(ticket);
   return op;
 }
 
@@ -572,6 +594,29 @@ async function runOperator(drill) {
   lane.agent.destroy();
 }
 
+// The operator declares the market's draws in turn, a whole result at a
+// time. Without an answer it declares again until one comes: "already
+// declared" (409) then says the lost one was carried out.
+async function runResults(drill) {
+  const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
+  for (const draw of drill.draws) {
+    await sleep(randomInt(150, 400));
+    if (drill.stopping) break;
+    const body = { game_id: draw, triple: pick(PANES), triple2: pick(PANES) };
+    for (;;) {
+      const reply = await send(drill, agent, '/admin/results', body, drill.adminToken);
+      if (reply.outcome === 'answered' && (reply.status === 200 || reply.status === 409)) break;
+      if (reply.outcome === 'answered' || drill.abandoned) {
+        drill.unexpected.push(`result of draw ${draw}: ${reply.status} ${JSON.stringify(reply.body)}`);
+        break;
+      }
+      await sleep(25);
+    }
+    drill.declared.add(draw);
+  }
+  agent.destroy();
+}
+
 function tally(ops, by) {
   const counts = {};
   for (const op of ops) counts[by(op)] = (counts[by(op)] || 0) + 1;
@@ -585,9 +630,10 @@ test('money survives the server being killed again and again in the middle of pl
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-crash-drill-'));
   const dbFile = path.join(folder, 'operator.db');
   const drill = { ops: [], unexpected: [], counters: [], stopping: false, abandoned: false,
-    adminToken: crypto.randomBytes(24).toString('hex') };
+    adminToken: crypto.randomBytes(24).toString('hex'), declared: new Set() };
   // The same database, port and admin token at every start.
-  const launch = (port) => startServer({ executable: BINARY, folder, port, adminToken: drill.adminToken });
+  const launch = (port) => startServer({ executable: BINARY, folder, port, adminToken: drill.adminToken,
+    args: ['--time-zone', process.env.TZ] });
   const say = (line) => t.diagnostic(line);
   let server = await launch(0);
   drill.port = server.port;
@@ -595,17 +641,15 @@ test('money survives the server being killed again and again in the middle of pl
   let running = [];
   let passed = false;
   try {
-    // The world: one market whose three draws have their results already
-    // (claims settle at once) and a fourth that stays open (claims wait).
+    // The world: one market whose draws are declared in turn during play
+    // (their claims settle then) and one more that stays open (claims wait).
     const admin = (urlPath, body) => setupCall(drill, urlPath, body, drill.adminToken);
     drill.market = (await admin('/admin/markets', { name: 'Drill Market', bet_lock_time: 0 })).market_id;
     const draw = async (end) => (await admin('/admin/games',
       { market_id: drill.market, start_offset_seconds: -600, end_offset_seconds: end })).game_id;
-    drill.declaredDraws = [await draw(1800), await draw(2400), await draw(3000)];
+    drill.draws = [];
+    for (let i = 0; i < DRAWS; i++) drill.draws.push(await draw(1800 + 30 * i));
     drill.openDraw = await draw(3600);
-    const results = [['128', '370'], ['569', '145'], ['350', '789']];
-    for (const [i, [triple, triple2]] of results.entries())
-      await admin('/admin/results', { game_id: drill.declaredDraws[i], triple, triple2 });
     for (let i = 1; i <= COUNTERS; i++) {
       const username = `drill${i}`;
       const id = (await admin('/admin/counters', { username, name: `Drill Counter ${i}`, password: PASSWORD,
@@ -624,7 +668,7 @@ test('money survives the server being killed again and again in the middle of pl
     for (const counter of drill.counters)
       for (let i = 0; i < LANES_PER_COUNTER; i++)
         lanes.push({ name: `${counter.username}/${i}`, counter, agent: new http.Agent({ keepAlive: true, maxSockets: 1 }) });
-    running = [...lanes.map((lane) => runLane(drill, lane)), runOperator(drill)];
+    running = [...lanes.map((lane) => runLane(drill, lane)), runOperator(drill), runResults(drill)];
 
     // The hardest case is an operation carried out whose answer the kill
     // swallowed: the terminal's retry must get the first answer and move

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 #include <iostream>
 
 #include "cli/command_line.hpp"
 #include "conformance/conformance_server.hpp"
+#include "domain/local_clock.hpp"
 #include "domain/refusal.hpp"
 #include "operator_server.hpp"
 #include "security/passwords.hpp"
@@ -39,8 +39,9 @@ commands:
       --demo-days         days of past activity a new demo world gets,
                           default 60 (365 for a year; at most 3660)
       --token-ttl         login session lifetime, default 43200
-      --time-zone         zone of draw times, e.g. Asia/Kolkata (default:
-                          the TZ environment, else the system's zone)
+      --time-zone         zone of draw times and of every time the server
+                          writes, a name of the zone database; default
+                          Asia/Kolkata (the terminals' clock), whatever TZ says
       --threads           I/O threads, default one per core
       --ping-interval     live channel heartbeat in ms, default 25000
       --ping-timeout      ms a live client has to answer a ping, default 20000
@@ -72,14 +73,16 @@ commands:
       Prints "listening http://HOST:PORT" first, like serve.
 
   add-counter --db FILE --username U --name N --password-file F [--balance B]
+              [--time-zone ZONE]
       Creates a counter; the password is read from F, never from the
       command line.
 
   set-version --db FILE --version V [--strict]
       Sets the version terminals must run (--strict: the update is forced).
 
-  post-message --db FILE --message TEXT
+  post-message --db FILE --message TEXT [--time-zone ZONE]
       Puts a message into every counter's message box.
+      (--time-zone, as for serve: the zone of the times written.)
 
   help
       Shows this text.
@@ -112,14 +115,10 @@ int positive_number(const std::optional<std::string>& text, const char* option, 
   return std::stoi(*text);
 }
 
-void use_time_zone(const std::optional<std::string>& zone) {
-  if (!zone) return;
-  const char* zone_folder = std::getenv("TZDIR");
-  if (zone->find("..") != std::string::npos ||
-      !std::filesystem::is_regular_file(std::filesystem::path(zone_folder ? zone_folder : "/usr/share/zoneinfo") / *zone))
-    throw UsageError("unknown time zone " + *zone);
-  setenv("TZ", zone->c_str(), 1);
-  tzset();
+// Times are read and written in the operator's zone, not the machine's.
+void use_time_zone_option(const CommandLine& options) {
+  const std::string zone = options.optional("--time-zone").value_or(kDefaultTimeZone);
+  if (!use_time_zone(zone)) throw UsageError("--time-zone needs a zone of the zone database, e.g. Asia/Kolkata or UTC");
 }
 
 int serve(const std::vector<std::string>& arguments) {
@@ -164,7 +163,7 @@ int serve(const std::vector<std::string>& arguments) {
   settings.demo_history_days = positive_number(options.optional("--demo-days"), "--demo-days", kDefaultDemoHistoryDays);
   if (settings.demo_history_days > kMaxDemoHistoryDays)
     throw UsageError("--demo-days may be at most " + std::to_string(kMaxDemoHistoryDays));
-  use_time_zone(options.optional("--time-zone"));
+  use_time_zone_option(options);
 
   OperatorServer server(settings);
   std::cout << "listening " << server.url() << std::endl;
@@ -190,7 +189,9 @@ int conformance(const std::vector<std::string>& arguments) {
 }
 
 int add_counter(const std::vector<std::string>& arguments) {
-  const CommandLine options(arguments, {"--db", "--username", "--name", "--password-file", "--balance"}, {});
+  const CommandLine options(arguments, {"--db", "--username", "--name", "--password-file", "--balance", "--time-zone"},
+                            {});
+  use_time_zone_option(options);
   const auto username = options.required("--username");
   const auto name = options.required("--name");
   const auto password = read_secret_file(options.required("--password-file"), "password");
@@ -218,7 +219,8 @@ int set_version(const std::vector<std::string>& arguments) {
 }
 
 int post_message(const std::vector<std::string>& arguments) {
-  const CommandLine options(arguments, {"--db", "--message"}, {});
+  const CommandLine options(arguments, {"--db", "--message", "--time-zone"}, {});
+  use_time_zone_option(options);
   Store store(options.required("--db"));
   store.markets.post_message(options.required("--message"), local_now());
   std::cout << "message posted" << std::endl;

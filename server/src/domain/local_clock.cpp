@@ -1,9 +1,26 @@
 #include "domain/local_clock.hpp"
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
 
 namespace vantoria {
+
+bool use_time_zone(const std::string& zone) {
+  // The C library takes a zone it cannot find for UTC without a word, so the
+  // name must lead to a compiled zone file first.
+  if (zone.empty() || zone.find("..") != std::string::npos) return false;
+  const char* folder = std::getenv("TZDIR");
+  std::ifstream file(std::filesystem::path(folder ? folder : "/usr/share/zoneinfo") / zone, std::ios::binary);
+  char magic[4] = {};
+  if (!file.read(magic, sizeof magic) || std::string_view(magic, sizeof magic) != "TZif") return false;
+  setenv("TZ", zone.c_str(), 1);
+  tzset();
+  return true;
+}
 
 LocalTime local_time_at(std::time_t moment) {
   std::tm parts{};

@@ -46,6 +46,35 @@ function readCharts(active_chart) {
     stored_chart_order().forEach(function (entry) {
         if (entry && typeof entry === "object") $strip.append(make_chart_button(entry, active_chart));
     });
+    $(JODI_CHART_BUTTON).toggle(jodi_chart_shown);
+    show_strip_cues();
+}
+
+// ---- the strip's ends ----
+
+// More buttons than the strip shows: a cue at each end, each on a row of its
+// own so that it covers no button, lit while buttons lie beyond its end. A
+// press on a cue pages the strip that way. Both rows stay while the strip
+// scrolls, so that the buttons do not jump as a cue lights or goes dark.
+var STRIP_PAGE_SHARE = 0.8;
+
+// Which ends have buttons beyond them, from the strip's scroll box (a
+// fraction of a pixel is rounding, not a button).
+function strip_overflow(scroll_top, client_height, scroll_height) {
+    return { above: scroll_top >= 1, below: scroll_top + client_height <= scroll_height - 1 };
+}
+
+function show_strip_cues() {
+    var strip = $(CHART_STRIP)[0];
+    var overflow = strip_overflow(strip.scrollTop, strip.clientHeight, strip.scrollHeight);
+    $(".strip_cue").toggleClass("hidden", !overflow.above && !overflow.below);
+    $(".strip_cue_up").prop("disabled", !overflow.above);
+    $(".strip_cue_down").prop("disabled", !overflow.below);
+}
+
+function page_strip(direction) {
+    var strip = $(CHART_STRIP)[0];
+    strip.scrollBy({ top: direction * strip.clientHeight * STRIP_PAGE_SHARE, behavior: "smooth" });
 }
 
 function on_chart_button() {
@@ -55,9 +84,15 @@ function on_chart_button() {
     $(this).addClass("button-charts-active");
 }
 
-// Bound once on the strip, so that rebuilt buttons need no binding.
+// Bound once on the strip, so that rebuilt buttons need no binding. The
+// cues follow the strip's scrolling and its size (shown, hidden, resized).
 function bind_chart_strip() {
-    $(CHART_STRIP).off("click.charts").on("click.charts", ".button-charts", on_chart_button);
+    var $strip = $(CHART_STRIP);
+    $strip.off("click.charts").on("click.charts", ".button-charts", on_chart_button);
+    $strip.off("scroll.charts").on("scroll.charts", show_strip_cues);
+    new ResizeObserver(show_strip_cues).observe($strip[0]);
+    $(".strip_cue_up").off("click").on("click", function () { page_strip(-1); });
+    $(".strip_cue_down").off("click").on("click", function () { page_strip(1); });
 }
 
 // ---- chart pages ----
@@ -127,12 +162,15 @@ function onChartLoad(chart_name) {
 
 // ---- layouts ----
 
-var MENU_PARTS = ".results_and_time_div, .bazar_time_select_list, #charts_container_div, .dyanimc_bar";
+var MENU_PARTS = ".results_and_time_div, .bazar_time_select_list, .chart_strip_frame, .dyanimc_bar";
 var LAYOUT_SIZED = { third_row: ".third_row_container", container: "#chart_container", display: ".chart_display_container" };
+// The work row while the menu is open beside the full chart: the chart
+// narrows to the room left, the draw list ends above the close tab.
+var MENU_BESIDE_FULL_CHART = "menu_beside_full_chart";
 
 function show_menu_parts() {
     $(".results_and_time_div, .dyanimc_bar").show();
-    $(".bazar_time_select_list, #charts_container_div").css("display", "flex");
+    $(".bazar_time_select_list, .chart_strip_frame").css("display", "flex");
 }
 
 function remove_layout_sizes() {
@@ -143,7 +181,7 @@ function remove_layout_sizes() {
 
 function initFullChartLayout() {
     $(MENU_PARTS).hide();
-    $(LAYOUT_SIZED.third_row).css("height", "86vh");
+    $(LAYOUT_SIZED.third_row).removeClass(MENU_BESIDE_FULL_CHART).css("height", "86vh");
     $(LAYOUT_SIZED.container).css({ height: "81vh", "max-height": "none" });
     $(LAYOUT_SIZED.display).css("width", "100vw");
     $(".arro_open").show().off("click").on("click", open_time_and_chart_menu);
@@ -152,13 +190,14 @@ function initFullChartLayout() {
 
 function reverseFullChartLayout() {
     $(".arro_open, .arro_close").hide();
+    $(LAYOUT_SIZED.third_row).removeClass(MENU_BESIDE_FULL_CHART);
     show_menu_parts();
     remove_layout_sizes();
 }
 
 function open_time_and_chart_menu() {
     $(".arro_close").show().off("click").on("click", initFullChartLayout);
+    $(LAYOUT_SIZED.third_row).addClass(MENU_BESIDE_FULL_CHART);
     show_menu_parts();
     remove_layout_sizes();
-    schroolToCurrent();
 }

@@ -203,12 +203,13 @@ describe('bet entry', () => {
         await chooseAmount(page, 'Delete');
         assert.equal(await enter('128x50'), '');
         await page.click('#full_chart_search_add');
+        // 128: 50 and 10 entered, 10 corrected, 50 more with the x in delete mode.
         assert.deepEqual(await rowTuples(page), [
-            ['full_chart', '128', 110, '', ''], ['full_chart', '5', 10, '', ''], ['full_chart', '000', 10, '', ''],
-            ['full_chart', '0', 10, '', ''], ['full_chart', '123', 10, '', '']]);
+            ['full_chart', '128', 120, '', ''], ['full_chart', '5', 10, '', ''], ['full_chart', '000', 10, '', ''],
+            ['full_chart', '0', 10, '', '']]);
         assert.equal(await enter('128'), '');
         assert.deepEqual((await shownTags(page)).filter(([number]) => number === '128'), []);
-        assert.deepEqual((await rowTuples(page)).map(row => row[1]), ['5', '000', '0', '123']);
+        assert.deepEqual((await rowTuples(page)).map(row => row[1]), ['5', '000', '0']);
         assert.deepEqual((await shownTags(page)).filter(([number]) => number === '5'), [['5', '[10]'], ['5', '[10]']]);
     });
 
@@ -424,9 +425,13 @@ describe('the chart screen at both screen sizes', () => {
                         return box.height > 0 && box.top >= strip.top && box.bottom <= strip.bottom
                             && button.contains(document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2));
                     });
-                    const cue = selector => !document.querySelector(selector).classList.contains('hidden');
-                    return { up: cue('.strip_cue_up'), down: cue('.strip_cue_down'), top: document.querySelector('#charts_container_div').scrollTop,
-                        shown: shown.map(button => button.getAttribute('data-chart')) };
+                    // A cue is lit when it shows and can be pressed.
+                    const lit = selector => {
+                        const cue = document.querySelector(selector);
+                        return cue.getBoundingClientRect().height > 0 && !cue.disabled;
+                    };
+                    return { up: lit('.strip_cue_up'), down: lit('.strip_cue_down'), top: document.querySelector('#charts_container_div').scrollTop,
+                        strip: [strip.top, strip.bottom], shown: shown.map(button => button.getAttribute('data-chart')) };
                 });
                 const all = await page.evaluate(() => $('#charts_container_div .button-charts:visible').toArray().map(b => b.getAttribute('data-chart')));
                 assert.equal(all.length, 18, 'JODI hidden on the default market');
@@ -445,6 +450,7 @@ describe('the chart screen at both screen sizes', () => {
                 }
 
                 let state = await read();
+                const startBox = state.strip;
                 assert.deepEqual([state.up, state.down], [false, true], 'at the top, more below');
                 assert.ok(!state.shown.includes(all[all.length - 1]), 'the last button lies below at first');
                 assert.deepEqual(await unreached(page, '.strip_cue_down'), []);
@@ -458,6 +464,7 @@ describe('the chart screen at both screen sizes', () => {
                 }
                 assert.deepEqual([state.up, state.down], [true, false], 'at the end, more above');
                 assert.deepEqual(all.filter(chart => !seen.has(chart)), [], 'every button reached');
+                assert.deepEqual(state.strip, startBox, 'the strip keeps its place as the cues change');
                 for (let presses = 0; state.up; presses++) {
                     assert.ok(presses < all.length, 'the upper cue goes at the top');
                     state = await press('.strip_cue_up');

@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView, recordSounds } = require('../game/game_helpers');
+const { openGameScreen, waitForGameView, recordSounds, waitForNotice, closeNotice } = require('../game/game_helpers');
 const { loadPageScripts, plain } = require('../web/page_scripts');
 const { chooseAmount, settleStore, openChart, waitForChart, shownTags, rowTuples, clearStore } = require('./chart_helpers');
 
@@ -215,16 +215,20 @@ describe('lead charts, motors and entry lines', () => {
         assert.equal(await leadTag('1', '40'), '[40]');
         assert.deepEqual(await rowTuples(page), members('40C', '1').map(pane => ['chart_30', pane, 10, '1', '40']));
         assert.deepEqual(await takeSounds(), ['change_chart_sound'], 'no sound of its own, the chart switch sounds');
-        // The jodi button is hidden for the default market, and is still used.
+        // The jodi button is hidden for the default market: a jodi entry is
+        // refused there and stays in the box.
         assert.equal(await typeEntry('#searchInputGlobal', '07x5', null), '07x5');
         await page.click('#searchButtonGlobal');
-        await waitForChart(page, 'jodi');
-        assert.deepEqual(await shownTags(page), [['07', '[5]']]);
+        await waitForNotice(page, 'Jodi bets are closed for this market now.');
+        await closeNotice(page);
+        assert.equal(await page.$eval('#searchInputGlobal', input => input.value), '07x5');
+        assert.deepEqual((await rowTuples(page)).filter(row => row[0] === 'jodi'), []);
         // On the search chart the entry becomes a tile there.
         await openChart(page, 'search');
-        assert.equal(await typeEntry('#searchInputGlobal', '07x5'), '');
+        assert.equal(await typeEntry('#searchInputGlobal', '5x5'), '');
+        assert.equal(await typeEntry('#searchInputGlobal', '5x5'), '');
         await wait(700);
         assert.equal(await page.evaluate(() => $('#charts_container_div .button-charts-active').attr('data-chart')), 'search');
-        assert.deepEqual(await page.evaluate(() => $('.search_summary .tile_item span').toArray().map(s => s.textContent)), ['1x10-40C', '07x10']);
+        assert.deepEqual(await page.evaluate(() => $('.search_summary .tile_item span').toArray().map(s => s.textContent)), ['1x10-40C', '5x10']);
     });
 });

@@ -6,6 +6,7 @@ const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { renderedFonts } = require('../lib/fonts');
 const { openGameScreen, waitForGameView, openChartMenu } = require('./game_helpers');
+const { waitForChart } = require('../charts/chart_helpers');
 
 const COUNTER = { username: 'counter3', name: 'Counter Three', password: 'three-secret' };
 const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
@@ -320,6 +321,30 @@ describe('markets and the draw list against the reference server', { skip: tooCl
         assert.equal(count('getDefautMarket'), loads, 'pressed while green: nothing');
     });
 
+    test('saving the chart order on the settings page keeps JODI where the market rules put it', async () => {
+        const jodiShown = () => page.evaluate(() => $('#charts_container_div button[data-chart="jodi"]').css('display') !== 'none');
+        async function saveChartOrder() {
+            await page.click('.info_button');
+            await page.click('.info_nenu_button[data-page="settings"]');
+            await waitFor(() => page.evaluate(() => $('#save_chart_order').is(':visible')), { what: 'the settings page' });
+            await page.click('#save_chart_order');
+            await page.click('.info-close');
+            assert.equal(await page.evaluate(() => $('#charts_container_div .button-charts').length), 19, 'the strip rebuilt');
+        }
+        // The default market is shown (the test before ends on it).
+        await saveChartOrder();
+        assert.equal(await jodiShown(), false, 'the default market');
+        await chooseMarket('Jodi Later');
+        await waitFor(() => page.evaluate(() => $('#all_bazar').text() === 'Jodi Later' && $('.game_time_select_element').length === 2),
+            { what: 'the draws of Jodi Later' });
+        await saveChartOrder();
+        assert.equal(await jodiShown(), true, 'a market of the modal before the jodi cut-off');
+        await chooseMarket('Jodi Market');
+        await waitFor(async () => !(await jodiShown()), { what: 'the jodi cut-off of Jodi Market' });
+        await saveChartOrder();
+        assert.equal(await jodiShown(), false, 'after the jodi cut-off');
+    });
+
     test('the list rules at fixed times (the loop stopped, the clock given)', async () => {
         const outcome = await page.evaluate(() => {
             clearInterval(GAME_LOOP_TIMER);
@@ -366,5 +391,123 @@ describe('markets and the draw list against the reference server', { skip: tooCl
         assert.deepEqual(outcome.gap.entries, [['10:00 AM', 'current', true], ['10:20 AM', 'upcoming', false]]);
         assert.deepEqual(outcome.afterGap.entries, [['10:00 AM', 'closed', false], ['10:20 AM', 'current', true]]);
         assert.equal(outcome.afterGap.countdown, '14:59');
+    });
+});
+
+// Long days: many draws have passed, so that a list left at the top shows
+// closed draws only. The times reach two and a half hours back.
+const tooEarlyForLongDays = (() => {
+    const now = new Date();
+    const dayStart = new Date(now.getFullYear(), now.getMonth(), now.getDate()).getTime();
+    const midnight = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1).getTime();
+    return now.getTime() - dayStart < 160 * MINUTE || midnight - now.getTime() < 45 * MINUTE;
+})();
+
+describe('the current draw stays in view, also after a sleep', { skip: tooEarlyForLongDays && 'too close to midnight' }, () => {
+    const COUNTER_LONG = { username: 'counter8', name: 'Counter Eight', password: 'eight-secret' };
+    let server;
+    let host;
+    let page;
+    const days = {};
+
+    // Past draws of `length` seconds back to back, then the current one (ten
+    // minutes left, or more), then three upcoming.
+    async function addDay(market, pastDraws, length) {
+        const spans = [];
+        for (let index = pastDraws; index >= 1; index--) spans.push([-index * length - 120, -(index - 1) * length - 120]);
+        spans.push([-120, 900]);
+        for (let index = 0; index < 3; index++) spans.push([900 + index * 600, 1500 + index * 600]);
+        const games = [];
+        for (const [start, end] of spans) {
+            games.push((await server.admin('/admin/games', { market_id: market, start_offset_seconds: start, end_offset_seconds: end })).data);
+        }
+        return { games, current: games[pastDraws] };
+    }
+
+    before(async () => {
+        server = await startServer();
+        await server.admin('/admin/counters', { ...COUNTER_LONG, balance: 100 });
+        const home = (await server.admin('/admin/markets', { name: 'Long Day', bet_lock_time: 1, is_fixed: true })).data.market_id;
+        const other = (await server.admin('/admin/markets', { name: 'Busy Day', bet_lock_time: 1 })).data.market_id;
+        days.home = await addDay(home, 14, 600);
+        days.other = await addDay(other, 30, 240);
+        host = await startHost({ config: { API_BASE_URL: server.url } });
+        page = host.page;
+        await openGameScreen(host, server, COUNTER_LONG, { sound_on: 'off', ss_lock: 'off' });
+        await waitForGameView(page);
+    });
+    after(async () => {
+        if (host) await host.stop();
+        if (server) await server.stop();
+    });
+
+    const currentId = () => page.evaluate(() => Number($('.game_time_select_element.current_game').attr('data-game_id')));
+    // The current entry lies whole inside the list, and a press on its middle
+    // or on its box reaches it (nothing lies over it).
+    const currentInView = () => page.evaluate(() => {
+        const list = document.querySelector('.bazar_time_select_list').getBoundingClientRect();
+        const current = document.querySelector('.game_time_select_element.current_game');
+        if (!current) return false;
+        const box = current.getBoundingClientRect();
+        const reached = rect => current.contains(document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2));
+        return box.height > 0 && box.top >= list.top - 1 && box.bottom <= list.bottom + 1
+            && reached(box) && reached(current.querySelector('.draw_box').getBoundingClientRect());
+    });
+    const waitForCurrentInView = what => waitFor(currentInView, { what: `the current draw in view ${what}` });
+
+    test('after login, with the menu opened over the full chart', async () => {
+        await waitFor(async () => (await currentId()) === days.home.current.game_id, { what: 'the draws of Long Day' });
+        await openChartMenu(page);
+        await waitForCurrentInView('after login');
+    });
+
+    test('after a market switch', async () => {
+        await page.click('#all_bazar');
+        await waitFor(() => page.evaluate(() => $('.bazar_buttons_list .button-bazar').length > 0), { what: 'the market modal' });
+        await page.evaluate(() => $('.bazar_buttons_list .button-bazar').filter((i, b) => b.textContent === 'Busy Day')[0].click());
+        await waitFor(async () => (await currentId()) === days.other.current.game_id, { what: 'the draws of Busy Day' });
+        await waitForCurrentInView('after the switch');
+    });
+
+    test('after an entry line that opens its chart from the folded full chart', async () => {
+        await page.click('.arro_close');
+        await page.$eval('#searchInputGlobal', input => { input.value = '5x10'; });
+        await page.click('#searchButtonGlobal');
+        await waitForChart(page, 'singlal');
+        await waitForCurrentInView('after the entry');
+    });
+
+    test('a sleep through several draws: the list moves to the draw of now, counts down its time, and Bet stakes it', async () => {
+        // The page's clock is put half an hour back and the default market
+        // loaded; then the clock jumps to the present, as on waking.
+        const setPageClock = offsetMs => page.evaluate(offsetMs => {
+            window.RealDate = window.RealDate || Date;
+            const Real = window.RealDate;
+            window.Date = offsetMs === 0 ? Real : class extends Real {
+                constructor(...parts) { if (parts.length) super(...parts); else super(Real.now() + offsetMs); }
+                static now() { return Real.now() + offsetMs; }
+            };
+        }, offsetMs);
+        await setPageClock(-30 * MINUTE);
+        await page.click('#vantoria_bazar');
+        const asleepAt = days.home.games[days.home.games.indexOf(days.home.current) - 3];
+        await waitFor(async () => (await currentId()) === asleepAt.game_id, { what: 'the draw of half an hour ago' });
+        await wait(1500);
+        assert.equal(await currentId(), asleepAt.game_id, 'held while the clock says so');
+
+        await setPageClock(0);
+        await waitFor(async () => (await currentId()) === days.home.current.game_id, { what: 'the draw of now' });
+        const list = await page.evaluate(() => $('.game_time_select_element').toArray().map(entry => {
+            const box = entry.querySelector('input');
+            return [Number(entry.dataset.game_id), entry.classList.contains('current_game') ? 'current' : box.disabled ? 'closed' : 'upcoming', box.checked];
+        }));
+        const currentIndex = days.home.games.indexOf(days.home.current);
+        assert.deepEqual(list, days.home.games.map((game, index) => [game.game_id,
+            index < currentIndex ? 'closed' : index === currentIndex ? 'current' : 'upcoming', index === currentIndex]));
+        assert.deepEqual(await page.evaluate(() => get_selected_games('ids')), [days.home.current.game_id]);
+        // About fourteen minutes are left of the draw of now.
+        await wait(1200);
+        assert.match(await page.evaluate(() => $('.current_time').text()), /^1[0-4]:[0-5]\d$/);
+        await waitForCurrentInView('after the sleep');
     });
 });

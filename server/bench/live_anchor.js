@@ -6,7 +6,9 @@ const { Server } = require('socket.io');
 
 const server = http.createServer((request, response) => {
   if (request.method === 'POST' && request.url === '/emit') {
-    counters.emit('old_result', { result: { triple: '370', single: '0', jodi: '-1', triple2: '' }, time: '03:15 PM' });
+    // The same payload as ours for the bench's market.
+    counters.emit('old_result', { result: { triple: '370', single: '0', jodi: '-1', triple2: '' }, time: '03:15 PM',
+      market_id: 1, market_name: 'Bench' });
     response.writeHead(200).end('{"success":true}');
     return;
   }

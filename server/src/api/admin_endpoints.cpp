@@ -3,6 +3,7 @@
 // mobile app places for mobile users.
 #include <boost/asio/awaitable.hpp>
 #include <boost/beast/http/verb.hpp>
+#include <utility>
 
 #include "api/endpoint_table.hpp"
 #include "api/params.hpp"
@@ -80,11 +81,12 @@ awaitable<Reply> declare_result(Services& services, Call& call) {
   if (!parse_date(round_date)) throw bad_input("The field 'round_date' must be a date YYYY-MM-DD");
   const auto result = make_draw_result(open_pane, close_pane.empty() ? std::nullopt : std::optional(close_pane));
   if (!result) throw bad_input("Both panes must be three digits in pane order");
-  const auto round_end = co_await services.in_store([&](Store& store) {
+  const auto [draw, market_name] = co_await services.in_store([&](Store& store) {
     store.markets.declare_result(game_id, round_date, *result, call.now);
-    return store.markets.draw(game_id)->round_end;
+    const auto draw = *store.markets.draw(game_id);
+    return std::pair(draw, store.markets.market(draw.market_id)->name);
   });
-  services.live.announce_result(*result, round_end);
+  services.live.announce_result(*result, draw, market_name);
   co_return ok("Result declared", {{"result", to_json(*result)}, {"round_date", round_date}});
 }
 

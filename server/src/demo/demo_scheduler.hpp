@@ -2,6 +2,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <string>
 #include <vector>
 
 #include "domain/draw_result.hpp"
@@ -34,6 +35,7 @@ class DemoScheduler {
 // Exposed for tests.
 struct DeclaredResult {
   Draw draw;
+  std::string market_name;
   DrawResult result;
 };
 std::vector<DeclaredResult> declare_due_results(Store& store);

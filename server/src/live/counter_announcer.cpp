@@ -6,15 +6,15 @@
 
 namespace vantoria {
 
-void CounterAnnouncer::announce_result(const DrawResult& result, const std::string& round_end) {
-  announce(nlohmann::json::array({"old_result", result_announcement(result, round_end)}), std::nullopt);
+void CounterAnnouncer::announce_result(const DrawResult& result, const Draw& draw, const std::string& market_name) {
+  announce(SocketData::array({"old_result", result_announcement(result, draw, market_name)}), std::nullopt);
 }
 
 void CounterAnnouncer::announce_message(const std::string& message, std::optional<std::string> counter_name) {
-  announce(nlohmann::json::array({"brodcast_counter", {{"message", message}}}), std::move(counter_name));
+  announce(SocketData::array({"brodcast_counter", {{"message", message}}}), std::move(counter_name));
 }
 
-void CounterAnnouncer::announce(nlohmann::json event, std::optional<std::string> counter_name) {
+void CounterAnnouncer::announce(SocketData event, std::optional<std::string> counter_name) {
   journal_.record(event, counter_name, [this, event, counter_name](std::int64_t offset) {
     hub_.announce({make_frame(counter_event_packet(event, offset)), counter_name, offset});
   });

@@ -1,9 +1,10 @@
 #pragma once
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "domain/draw_result.hpp"
+#include "domain/draw_schedule.hpp"
+#include "live/socket_packet.hpp"
 
 namespace vantoria {
 
@@ -17,14 +18,14 @@ class CounterAnnouncer {
  public:
   CounterAnnouncer(LiveHub& hub, SessionJournal& journal) : hub_(hub), journal_(journal) {}
 
-  // `old_result` to every counter.
-  void announce_result(const DrawResult& result, const std::string& round_end);
+  // `old_result` to every counter: the result of `draw` of the market named so.
+  void announce_result(const DrawResult& result, const Draw& draw, const std::string& market_name);
   // `brodcast_counter` to every counter, or to those registered under
   // `counter_name`.
   void announce_message(const std::string& message, std::optional<std::string> counter_name);
 
  private:
-  void announce(nlohmann::json event, std::optional<std::string> counter_name);
+  void announce(SocketData event, std::optional<std::string> counter_name);
 
   LiveHub& hub_;
   SessionJournal& journal_;

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "domain/draw_result.hpp"
+#include "domain/draw_schedule.hpp"
+#include "live/socket_packet.hpp"
 
 namespace vantoria {
 
@@ -12,10 +14,13 @@ namespace vantoria {
 // `event` is the event's arguments (its name first); the offset under which
 // the event was journaled goes last, as a string, for the client to present
 // when it reconnects.
-std::string counter_event_packet(const nlohmann::json& event, std::int64_t offset);
+// Events keep their fields in the order they were written, which clients
+// may rely on.
+std::string counter_event_packet(const SocketData& event, std::int64_t offset);
 
-// The `old_result` payload: the result and the draw's name, its round end
-// ("HH:mm:ss"), written the way the terminal shows draw times ("03:15 PM").
-nlohmann::json result_announcement(const DrawResult& result, const std::string& round_end);
+// The `old_result` payload: the result, the draw's name (its round end,
+// written the way the terminal shows draw times: "03:15 PM"), and the market
+// it belongs to, so a terminal showing another market can say whose it is.
+SocketData result_announcement(const DrawResult& result, const Draw& draw, const std::string& market_name);
 
 }  // namespace vantoria

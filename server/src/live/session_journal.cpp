@@ -73,7 +73,7 @@ SessionJournal::SessionJournal(const std::string& database_path, RecoverySetting
 
 SessionJournal::~SessionJournal() { thread_.join(); }
 
-void SessionJournal::record(nlohmann::json event, std::optional<std::string> counter_name,
+void SessionJournal::record(SocketData event, std::optional<std::string> counter_name,
                             std::function<void(std::int64_t)> then) {
   on_thread(thread_, "recording an event",
             [this, event = std::move(event), counter_name = std::move(counter_name), then = std::move(then)] {
@@ -145,7 +145,7 @@ std::vector<Frame> SessionJournal::missed_since(std::int64_t offset, const std::
               static_cast<std::int64_t>(settings_.replay_max_events));
   std::vector<Frame> missed;
   while (events.next_row())
-    missed.push_back(make_frame(counter_event_packet(nlohmann::json::parse(events.text(1)), events.integer(0))));
+    missed.push_back(make_frame(counter_event_packet(SocketData::parse(events.text(1)), events.integer(0))));
   return {missed.rbegin(), missed.rend()};
 }
 

@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "live/engine_packet.hpp"
+#include "live/socket_packet.hpp"
 #include "store/sqlite.hpp"
 
 namespace vantoria {
@@ -50,7 +50,7 @@ class SessionJournal {
 
   // Journals an event (its arguments, name first) for every counter or for
   // those registered under `counter_name`, then hands over its offset.
-  void record(nlohmann::json event, std::optional<std::string> counter_name,
+  void record(SocketData event, std::optional<std::string> counter_name,
               std::function<void(std::int64_t offset)> then);
   // A connection joining the counters' namespace: a recovery when `pid`
   // names a live session (the client's `offset` says what it has), a new

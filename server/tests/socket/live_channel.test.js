@@ -73,9 +73,11 @@ describe('live channel', () => {
 
     const openHalf = clients.map((socket) => nextEvent(socket, 'old_result'));
     assert.equal((await admin(server, '/admin/results', { game_id: draw.game_id, triple: '370' })).status, 200);
-    for (const announcement of await Promise.all(openHalf))
-      assert.deepEqual(announcement, {
-        result: { triple: '370', single: '0', jodi: '-1', triple2: '' }, time: clockTime(draw.round_end) });
+    for (const announcement of await Promise.all(openHalf)) {
+      assert.deepEqual(announcement, { result: { triple: '370', single: '0', jodi: '-1', triple2: '' },
+        time: clockTime(draw.round_end), market_id: market.market_id, market_name: 'Live Market' });
+      assert.deepEqual(Object.keys(announcement), ['result', 'time', 'market_id', 'market_name'], 'the market comes last');
+    }
 
     const closeHalf = clients.map((socket) => nextEvent(socket, 'old_result'));
     await admin(server, '/admin/results', { game_id: draw.game_id, triple: '370', triple2: '128' });
@@ -263,6 +265,11 @@ describe('live sessions that come back', () => {
       await admin(server, '/admin/counters', { username: 'alpha', name: 'Alpha Counter', password: 'secret pass' });
       await admin(server, '/admin/counters', { username: 'beta', name: 'Beta Counter', password: 'secret pass' });
       const messages = collect(socket);
+      const results = [];
+      socket.on('old_result', (announcement) => results.push(announcement));
+      const market = (await admin(server, '/admin/markets', { name: 'Away Market', bet_lock_time: 1 })).body.data;
+      const draw = (await admin(server, '/admin/games',
+        { market_id: market.market_id, start_offset_seconds: -120, end_offset_seconds: -60 })).body.data;
       await admin(server, '/admin/messages', { message: 'before' });
       await settle();
       const away = next(socket, 'disconnect');
@@ -270,10 +277,15 @@ describe('live sessions that come back', () => {
       await away;
       for (const [message, username] of [['to all'], ['for beta', 'beta'], ['for alpha', 'alpha'], ['again for all']])
         await admin(server, '/admin/messages', username ? { message, username } : { message });
+      await admin(server, '/admin/results', { game_id: draw.game_id, triple: '370' });
       await next(socket, 'connect', 5000);
       assert.equal(socket.recovered, true);
       await settle();
       assert.deepEqual(messages, ['before', 'to all', 'for alpha', 'again for all']);
+      // A result comes back from the journal as it was sent, its market last.
+      assert.equal(results.length, 1);
+      assert.deepEqual(Object.entries(results[0]).slice(1), [['time', clockTime(draw.round_end)],
+        ['market_id', market.market_id], ['market_name', 'Away Market']]);
       // Its registration holds: a message for this counter alone arrives.
       await admin(server, '/admin/messages', { message: 'still yours', username: 'alpha' });
       await settle();

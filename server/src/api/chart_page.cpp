@@ -57,7 +57,7 @@ std::string date_cell(const std::string& date) {
 
 void append_draw(std::string& html, const DeclaredDraw& declared) {
   const auto& result = declared.result;
-  html += "<span class=\"d\"><small>" + html_escape(format_clock_time(declared.round_start)) + "</small>";
+  html += "<span class=\"d\"><small>" + html_escape(format_clock_time(declared.round_end)) + "</small>";
   html += "<span class=\"o\">" + html_escape(result.triple) + "</span>";
   if (result.complete()) {
     html += "<span class=\"j\">" + html_escape(result.jodi) + "</span>";

@@ -122,9 +122,9 @@ std::vector<DrawOnDate> Markets::draws_without_complete_result(const DateRange& 
 
 std::vector<DeclaredDraw> Markets::declared_results(const DateRange& range) {
   auto statement = db_.prepare(
-      "SELECT g.market_id, r.round_date, g.round_start, r.triple, r.single, r.jodi, r.triple2 "
+      "SELECT g.market_id, r.round_date, g.round_end, r.triple, r.single, r.jodi, r.triple2 "
       "FROM results r JOIN games g ON g.id = r.game_id WHERE r.round_date BETWEEN ?1 AND ?2 "
-      "ORDER BY g.market_id, r.round_date DESC, g.round_start, g.id");
+      "ORDER BY g.market_id, r.round_date DESC, g.round_end, g.id");
   statement.bind(range.from, range.to);
   std::vector<DeclaredDraw> declared;
   while (statement.next_row())

@@ -26,11 +26,12 @@ struct DrawOnDate {
   std::string round_date;
 };
 
-// A declared result with the draw it belongs to, as the results chart lists it.
+// A declared result with the draw it belongs to, as the results chart lists
+// it: a draw is named by its round end.
 struct DeclaredDraw {
   std::int64_t market_id = 0;
   std::string round_date;
-  std::string round_start;
+  std::string round_end;
   DrawResult result;
 };
 
@@ -59,7 +60,7 @@ class Markets {
   // first (in schedule order within a day).
   std::vector<DrawOnDate> draws_without_complete_result(const DateRange& range);
   // The declared results (halves included) of the days of the range, by
-  // market, newest day first, in schedule order within a day.
+  // market, newest day first, by round end within a day.
   std::vector<DeclaredDraw> declared_results(const DateRange& range);
 
   // The latest ended draws of a market, most recent first, with results.

@@ -35,8 +35,8 @@ const crypto = require('node:crypto');
 const { execFile } = require('node:child_process');
 const { Worker } = require('node:worker_threads');
 // Sets TZ to a zone where it is about noon: the drill's draws lie an hour
-// around "now" and must stay within the server's today, so the server is
-// told that zone too (it keeps Indian time otherwise).
+// around "now" and must stay within the server's today (the shared launcher
+// gives the server that zone).
 const { stopProcess } = require('../../../tests/lib/processes');
 const { startServer } = require('../../../tests/lib/server');
 
@@ -632,8 +632,7 @@ test('money survives the server being killed again and again in the middle of pl
   const drill = { ops: [], unexpected: [], counters: [], stopping: false, abandoned: false,
     adminToken: crypto.randomBytes(24).toString('hex'), declared: new Set() };
   // The same database, port and admin token at every start.
-  const launch = (port) => startServer({ executable: BINARY, folder, port, adminToken: drill.adminToken,
-    args: ['--time-zone', process.env.TZ] });
+  const launch = (port) => startServer({ executable: BINARY, folder, port, adminToken: drill.adminToken });
   const say = (line) => t.diagnostic(line);
   let server = await launch(0);
   drill.port = server.port;

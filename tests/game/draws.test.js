@@ -506,7 +506,6 @@ describe('the current draw stays in view, also after a sleep', { skip: tooEarlyF
             index < currentIndex ? 'closed' : index === currentIndex ? 'current' : 'upcoming', index === currentIndex]));
         assert.deepEqual(await page.evaluate(() => get_selected_games('ids')), [days.home.current.game_id]);
         // About fourteen minutes are left of the draw of now.
-        await wait(1200);
         assert.match(await page.evaluate(() => $('.current_time').text()), /^1[0-4]:[0-5]\d$/);
         await waitForCurrentInView('after the sleep');
     });

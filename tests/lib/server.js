@@ -19,8 +19,10 @@ async function startServer(options = {}) {
     const adminToken = options.adminToken || crypto.randomBytes(24).toString('hex');
     const tokenFile = path.join(folder, 'admin-token');
     fs.writeFileSync(tokenFile, adminToken, { mode: 0o600 });
+    // The server keeps its draws in the zone it is given (not the one TZ
+    // names); the run's zone is the terminal's too.
     const args = ['serve', '--listen', `127.0.0.1:${options.port || 0}`, '--db', path.join(folder, 'operator.db'),
-        '--allow-origin', PAGE_ORIGIN, '--admin-token-file', tokenFile];
+        '--allow-origin', PAGE_ORIGIN, '--admin-token-file', tokenFile, '--time-zone', process.env.TZ];
     if (options.demo) args.push('--demo');
     if (options.args) args.push(...options.args);
     const child = startProcess(options.executable || path.join(DIST_DIR, 'vantoria-operator'), args);

@@ -331,7 +331,6 @@ function show_info_view() {
 function hide_info_view() {
     $("#info_div").addClass("hidden");
     $("#game_div").show();
-    document.dispatchEvent(new Event("game_view_shown"));
 }
 
 // Only the last page asked for fills the view; a page that does not exist
@@ -418,7 +417,6 @@ function game_start_up() {
     $(".info_nenu_button").off("click").on("click", on_info_menu_entry);
     $(".bet_amount").off("click").on("click", on_amount_button);
     $("#set_custom_amount").off("click").on("click", on_set_custom_amount);
-    $(JODI_CHART_BUTTON).hide();
     $(".arro_close").hide();
     bind_market_switch();
     $(".close_application").off("click").on("click", function () { window.location.href = "index.html"; });

@@ -118,9 +118,9 @@ function bind_entry_submit($input, $button, on_entry) {
         var text = String($input.val());
         var entry = parse_entry_line(text);
         if (!entry) return;
-        // Hidden JODI button (the default market, or past the jodi cut-off):
-        // no jodi bets, typed or clicked. The strip itself may be folded away.
-        if (entry_target_chart(entry) === "jodi" && $(JODI_CHART_BUTTON).css("display") === "none") {
+        // The JODI chart is not offered (the default market, or past the
+        // jodi cut-off): no jodi bets, typed or clicked.
+        if (entry_target_chart(entry) === "jodi" && !jodi_chart_shown) {
             playSound("error_sound_effect");
             show_notice("Jodi bets are closed for this market now.");
             return;

@@ -12,7 +12,6 @@ function start_loader_cover() {
         var cover = document.getElementById("loader_wrapper");
         if (cover) cover.style.display = "none";
         if (game) game.style.display = "";
-        document.dispatchEvent(new Event("game_view_shown"));
     }
     setTimeout(function () { elapsed = true; reveal(); }, LOADER_COVER_MS);
     if (!ready) document.addEventListener("DOMContentLoaded", function () { ready = true; reveal(); });

@@ -1,7 +1,7 @@
-// The operator during play: declares the draws still open one after
-// another at even intervals, the open half first and the close half two
-// seconds later, and lets the terminals claim on each once it is complete.
-// Ends before play does.
+// The operator during play: declares the market's draws to be declared one
+// after another at even intervals, the open half first and the close half
+// two seconds later; the terminals stop betting on each as it begins and
+// claim on it once it is complete. Ends before play does.
 #pragma once
 #include "road/awaitable.hpp"  // first: see there
 

@@ -29,9 +29,11 @@ struct PlayTally {
 
 struct Play {
   const RoadMarket& market;
-  // Draws are declared in the market's order: those before this position
-  // have their complete result.
+  // Draws are declared in the market's order: those before `declared` have
+  // their complete result, those before `closed` take no more bets (the
+  // operator has begun to declare them).
   std::size_t declared = 0;
+  std::size_t closed = 0;
   std::chrono::steady_clock::time_point started, until;
   PlayTally tally;
 };

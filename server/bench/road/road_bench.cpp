@@ -33,8 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::size_t kDeclaredBeforePlay = 3;
-constexpr std::size_t kDeclaredDuringPlay = 3;
+constexpr std::size_t kDeclaredDuringPlay = 6;
 
 // Draws lie minutes around "now" and must stay within the server's today:
 // the server reads times in a zone where it is about noon.
@@ -74,11 +73,11 @@ void bench(const std::filesystem::path& binary, const std::filesystem::path& fol
   asio::io_context io;
   const auto market = [&] {
     JsonConnection admin(io.get_executor(), server.endpoint(), admin_token);
-    return run_one(io, set_up_market(admin, kDeclaredBeforePlay, kDeclaredDuringPlay, random));
+    return run_one(io, set_up_market(admin, kDeclaredDuringPlay, random));
   }();
-  std::printf("market: %zu draws open for betting, %zu declared before play, %zu during it (open half, close half "
-              "2 s later)\n",
-              market.draws.size(), kDeclaredBeforePlay, kDeclaredDuringPlay);
+  std::printf("market: %zu draws open for betting, %zu of them declared one after another during play (open half, "
+              "close half 2 s later; no bets on a draw once its declaration begins)\n",
+              market.draws.size(), kDeclaredDuringPlay);
   const auto opening = Clock::now();
   const auto counters = open_counters(io, server.endpoint(), admin_token, static_cast<std::size_t>(counter_count));
   const double opening_seconds = std::chrono::duration<double>(Clock::now() - opening).count();
@@ -90,7 +89,7 @@ void bench(const std::filesystem::path& binary, const std::filesystem::path& fol
               counter_count, seconds);
 
   const auto started = Clock::now();
-  Play play{market, market.declared_before_play, started, started + std::chrono::seconds(seconds), {}};
+  Play play{market, 0, 0, started, started + std::chrono::seconds(seconds), {}};
   std::vector<std::unique_ptr<Terminal>> terminals;
   std::vector<asio::awaitable<void>> work;
   for (const auto& counter : counters) {

@@ -16,8 +16,8 @@ asio::awaitable<nlohmann::json> admin_call(JsonConnection& admin, std::string_vi
 
 }  // namespace
 
-asio::awaitable<RoadMarket> set_up_market(JsonConnection& admin, std::size_t declared_before_play,
-                                          std::size_t declared_during_play, std::mt19937_64& random) {
+asio::awaitable<RoadMarket> set_up_market(JsonConnection& admin, std::size_t declared_during_play,
+                                          std::mt19937_64& random) {
   RoadMarket market;
   const auto clock = co_await admin.get("/admin/clock");
   if (!clock.succeeded()) throw std::runtime_error("/admin/clock: " + clock.message());
@@ -26,7 +26,7 @@ asio::awaitable<RoadMarket> set_up_market(JsonConnection& admin, std::size_t dec
   market.id = (co_await admin_call(admin, "/admin/markets", new_market)).at("market_id");
   const auto& panes = every_pane();
   std::uniform_int_distribution<std::size_t> pick(0, panes.size() - 1);
-  const auto draw_count = declared_before_play + declared_during_play;
+  const auto draw_count = declared_during_play + 1;
   for (std::size_t i = 0; i < draw_count; ++i) {
     // Started ten minutes ago, ending one to two hours from now: open for
     // betting all through the run.
@@ -40,8 +40,7 @@ asio::awaitable<RoadMarket> set_up_market(JsonConnection& admin, std::size_t dec
     draw.result = *vantoria::make_draw_result(draw.open_pane, draw.close_pane);
     market.draws.push_back(draw);
   }
-  for (std::size_t i = 0; i < declared_before_play; ++i) co_await declare_result(admin, market.draws[i], true);
-  market.declared_before_play = declared_before_play;
+  market.declared_during_play = declared_during_play;
   co_return market;
 }
 

@@ -65,7 +65,7 @@ std::optional<Terminal::Placed> Terminal::take_claimable() {
 }
 
 asio::awaitable<void> Terminal::place() {
-  const auto ticket = tickets_.make(play_.market);
+  const auto ticket = tickets_.make(play_.market, play_.closed);
   auto game_ids = nlohmann::json::array();
   std::size_t needed = 0;
   for (const auto position : ticket.draws) {

@@ -1,6 +1,6 @@
 // Tickets as a counter writes them: 10 to 100 different bet numbers
-// (digits, jodis, panes) with stakes of 1 to 50 rupees, on 1 to 3 draws of
-// the market.
+// (digits, jodis, panes) with stakes of 1 to 50 rupees, on 1 to 3 of the
+// market's draws still taking bets.
 #pragma once
 #include <cstdint>
 #include <random>
@@ -19,7 +19,8 @@ struct Ticket {
 class TicketMaker {
  public:
   explicit TicketMaker(std::uint64_t seed);
-  Ticket make(const RoadMarket& market);
+  // On draws from position `first_open` on.
+  Ticket make(const RoadMarket& market, std::size_t first_open);
 
  private:
   std::mt19937_64 random_;

@@ -12,6 +12,11 @@ children=()
 cleanup() { for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
+# The demo operator keeps Indian time, and a terminal compares draw times
+# with its computer's clock: both run on Indian time, whatever this
+# machine's zone.
+export TZ=Asia/Kolkata
+
 if [ -x "$dist/vantoria-operator" ]; then
     "$dist/vantoria-operator" serve --listen 127.0.0.1:8765 --db "$state/demo.db" \
         --allow-origin app://localhost --demo &

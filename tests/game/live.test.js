@@ -3,7 +3,7 @@ const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView, openChartMenu, recordSounds } = require('./game_helpers');
+const { openGameScreen, waitForGameView, openChartMenu, recordSounds, waitForDialogGone } = require('./game_helpers');
 const { startServer } = require('../lib/server');
 
 const COUNTER = { username: 'counter6', name: 'Counter Six', password: 'six-secret' };
@@ -87,12 +87,15 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         // the draw list do, and is shown as the server sent it.
         const time = lastAnnouncedTime();
         assert.equal(time, label(closedDraw2.round_end));
-        assert.equal(body, `128/10/370 ${time}`);
+        // It names its market.
+        assert.equal(body, `Home Bazar 128/10/370 ${time}`);
         assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), ['new_result_sound']);
         await waitFor(async () => (await speech()).length === spokenBefore + 1, { what: 'the spoken announcement' });
-        assert.equal((await speech()).at(-1), `Result Published For Game Round ${time}`);
+        assert.equal((await speech()).at(-1), `Result Published For Home Bazar Game Round ${time}`);
         assert.equal(await firstResultBox(), row);
+        // The next result waits until this dialog has gone.
         await page.evaluate(() => Swal.close());
+        await waitForDialogGone(page);
     });
 
     test('with the sound off: an open half in red, silently; messages still replace the box', async () => {
@@ -102,7 +105,7 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Result Published'), { what: 'the announcement' });
         const body = await page.evaluate(() => [Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim(),
             $(Swal.getHtmlContainer()).find('span').toArray().map(span => span.className)]);
-        assert.deepEqual(body, [`370/0 ${lastAnnouncedTime()}`, ['text-red-600']]);
+        assert.deepEqual(body, [`Home Bazar 370/0 ${lastAnnouncedTime()}`, ['text-red-600']]);
         await server.admin('/admin/messages', { message: 'Quiet please' });
         await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Quiet please'), { what: 'the message' });
         await wait(500);

@@ -139,7 +139,7 @@ describe('money actions whose answers are lost', () => {
         await page.click('#bet_pace_btn');
         await proxy.waitForRequests('POST', '/bidPlaced/', sendsBefore + 1);
         // The held placement keeps no other request waiting: a claim is answered meanwhile.
-        await page.type('#barcode_claim', '99999999');
+        await page.type('#barcode_claim', '99999999', { delay: 120 });
         await page.click('#claim_win');
         await waitForNotice(/^Ticket not found$/, 20000);
         assert.equal(posts('/bidPlaced/').length, sendsBefore + 1, 'the claim was answered while the placement waited');
@@ -208,7 +208,7 @@ describe('money actions whose answers are lost', () => {
         const sendsBefore = posts('/claimBet').length;
         proxy.fail('POST', '/claimBet', 'drop_answer', 4);
         await page.$eval('#barcode_claim', input => { input.value = ''; });
-        await page.type('#barcode_claim', winningTicketId);
+        await page.type('#barcode_claim', winningTicketId, { delay: 120 });
         await page.click('#claim_win');
         await waitForNotice(/^No answer from the server: the claim is not settled/);
         await closeNotice();
@@ -224,7 +224,7 @@ describe('money actions whose answers are lost', () => {
             { what: 'the balance after the win' });
         await waitFor(async () => (await page.$eval('#total_claim', element => element.textContent)) === '90', { what: 'the claims total' });
 
-        await page.type('#barcode_claim', winningTicketId);
+        await page.type('#barcode_claim', winningTicketId, { delay: 120 });
         await page.click('#claim_win');
         await waitForNotice(/^This ticket was already paid: Rs\. 90 on /);
         await closeNotice();

@@ -46,6 +46,8 @@ describe('placing and claiming', () => {
     let draws;
     let lockMarketDraw;
     const placements = [];
+    // The ticket of the first test, claimed by the last.
+    let firstTicket;
     const notice = () => noticeTitle(page);
     const waitForNotice = text => waitForNoticeOf(page, text);
     const closeNotice = () => closeNoticeOf(page);
@@ -130,32 +132,7 @@ describe('placing and claiming', () => {
         assert.equal(scanned.slice(0, -1), ticketId);
         assert.equal(scanned.length, ticketId.length + 1);
 
-        // Results of both draws, then the scan as a scanner types it.
-        await server.admin('/admin/results', { game_id: draws[1].game_id, triple: '128', triple2: '370' });
-        await server.admin('/admin/results', { game_id: draws[2].game_id, triple: '560', triple2: '245' });
-        const expected = winOnDraw(sent.place, '128', '370') + winOnDraw(sent.place, '560', '245');
-        assert.ok(expected > 0);
-        await page.evaluate(() => document.activeElement && document.activeElement.blur());
-        await pressKeys(page, scan(scanned, 15));
-        await waitForNotice(`Congratulation! You Win Rs. ${expected}`);
-        await closeNotice();
-        await waitFor(async () => Number(await balance()) === 4720 + expected, { what: 'the balance after the win' });
-        assert.ok((await takeSounds()).includes('win_sound'));
-        assert.ok((await page.evaluate(() => __HOST__.speech.pending())).includes(`Congratulation! You Win Rupees ${expected}`));
-
-        // The same ticket again, typed into the claim field.
-        await page.type('#barcode_claim', ticketId);
-        await page.click('#claim_win');
-        // Paid to this counter already: when and how much.
-        await waitFor(async () => new RegExp(`^This ticket was already paid: Rs\\. ${expected} on \\d{2}/\\d{2}/\\d{4} at \\d{2}:\\d{2}:\\d{2}\\.$`).test(await notice() || ''),
-            { what: 'the already-paid notice' });
-        await closeNotice();
-        assert.equal(await page.$eval('#barcode_claim', input => input.value), '');
-
-        // Re Print of the stored ticket writes the receipt again.
-        fs.rmSync(receipt);
-        await page.evaluate(id => { $('#re_print_ticket').attr('data-ticket-id', id)[0].click(); }, ticketId);
-        await waitFor(() => fs.existsSync(receipt), { what: 'the re-printed receipt' });
+        firstTicket = { ticketId, scanned, place: sent.place, receipt };
     });
 
     test('the server takes the play total as the terminal counts it', async () => {
@@ -255,5 +232,41 @@ describe('placing and claiming', () => {
         assert.equal(await page.evaluate(() => [document.body.classList.contains('placing_bet'), $('#bet_pace_btn').text()].join()), 'false,Bet');
         assert.deepEqual(await rowTuples(page), []);
         async function settle() { await waitForPlayTotal(page, '0'); }
+    });
+
+    // Last: a draw whose result is declared takes no more bets.
+    test('the results, the scanned win, the same ticket claimed again, and Re Print', async () => {
+        const { ticketId, scanned, place, receipt } = firstTicket;
+        const balanceBefore = Number(await balance());
+        // Results of both draws, then the scan as a scanner types it.
+        await server.admin('/admin/results', { game_id: draws[1].game_id, triple: '128', triple2: '370' });
+        await server.admin('/admin/results', { game_id: draws[2].game_id, triple: '560', triple2: '245' });
+        const expected = winOnDraw(place, '128', '370') + winOnDraw(place, '560', '245');
+        assert.ok(expected > 0);
+        for (let shown = 0; shown < 2; shown++) {
+            await waitForNotice('Result Published');
+            await closeNotice();
+        }
+        await page.evaluate(() => document.activeElement && document.activeElement.blur());
+        await pressKeys(page, scan(scanned, 15));
+        await waitForNotice(`Congratulation! You Win Rs. ${expected}`);
+        await closeNotice();
+        await waitFor(async () => Number(await balance()) === balanceBefore + expected, { what: 'the balance after the win' });
+        assert.ok((await takeSounds()).includes('win_sound'));
+        assert.ok((await page.evaluate(() => __HOST__.speech.pending())).includes(`Congratulation! You Win Rupees ${expected}`));
+
+        // The same ticket again, typed into the claim field by hand.
+        await page.type('#barcode_claim', ticketId, { delay: 120 });
+        await page.click('#claim_win');
+        // Paid to this counter already: when and how much.
+        await waitFor(async () => new RegExp(`^This ticket was already paid: Rs\\. ${expected} on \\d{2}/\\d{2}/\\d{4} at \\d{2}:\\d{2}:\\d{2}\\.$`).test(await notice() || ''),
+            { what: 'the already-paid notice' });
+        await closeNotice();
+        assert.equal(await page.$eval('#barcode_claim', input => input.value), '');
+
+        // Re Print of the stored ticket writes the receipt again.
+        fs.rmSync(receipt);
+        await page.evaluate(id => { $('#re_print_ticket').attr('data-ticket-id', id)[0].click(); }, ticketId);
+        await waitFor(() => fs.existsSync(receipt), { what: 'the re-printed receipt' });
     });
 });

@@ -332,6 +332,18 @@ describe('account pages', () => {
         await page.click('.info_button');
     });
 
+    test('Today\'s Result names a draw by its round end, as the draw list and receipts do', async () => {
+        await server.admin('/admin/results', { game_id: draw.game_id, triple: '128', triple2: '370' });
+        await waitForNotice(page, 'Result Published');
+        await closeNotice();
+        await openPage('todays_result');
+        const expected = await page.evaluate(time => draw_time_label(time), draw.round_end);
+        // Its table has three columns: date, round time, result.
+        await waitFor(() => page.evaluate(() => $('#example tbody tr').first().find('td').length === 3), { what: 'the results' });
+        const rows = await page.evaluate(() => $('#example tbody tr').toArray().map(tr => $(tr).find('td').toArray().map(td => td.innerText.trim())));
+        assert.ok(rows.some(cells => cells[1] === expected && cells[2].replace(/\s+/g, '') === '128/10/370'), JSON.stringify(rows));
+    });
+
     test('the panel chart frame shows the server\'s chart page, without the bridge, and its loading panel fades', async () => {
         await openPage('bazar_panel_chart');
         await waitFor(() => page.evaluate(() => $('#IFRAME_loader').css('display') === 'none'), { what: 'the loading panel to fade' });

@@ -91,10 +91,9 @@ function keep_placement(placement) {
         }, request_key),
         ticket: ticket_fields_at_press(placement),
     };
-    return getDbInstance().then(function (db) {
-        return db.execute("INSERT INTO unsettled_placements (request_key, request_json, ticket_json, created_at) " +
-            "VALUES ($1, $2, $3, $4);", [kept.request_key, kept.request_json, JSON.stringify(kept.ticket), new Date().toISOString()]);
-    }).then(function () {
+    return run_pending("keep_placement", "INSERT INTO unsettled_placements (request_key, request_json, ticket_json, created_at) " +
+        "VALUES ($1, $2, $3, $4);", [kept.request_key, kept.request_json, JSON.stringify(kept.ticket), new Date().toISOString()])
+    .then(function () {
         unsettled_placement = kept;
         return kept;
     });
@@ -102,9 +101,8 @@ function keep_placement(placement) {
 
 // The placement an earlier run left unsettled, or null.
 function read_kept_placement() {
-    return getDbInstance().then(function (db) {
-        return db.select("SELECT request_key, request_json, ticket_json FROM unsettled_placements ORDER BY created_at LIMIT 1;", []);
-    }).then(function (rows) {
+    return read_pending("SELECT request_key, request_json, ticket_json FROM unsettled_placements ORDER BY created_at LIMIT 1;", [])
+    .then(function (rows) {
         if (!rows.length) return null;
         return { request_key: rows[0].request_key, request_json: rows[0].request_json, ticket: JSON.parse(rows[0].ticket_json) };
     });
@@ -137,10 +135,9 @@ function on_placement_accepted(kept, ticket_id) {
 function on_placement_refused(kept, message) {
     playSound("error_sound_effect");
     show_notice(message);
-    return getDbInstance().then(function (db) { return db.execute(FORGET_PLACEMENT_SQL, [kept.request_key]); })
-        .then(function () { unsettled_placement = null; }, function (error) {
-            console.warn("the refused placement could not be forgotten:", error);
-        });
+    // Not forgotten, it stays unsettled: Resend is refused again.
+    return run_pending("forget_placement", FORGET_PLACEMENT_SQL, [kept.request_key])
+        .then(function () { unsettled_placement = null; }, function () {});
 }
 
 function on_placement_unanswered() {

@@ -5,7 +5,7 @@
 module.exports = {
     content: {
         relative: true,
-        files: ['../src/**/*.html', '../src/**/*.js'],
+        files: ["../src/**/*.html", "../src/**/*.js"],
     },
     theme: {
         extend: {

@@ -11,7 +11,10 @@ const failures = {};
 function once(index) {
   return new Promise((resolve) => {
     const socket = io(`${url}/tweb_socket`, {
-      transports: index % 2 ? ['polling'] : ['websocket'], reconnection: false, forceNew: true, timeout: 5000,
+      transports: index % 2 ? ['polling'] : ['websocket'],
+      reconnection: false,
+      forceNew: true,
+      timeout: 5000,
     });
     let finished = false;
     const done = (failure) => {

@@ -7,8 +7,12 @@ const { Server } = require('socket.io');
 const server = http.createServer((request, response) => {
   if (request.method === 'POST' && request.url === '/emit') {
     // The same payload as ours for the bench's market.
-    counters.emit('old_result', { result: { triple: '370', single: '0', jodi: '-1', triple2: '' }, time: '03:15 PM',
-      market_id: 1, market_name: 'Bench' });
+    counters.emit('old_result', {
+      result: { triple: '370', single: '0', jodi: '-1', triple2: '' },
+      time: '03:15 PM',
+      market_id: 1,
+      market_name: 'Bench',
+    });
     response.writeHead(200).end('{"success":true}');
     return;
   }
@@ -17,6 +21,8 @@ const server = http.createServer((request, response) => {
 const io = new Server(server, { cors: { origin: 'app://localhost' } });
 const counters = io.of('/tweb_socket');
 counters.on('connection', (socket) => {
-  socket.on('registerUser', (name) => { socket.data.counter = name; });
+  socket.on('registerUser', (name) => {
+    socket.data.counter = name;
+  });
 });
 server.listen(0, '127.0.0.1', () => console.log(`listening http://127.0.0.1:${server.address().port}`));

@@ -12,15 +12,17 @@ const option = (name, fallback) => {
 };
 const CLIENTS = option('--clients', 10000);
 const ROUNDS = option('--rounds', 7);
-const SOURCE_ADDRESSES = 4;  // 127.0.0.1-4: plenty of ephemeral ports
+const SOURCE_ADDRESSES = 4; // 127.0.0.1-4: plenty of ephemeral ports
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // A minimal counter: joins the namespace, registers, answers pings and
 // notes when old_result arrives.
 function counter(url, index, stats) {
   return new Promise((resolve, reject) => {
-    const ws = new WebSocket(`${url.replace('http', 'ws')}/socket.io/?EIO=4&transport=websocket`,
-      { perMessageDeflate: false, localAddress: `127.0.0.${1 + (index % SOURCE_ADDRESSES)}` });
+    const ws = new WebSocket(`${url.replace('http', 'ws')}/socket.io/?EIO=4&transport=websocket`, {
+      perMessageDeflate: false,
+      localAddress: `127.0.0.${1 + (index % SOURCE_ADDRESSES)}`,
+    });
     ws.on('error', reject);
     ws.on('message', (data) => {
       const text = data.toString();
@@ -46,7 +48,7 @@ async function measure(server) {
   for (let i = 0; i < CLIENTS; i += 500) {
     const batch = [];
     for (let j = i; j < Math.min(i + 500, CLIENTS); j += 1) batch.push(counter(server.url, j, stats));
-    sockets.push(...await Promise.all(batch));
+    sockets.push(...(await Promise.all(batch)));
   }
   await sleep(2000);
   const perConnection = ((rssKiB(pid) - before) * 1024) / CLIENTS;
@@ -79,10 +81,17 @@ async function measure(server) {
   }
   console.log(`${CLIENTS} WebSocket counters, ${ROUNDS} broadcast rounds`);
   for (const r of results)
-    console.log(`${r.label.padEnd(20)} memory/connection ${(r.perConnection / 1024).toFixed(1).padStart(6)} KiB   `
-      + `old_result to last client (median) ${r.median.toFixed(1).padStart(7)} ms`);
+    console.log(
+      `${r.label.padEnd(20)} memory/connection ${(r.perConnection / 1024).toFixed(1).padStart(6)} KiB   ` +
+        `old_result to last client (median) ${r.median.toFixed(1).padStart(7)} ms`,
+    );
   const [mine, node] = results;
-  console.log(`ratio memory: ours is ${(mine.perConnection / node.perConnection).toFixed(2)} of Node's (target <= 0.50)`);
+  console.log(
+    `ratio memory: ours is ${(mine.perConnection / node.perConnection).toFixed(2)} of Node's (target <= 0.50)`,
+  );
   console.log(`ratio broadcast: ours is ${(node.median / mine.median).toFixed(2)}x faster (target >= 3)`);
   process.exit(0);
-})().catch((error) => { console.error(error); process.exit(1); });
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

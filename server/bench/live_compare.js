@@ -48,10 +48,13 @@ function cpuMs(pid) {
 // round(k) resolves with the steady-clock time (ns, BigInt) at which the
 // last counter had the k-th announcement.
 function startClient(server, counters) {
-  const client = spawn(process.env.VANTORIA_LOAD_CLIENT,
-    ['--port', new URL(server.url).port, '--sessions', String(counters)], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const waiting = new Map();  // line awaited -> { resolve, reject }
-  const arrived = new Map();  // line not yet awaited -> its value
+  const client = spawn(
+    process.env.VANTORIA_LOAD_CLIENT,
+    ['--port', new URL(server.url).port, '--sessions', String(counters)],
+    { stdio: ['ignore', 'pipe', 'inherit'] },
+  );
+  const waiting = new Map(); // line awaited -> { resolve, reject }
+  const arrived = new Map(); // line not yet awaited -> its value
   let failed;
   const fail = (error) => {
     failed = error;
@@ -68,24 +71,36 @@ function startClient(server, counters) {
       waiting.delete(name);
     }
   });
-  const line = (name) => new Promise((resolve, reject) => {
-    if (failed) reject(failed);
-    else if (arrived.has(name)) resolve(arrived.get(name));
-    else waiting.set(name, { resolve, reject });
-  });
-  const timed = (promise, what) => new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`${server.label}: ${what} timed out`)), ROUND_TIMEOUT_MS);
-    promise.then((value) => { clearTimeout(timer); resolve(value); }, (error) => { clearTimeout(timer); reject(error); });
-  });
+  const line = (name) =>
+    new Promise((resolve, reject) => {
+      if (failed) reject(failed);
+      else if (arrived.has(name)) resolve(arrived.get(name));
+      else waiting.set(name, { resolve, reject });
+    });
+  const timed = (promise, what) =>
+    new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`${server.label}: ${what} timed out`)), ROUND_TIMEOUT_MS);
+      promise.then(
+        (value) => {
+          clearTimeout(timer);
+          resolve(value);
+        },
+        (error) => {
+          clearTimeout(timer);
+          reject(error);
+        },
+      );
+    });
   return {
     ready: () => line('ready'),
     round: (k) => timed(line(`round ${k}`), `round ${k}`),
-    stop: () => new Promise((resolve) => {
-      if (failed) return resolve();  // exited already
-      client.removeAllListeners('exit');
-      client.once('exit', resolve);
-      client.kill('SIGTERM');
-    }),
+    stop: () =>
+      new Promise((resolve) => {
+        if (failed) return resolve(); // exited already
+        client.removeAllListeners('exit');
+        client.once('exit', resolve);
+        client.kill('SIGTERM');
+      }),
   };
 }
 
@@ -106,10 +121,10 @@ async function compareAt(counters) {
     for (let round = 0; round < WARM_UP + ROUNDS; round += 1) {
       for (const side of round % 2 === 0 ? sides : [...sides].reverse()) {
         const cpuBefore = cpuMs(side.server.pid);
-        const emitted = process.hrtime.bigint();  // CLOCK_MONOTONIC, as the client's steady clock
+        const emitted = process.hrtime.bigint(); // CLOCK_MONOTONIC, as the client's steady clock
         await side.server.announce(round);
         const { first, last } = await side.client.round(round);
-        await sleep(50);  // the server's last completions
+        await sleep(50); // the server's last completions
         const cpuAfter = cpuMs(side.server.pid);
         if (round >= WARM_UP) {
           side.firsts.push(Number(first - emitted) / 1e6);
@@ -129,8 +144,12 @@ async function compareAt(counters) {
     firsts.sort(ascending);
     times.sort(ascending);
     return {
-      perConnection, first: percentile(firsts, 0.5), median: percentile(times, 0.5), p99: percentile(times, 0.99),
-      cpu: (user + kernel) / ROUNDS, kernel: kernel / ROUNDS,
+      perConnection,
+      first: percentile(firsts, 0.5),
+      median: percentile(times, 0.5),
+      p99: percentile(times, 0.99),
+      cpu: (user + kernel) / ROUNDS,
+      kernel: kernel / ROUNDS,
     };
   });
 }
@@ -147,16 +166,20 @@ function print(counters, [ours, node]) {
   for (const [name, figure, goal] of rows) {
     const ratio = figure(ours) / figure(node);
     const verdict = goal === undefined ? '' : `   <= ${goal.toFixed(2)} ${ratio <= goal ? 'met' : 'NOT met'}`;
-    console.log(`${String(counters).padStart(8)}  ${name.padEnd(32)}${figure(ours).toFixed(2).padStart(10)}`
-      + `${figure(node).toFixed(2).padStart(10)}${ratio.toFixed(2).padStart(11)}${verdict}`);
+    console.log(
+      `${String(counters).padStart(8)}  ${name.padEnd(32)}${figure(ours).toFixed(2).padStart(10)}` +
+        `${figure(node).toFixed(2).padStart(10)}${ratio.toFixed(2).padStart(11)}${verdict}`,
+    );
   }
 }
 
 (async () => {
   if (!process.env.VANTORIA_LOAD_CLIENT) throw new Error('VANTORIA_LOAD_CLIENT must name live_load_client');
   const most = descriptorLimit() - DESCRIPTORS_OF_THEIR_OWN;
-  console.log(`Live channel side by side: vantoria-operator (one I/O thread) and Node socket.io@4, `
-    + `each with its own live_load_client; ${ROUNDS} rounds per size after ${WARM_UP} warm-up, sides alternating`);
+  console.log(
+    `Live channel side by side: vantoria-operator (one I/O thread) and Node socket.io@4, ` +
+      `each with its own live_load_client; ${ROUNDS} rounds per size after ${WARM_UP} warm-up, sides alternating`,
+  );
   console.log(`counters  figure${' '.repeat(33)}ours      node  ours/node   goal`);
   for (const asked of COUNTERS) {
     const counters = Math.min(asked, most);
@@ -165,4 +188,7 @@ function print(counters, [ours, node]) {
     print(counters, await compareAt(counters));
   }
   process.exit(0);
-})().catch((error) => { console.error(error); process.exit(1); });
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

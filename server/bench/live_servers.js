@@ -32,12 +32,18 @@ function launch(command, args) {
   const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     child.once('exit', (code) => reject(new Error(`${command} exited with ${code}`)));
-    readline.createInterface({ input: child.stdout }).once('line', (line) => resolve({ child, url: line.split(' ')[1] }));
+    readline
+      .createInterface({ input: child.stdout })
+      .once('line', (line) => resolve({ child, url: line.split(' ')[1] }));
   });
 }
 
 async function post(url, body) {
-  const reply = await fetch(url, { method: 'POST', headers: { Authorization: `Bearer ${TOKEN}` }, body: JSON.stringify(body) });
+  const reply = await fetch(url, {
+    method: 'POST',
+    headers: { Authorization: `Bearer ${TOKEN}` },
+    body: JSON.stringify(body),
+  });
   if (reply.status !== 200) throw new Error(`${url}: ${reply.status}`);
   return (await reply.json()).data;
 }
@@ -46,12 +52,27 @@ async function startOurs(rounds) {
   if (!process.env.VANTORIA_OPERATOR) throw new Error('VANTORIA_OPERATOR must name the server binary');
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-live-bench-'));
   fs.writeFileSync(path.join(folder, 'token'), TOKEN);
-  const { child, url } = await launch(process.env.VANTORIA_OPERATOR, ['serve', '--listen', '127.0.0.1:0',
-    '--db', path.join(folder, 'operator.db'), '--admin-token-file', path.join(folder, 'token'),
+  const { child, url } = await launch(process.env.VANTORIA_OPERATOR, [
+    'serve',
+    '--listen',
+    '127.0.0.1:0',
+    '--db',
+    path.join(folder, 'operator.db'),
+    '--admin-token-file',
+    path.join(folder, 'token'),
     // One I/O thread like the anchor's one event loop, leaving the other core
     // to the clients that take the measurements.
-    '--threads', '1', '--live-sessions', '100000', '--live-sessions-per-address', '100000',
-    '--connections', '100000', '--connections-per-address', '100000']);
+    '--threads',
+    '1',
+    '--live-sessions',
+    '100000',
+    '--live-sessions-per-address',
+    '100000',
+    '--connections',
+    '100000',
+    '--connections-per-address',
+    '100000',
+  ]);
   const stop = async () => {
     await terminate(child);
     fs.rmSync(folder, { recursive: true, force: true });
@@ -60,10 +81,18 @@ async function startOurs(rounds) {
     const market = await post(`${url}/admin/markets`, { name: 'Bench', bet_lock_time: 1 });
     const draws = [];
     for (let i = 0; i < rounds; i += 1)
-      draws.push(await post(`${url}/admin/games`,
-        { market_id: market.market_id, start_offset_seconds: -2 * i - 2, end_offset_seconds: -2 * i - 1 }));
+      draws.push(
+        await post(`${url}/admin/games`, {
+          market_id: market.market_id,
+          start_offset_seconds: -2 * i - 2,
+          end_offset_seconds: -2 * i - 1,
+        }),
+      );
     return {
-      label: 'vantoria-operator', pid: child.pid, url, stop,
+      label: 'vantoria-operator',
+      pid: child.pid,
+      url,
+      stop,
       announce: (round) => post(`${url}/admin/results`, { game_id: draws[round].game_id, triple: '370' }),
     };
   } catch (error) {
@@ -75,7 +104,10 @@ async function startOurs(rounds) {
 async function startAnchor() {
   const { child, url } = await launch(process.execPath, [path.join(__dirname, 'live_anchor.js')]);
   return {
-    label: 'node socket.io@4', pid: child.pid, url, stop: () => terminate(child),
+    label: 'node socket.io@4',
+    pid: child.pid,
+    url,
+    stop: () => terminate(child),
     announce: () => post(`${url}/emit`, {}),
   };
 }

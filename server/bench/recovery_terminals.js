@@ -12,8 +12,11 @@ function terminal(index) {
   const name = `Bench Counter ${index % counters}`;
   const state = { name, socket: null, backAt: 0, recovered: false, messageAt: 0, reported: false };
   state.socket = io(url + NAMESPACE, {
-    transports: ['websocket', 'polling'], reconnection: true, reconnectionAttempts: Infinity,
-    reconnectionDelayMax: 5000, forceNew: true,
+    transports: ['websocket', 'polling'],
+    reconnection: true,
+    reconnectionAttempts: Infinity,
+    reconnectionDelayMax: 5000,
+    forceNew: true,
   });
   state.socket.on('connect', () => {
     if (!restartedAt) return;
@@ -41,9 +44,14 @@ process.on('message', async (command) => {
     for (let i = first; i < first + count; i += 1) terminals.push(terminal(i));
     // Registered once, as the terminal does; the acknowledgement only tells
     // the benchmark that the server has it.
-    await Promise.all(terminals.map((state) => new Promise((resolve) => {
-      state.socket.emit('registerUser', state.name, resolve);
-    })));
+    await Promise.all(
+      terminals.map(
+        (state) =>
+          new Promise((resolve) => {
+            state.socket.emit('registerUser', state.name, resolve);
+          }),
+      ),
+    );
     process.send({ ready: count });
   } else if (command.restartedAt) {
     restartedAt = command.restartedAt;

@@ -1,8 +1,7 @@
 // The host bridge, window.__HOST__, installed before the page's own scripts
 // in the main frame of our own pages ("@ORIGIN@"). Its calls travel as DOM
 // events to the relay, which alone can reach the host.
-if (window.top !== window || location.origin !== '@ORIGIN@')
-    return;
+if (window.top !== window || location.origin !== '@ORIGIN@') return;
 
 const pending = new Map();
 let nextRequestId = 1;
@@ -10,21 +9,19 @@ let nextRequestId = 1;
 document.addEventListener('vantoria-host-reply', event => {
     const { id, ok, value } = JSON.parse(event.detail);
     const request = pending.get(id);
-    if (!request)
-        return;
+    if (!request) return;
     pending.delete(id);
-    if (ok)
-        request.resolve(value);
-    else
-        request.reject(value);
+    if (ok) request.resolve(value);
+    else request.reject(value);
 });
 
 function call(object, method, ...args) {
     return new Promise((resolve, reject) => {
         const id = nextRequestId++;
         pending.set(id, { resolve, reject });
-        document.dispatchEvent(new CustomEvent('vantoria-host-request',
-            { detail: JSON.stringify({ id, object, method, args }) }));
+        document.dispatchEvent(
+            new CustomEvent('vantoria-host-request', { detail: JSON.stringify({ id, object, method, args }) }),
+        );
     });
 }
 
@@ -49,10 +46,13 @@ class Database {
     // per statement. Entries that are not arrays go as they are, for the host
     // to refuse the whole batch.
     batch(statements) {
-        if (!Array.isArray(statements))
-            return Promise.reject('batch expects an array of [query, bindValues] pairs');
-        return call('sql', 'batch', this.path, statements.map(entry =>
-            (Array.isArray(entry) ? [String(entry[0]), asParams(entry[1])] : entry)));
+        if (!Array.isArray(statements)) return Promise.reject('batch expects an array of [query, bindValues] pairs');
+        return call(
+            'sql',
+            'batch',
+            this.path,
+            statements.map(entry => (Array.isArray(entry) ? [String(entry[0]), asParams(entry[1])] : entry)),
+        );
     }
     close() {
         return call('sql', 'close', this.path);
@@ -97,14 +97,11 @@ Object.defineProperty(window, '__HOST__', {
 // Links to web, mail and telephone addresses that would open a new window go
 // to the system's default handler; the page stays where it is.
 window.addEventListener('click', event => {
-    if (event.defaultPrevented || event.button !== 0 || !(event.target instanceof Element))
-        return;
+    if (event.defaultPrevented || event.button !== 0 || !(event.target instanceof Element)) return;
     const link = event.target.closest('a[href]');
-    if (!link || link.target !== '_blank')
-        return;
+    if (!link || link.target !== '_blank') return;
     const url = new URL(link.href, location.href);
-    if (!['http:', 'https:', 'mailto:', 'tel:'].includes(url.protocol))
-        return;
+    if (!['http:', 'https:', 'mailto:', 'tel:'].includes(url.protocol)) return;
     event.preventDefault();
     call('links', 'open', url.href);
 });

@@ -3,8 +3,7 @@
 // main frame of our own pages it carries the calls of window.__HOST__ (set up
 // in the page's world by bridge.js) to the host objects and their replies
 // back, as DOM events with JSON text. "@ORIGIN@" is the origin of our pages.
-if (window.top !== window || location.origin !== '@ORIGIN@')
-    return;
+if (window.top !== window || location.origin !== '@ORIGIN@') return;
 
 // What the pages may call: object -> method -> whether the host answers
 // later through the object's settled signal (true) or at once (false).
@@ -20,13 +19,18 @@ const PERMITTED = {
 const reply = (id, ok, value) =>
     document.dispatchEvent(new CustomEvent('vantoria-host-reply', { detail: JSON.stringify({ id, ok, value }) }));
 
-const hostObjects = new Promise(resolve => new QWebChannel(qt.webChannelTransport, channel => {
-    for (const [name, methods] of Object.entries(PERMITTED)) {
-        if (Object.values(methods).includes(true))
-            channel.objects[name].settled.connect((id, ok, value) => reply(id, ok, value === undefined ? null : value));
-    }
-    resolve(channel.objects);
-}));
+const hostObjects = new Promise(
+    resolve =>
+        new QWebChannel(qt.webChannelTransport, channel => {
+            for (const [name, methods] of Object.entries(PERMITTED)) {
+                if (Object.values(methods).includes(true))
+                    channel.objects[name].settled.connect((id, ok, value) =>
+                        reply(id, ok, value === undefined ? null : value),
+                    );
+            }
+            resolve(channel.objects);
+        }),
+);
 
 document.addEventListener('vantoria-host-request', event => {
     let request;
@@ -42,9 +46,7 @@ document.addEventListener('vantoria-host-request', event => {
         return;
     }
     hostObjects.then(objects => {
-        if (methods[method])
-            objects[object][method](id, ...args);
-        else
-            objects[object][method](...args, value => reply(id, true, value));
+        if (methods[method]) objects[object][method](id, ...args);
+        else objects[object][method](...args, value => reply(id, true, value));
     });
 });

@@ -44,19 +44,19 @@ const BINARY = process.env.VANTORIA_OPERATOR || path.resolve(__dirname, '../../.
 const SQLITE3 = process.env.SQLITE3 || 'sqlite3';
 
 const COUNTERS = 5;
-const LANES_PER_COUNTER = 2;  // two terminals of the same shop, racing for its balance
-const KILLS = Number(process.env.CRASH_DRILL_KILLS) || 10;  // more for a longer soak
-const OPENING = 300000;  // paise
+const LANES_PER_COUNTER = 2; // two terminals of the same shop, racing for its balance
+const KILLS = Number(process.env.CRASH_DRILL_KILLS) || 10; // more for a longer soak
+const OPENING = 300000; // paise
 const PASSWORD = 'drill password';
 const PANES = ['128', '370', '569', '145', '236', '479', '350', '789', '112', '777'];
-const DRAWS = 60;  // declared one every 150 to 400 ms: more than a drill lasts
+const DRAWS = 60; // declared one every 150 to 400 ms: more than a drill lasts
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const randomInt = (low, high) => low + Math.floor(Math.random() * (high - low + 1));
 const pick = (list) => list[Math.floor(Math.random() * list.length)];
-const rupees = (paise) => paise / 100;  // 1234 -> 12.34, written as such in JSON
+const rupees = (paise) => paise / 100; // 1234 -> 12.34, written as such in JSON
 const pad2 = (n) => String(n).padStart(2, '0');
-const now = () => performance.timeOrigin + performance.now();  // ms, the same clock in every thread
+const now = () => performance.timeOrigin + performance.now(); // ms, the same clock in every thread
 
 // ---------------------------------------------------------------- the server
 
@@ -85,25 +85,45 @@ function killAfter(pid, ms) {
 function send(drill, agent, urlPath, body, token) {
   const text = JSON.stringify(body);
   return new Promise((resolve) => {
-    const request = http.request({
-      host: '127.0.0.1', port: drill.port, path: urlPath, method: 'POST', agent, timeout: 15000,
-      headers: { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(text),
-        Authorization: `Bearer ${token}` },
-    }, (response) => {
-      let data = '';
-      response.setEncoding('utf8');
-      response.on('data', (chunk) => { data += chunk; });
-      response.on('end', () => {
-        let parsed;
-        try { parsed = JSON.parse(data); } catch { parsed = { unparsable: data }; }
-        resolve({ outcome: 'answered', status: response.statusCode, body: parsed });
-      });
-      response.on('error', (error) => resolve({ outcome: 'lost', error: error.code || error.message }));
-      response.on('close', () => { if (!response.complete) resolve({ outcome: 'lost', error: 'answer cut off' }); });
-    });
+    const request = http.request(
+      {
+        host: '127.0.0.1',
+        port: drill.port,
+        path: urlPath,
+        method: 'POST',
+        agent,
+        timeout: 15000,
+        headers: {
+          'Content-Type': 'application/json',
+          'Content-Length': Buffer.byteLength(text),
+          Authorization: `Bearer ${token}`,
+        },
+      },
+      (response) => {
+        let data = '';
+        response.setEncoding('utf8');
+        response.on('data', (chunk) => {
+          data += chunk;
+        });
+        response.on('end', () => {
+          let parsed;
+          try {
+            parsed = JSON.parse(data);
+          } catch {
+            parsed = { unparsable: data };
+          }
+          resolve({ outcome: 'answered', status: response.statusCode, body: parsed });
+        });
+        response.on('error', (error) => resolve({ outcome: 'lost', error: error.code || error.message }));
+        response.on('close', () => {
+          if (!response.complete) resolve({ outcome: 'lost', error: 'answer cut off' });
+        });
+      },
+    );
     request.on('timeout', () => request.destroy(new Error('no answer in time')));
     request.on('error', (error) =>
-      resolve({ outcome: error.code === 'ECONNREFUSED' ? 'unsent' : 'lost', error: error.code || error.message }));
+      resolve({ outcome: error.code === 'ECONNREFUSED' ? 'unsent' : 'lost', error: error.code || error.message }),
+    );
     request.end(text);
   });
 }
@@ -144,7 +164,10 @@ function readDatabase(file) {
 // A bets map as "number:paise" pairs in a fixed order, from the client's
 // paise or from the stored JSON in rupees.
 function betsKey(bets, inRupees) {
-  return Object.keys(bets).sort().map((n) => `${n}:${inRupees ? Math.round(bets[n] * 100) : bets[n]}`).join(',');
+  return Object.keys(bets)
+    .sort()
+    .map((n) => `${n}:${inRupees ? Math.round(bets[n] * 100) : bets[n]}`)
+    .join(',');
 }
 
 function groupBy(list, keyOf) {
@@ -165,7 +188,8 @@ function multiset(list) {
 
 function multisetDifference(a, b) {
   const difference = [];
-  for (const [item, count] of a) if ((b.get(item) || 0) !== count) difference.push(`${item} ${count} vs ${b.get(item) || 0}`);
+  for (const [item, count] of a)
+    if ((b.get(item) || 0) !== count) difference.push(`${item} ${count} vs ${b.get(item) || 0}`);
   for (const [item, count] of b) if (!a.has(item)) difference.push(`${item} 0 vs ${count}`);
   return difference;
 }
@@ -194,8 +218,11 @@ function audit(db, drill, apiBalances) {
 
   // The server's own promise: every balance column is the sum of its ledger
   // entries, and only the kinds of entry this drill can cause are there.
-  const allowedKinds = { counter: ['opening', 'bet', 'win', 'transfer', 'converted'], commission: ['earned', 'converted'],
-    mobile_user: ['transfer'] };
+  const allowedKinds = {
+    counter: ['opening', 'bet', 'win', 'transfer', 'converted'],
+    commission: ['earned', 'converted'],
+    mobile_user: ['transfer'],
+  };
   for (const entry of db.ledger)
     if (!(allowedKinds[entry[0]] || []).includes(entry[3])) fail(`unexpected ledger entry ${JSON.stringify(entry)}`);
   for (const c of db.counters) {
@@ -209,12 +236,22 @@ function audit(db, drill, apiBalances) {
       fail(`mobile user ${m.username}: balance ${m.balance} is not the sum of its ledger entries`);
 
   // Tickets and their debits, commissions, draws and wins, one to one.
-  const byTicketRef = (kind) => groupBy(db.ledger.filter((e) => e[3] === kind), (e) => {
-    const match = /^Ticket (\d+)$/.exec(e[4]);
-    return match ? Number(match[1]) : `unreadable remark ${e[4]}`;
-  });
-  const debits = byTicketRef('bet'), earned = byTicketRef('earned'), wins = byTicketRef('win');
-  for (const [kind, groups] of [['debit', debits], ['commission', earned], ['win', wins]])
+  const byTicketRef = (kind) =>
+    groupBy(
+      db.ledger.filter((e) => e[3] === kind),
+      (e) => {
+        const match = /^Ticket (\d+)$/.exec(e[4]);
+        return match ? Number(match[1]) : `unreadable remark ${e[4]}`;
+      },
+    );
+  const debits = byTicketRef('bet'),
+    earned = byTicketRef('earned'),
+    wins = byTicketRef('win');
+  for (const [kind, groups] of [
+    ['debit', debits],
+    ['commission', earned],
+    ['win', wins],
+  ])
     for (const ticketId of groups.keys())
       if (!ticketsById.has(ticketId)) fail(`a ${kind} for ticket ${ticketId}, which does not exist`);
   for (const ticketId of drawsByTicket.keys())
@@ -231,7 +268,8 @@ function audit(db, drill, apiBalances) {
     if (!drawsByTicket.has(t.id)) fail(`ticket ${t.id} has no draws`);
     const win = wins.get(t.id) || [];
     if (t.claimed_date === null) {
-      if (t.win_amount !== 0 || win.length) fail(`unclaimed ticket ${t.id} has win ${t.win_amount} and ${win.length} win entries`);
+      if (t.win_amount !== 0 || win.length)
+        fail(`unclaimed ticket ${t.id} has win ${t.win_amount} and ${win.length} win entries`);
     } else {
       const expectedWin = t.win_amount > 0 ? [['counter', t.counter_id, t.win_amount]] : [];
       if (JSON.stringify(win.map((e) => e.slice(0, 3))) !== JSON.stringify(expectedWin))
@@ -250,11 +288,16 @@ function audit(db, drill, apiBalances) {
     const counter = counterRows.get(row.counter_id);
     const out = row.sender === counter.username;
     const other = out ? row.receiver : row.sender;
-    expectedTransferEntries.push(`counter|${row.counter_id}|${out ? -row.amount : row.amount}|${out ? 'To' : 'From'} ${other}`);
+    expectedTransferEntries.push(
+      `counter|${row.counter_id}|${out ? -row.amount : row.amount}|${out ? 'To' : 'From'} ${other}`,
+    );
     if (row.party === 'mobile_user') {
       const user = mobileByName.get(other);
       if (!user || user.counter_id !== row.counter_id) fail(`transfer ${row.remarks} with a stranger ${other}`);
-      else expectedTransferEntries.push(`mobile_user|${user.id}|${out ? row.amount : -row.amount}|${out ? 'From' : 'To'} ${counter.username}`);
+      else
+        expectedTransferEntries.push(
+          `mobile_user|${user.id}|${out ? row.amount : -row.amount}|${out ? 'From' : 'To'} ${counter.username}`,
+        );
     } else if (other !== row.party) {
       fail(`transfer ${row.remarks} names ${other} for party ${row.party}`);
     }
@@ -262,8 +305,12 @@ function audit(db, drill, apiBalances) {
   const transferEntries = db.ledger.filter((e) => e[3] === 'transfer').map((e) => `${e[0]}|${e[1]}|${e[2]}|${e[4]}`);
   for (const difference of multisetDifference(multiset(expectedTransferEntries), multiset(transferEntries)))
     fail(`transfer rows and their ledger entries differ: ${difference}`);
-  const conversionsIn = db.ledger.filter((e) => e[3] === 'converted' && e[0] === 'counter').map((e) => `${e[1]}|${e[2]}`);
-  const conversionsOut = db.ledger.filter((e) => e[3] === 'converted' && e[0] === 'commission').map((e) => `${e[1]}|${-e[2]}`);
+  const conversionsIn = db.ledger
+    .filter((e) => e[3] === 'converted' && e[0] === 'counter')
+    .map((e) => `${e[1]}|${e[2]}`);
+  const conversionsOut = db.ledger
+    .filter((e) => e[3] === 'converted' && e[0] === 'commission')
+    .map((e) => `${e[1]}|${-e[2]}`);
   for (const difference of multisetDifference(multiset(conversionsIn), multiset(conversionsOut)))
     fail(`conversions without their other half: ${difference}`);
 
@@ -274,25 +321,32 @@ function audit(db, drill, apiBalances) {
   for (const counter of counters) {
     const row = counterRows.get(counter.id);
     const openings = (ledgerBy.get(`counter|${counter.id}`) || []).filter((e) => e[3] === 'opening');
-    if (openings.length !== 1 || openings[0][2] !== OPENING) fail(`${counter.username}: openings ${JSON.stringify(openings)}`);
+    if (openings.length !== 1 || openings[0][2] !== OPENING)
+      fail(`${counter.username}: openings ${JSON.stringify(openings)}`);
     const tickets = ticketsBy.get(counter.id) || [];
     const stakes = tickets.reduce((s, t) => s + t.amount, 0);
     const wonBack = tickets.reduce((s, t) => s + t.win_amount, 0);
     const earnedTotal = tickets.reduce((s, t) => s + t.commission, 0);
     let transfersNet = 0;
-    for (const t of transfersBy.get(counter.id) || []) transfersNet += t.sender === counter.username ? -t.amount : t.amount;
-    const converted = (ledgerBy.get(`counter|${counter.id}`) || []).filter((e) => e[3] === 'converted').reduce((s, e) => s + e[2], 0);
+    for (const t of transfersBy.get(counter.id) || [])
+      transfersNet += t.sender === counter.username ? -t.amount : t.amount;
+    const converted = (ledgerBy.get(`counter|${counter.id}`) || [])
+      .filter((e) => e[3] === 'converted')
+      .reduce((s, e) => s + e[2], 0);
     const fromRows = OPENING - stakes + wonBack + transfersNet + converted;
     if (row.balance !== fromRows)
-      fail(`${counter.username}: balance ${row.balance}, but opening ${OPENING} - stakes ${stakes} + wins ${wonBack} `
-        + `+ transfers ${transfersNet} + conversions ${converted} = ${fromRows}`);
+      fail(
+        `${counter.username}: balance ${row.balance}, but opening ${OPENING} - stakes ${stakes} + wins ${wonBack} ` +
+          `+ transfers ${transfersNet} + conversions ${converted} = ${fromRows}`,
+      );
     if (row.commission !== earnedTotal - converted)
       fail(`${counter.username}: commission ${row.commission}, but earned ${earnedTotal} - converted ${converted}`);
     const mobile = mobileRows.get(counter.mobile.id);
     let mobileNet = 0;
     for (const t of transfersBy.get(counter.id) || [])
       if (t.party === 'mobile_user') mobileNet += t.sender === counter.username ? t.amount : -t.amount;
-    if (mobile.balance !== mobileNet) fail(`${counter.mobile.username}: balance ${mobile.balance}, transfers say ${mobileNet}`);
+    if (mobile.balance !== mobileNet)
+      fail(`${counter.mobile.username}: balance ${mobile.balance}, transfers say ${mobileNet}`);
   }
 
   // Against the clients. Placements: a ticket for every answered one, none
@@ -301,14 +355,18 @@ function audit(db, drill, apiBalances) {
   const ticketsByKey = groupBy(db.tickets, (t) => `${t.counter_id}|${betsKey(JSON.parse(t.place), true)}`);
   const placements = drill.ops.filter((op) => op.type === 'place');
   const traced = new Set();
-  const happened = new Set();  // ops whose effect is in the database
+  const happened = new Set(); // ops whose effect is in the database
   const figures = { lostHappened: 0, lostNotHappened: 0 };
-  const settledUnanswered = new Set();  // tickets settled by a claim whose answer was lost
+  const settledUnanswered = new Set(); // tickets settled by a claim whose answer was lost
   for (const op of placements) {
     const found = ticketsByKey.get(`${op.counter.id}|${op.key}`) || [];
     for (const t of found) traced.add(t.id);
-    const sameTicket = (t) => t.amount === op.amount &&
-      (drawsByTicket.get(t.id) || []).map(([, game]) => game).sort().join() === [...op.games].sort().join();
+    const sameTicket = (t) =>
+      t.amount === op.amount &&
+      (drawsByTicket.get(t.id) || [])
+        .map(([, game]) => game)
+        .sort()
+        .join() === [...op.games].sort().join();
     if (op.state === 'done') {
       if (found.length !== 1 || found[0].id !== op.ticketId || !sameTicket(found[0]))
         fail(`placement ${op.name} answered with ticket ${op.ticketId} is in the database as ${JSON.stringify(found)}`);
@@ -326,13 +384,19 @@ function audit(db, drill, apiBalances) {
   // Claims: at most one answer "settled" per ticket, with the amount the
   // database holds; "already paid" only for a settled ticket, with what it
   // paid; a ticket settled only through a claim that was sent.
-  const claimsByTicket = groupBy(drill.ops.filter((op) => op.type === 'claim'), (op) => op.ticketId);
+  const claimsByTicket = groupBy(
+    drill.ops.filter((op) => op.type === 'claim'),
+    (op) => op.ticketId,
+  );
   for (const [ticketId, claims] of claimsByTicket) {
     const t = ticketsById.get(ticketId);
     const settled = claims.filter((op) => op.state === 'done');
     if (settled.length > 1)
       fail(`ticket ${ticketId} was answered as settled ${settled.length} times (${settled.map((op) => op.win)})`);
-    if (!t) { fail(`claimed ticket ${ticketId} is missing`); continue; }
+    if (!t) {
+      fail(`claimed ticket ${ticketId} is missing`);
+      continue;
+    }
     if (settled.length && (t.claimed_date === null || t.win_amount !== settled[0].win))
       fail(`ticket ${ticketId} answered as settled with ${settled[0].win} is ${t.claimed_date} with ${t.win_amount}`);
     for (const op of claims.filter((c) => c.state === 'already'))
@@ -360,14 +424,25 @@ function audit(db, drill, apiBalances) {
   const askedRemarks = new Set(moves.map((op) => op.remarks));
   for (const op of moves) {
     const found = transfersByRemarks.get(op.remarks) || [];
-    const matches = found.length === 1 && found[0].amount === op.amount && found[0].counter_id === op.counter.id &&
-      found[0].sender === op.sender && found[0].receiver === op.receiver;
-    if (op.state === 'done' ? !matches : undecided(op) ? found.length > 1 || (found.length === 1 && !matches) : found.length)
+    const matches =
+      found.length === 1 &&
+      found[0].amount === op.amount &&
+      found[0].counter_id === op.counter.id &&
+      found[0].sender === op.sender &&
+      found[0].receiver === op.receiver;
+    if (
+      op.state === 'done'
+        ? !matches
+        : undecided(op)
+          ? found.length > 1 || (found.length === 1 && !matches)
+          : found.length
+    )
       fail(`${op.type} ${op.name} ${op.state} is in the database as ${JSON.stringify(found)}`);
     if (found.length === 1) happened.add(op);
     if (undecided(op)) figures[found.length ? 'lostHappened' : 'lostNotHappened'] += 1;
   }
-  for (const row of db.transfers) if (!askedRemarks.has(row.remarks)) fail(`transfer ${JSON.stringify(row)} was never asked for`);
+  for (const row of db.transfers)
+    if (!askedRemarks.has(row.remarks)) fail(`transfer ${JSON.stringify(row)} was never asked for`);
   const conversionsBy = multiset(conversionsIn);
   const conversionOps = drill.ops.filter((op) => op.type === 'convert');
   const askedConversions = new Set(conversionOps.map((op) => `${op.counter.id}|${op.amount}`));
@@ -383,7 +458,8 @@ function audit(db, drill, apiBalances) {
   // Each balance as the clients saw it: the opening, plus the effects of the
   // answered operations and of the unanswered ones found above.
   for (const counter of counters) {
-    let balance = OPENING, mobile = 0;
+    let balance = OPENING,
+      mobile = 0;
     for (const op of drill.ops) {
       if (op.counter !== counter) continue;
       if (op.type === 'claim') {
@@ -393,7 +469,8 @@ function audit(db, drill, apiBalances) {
       if (!(op.state === 'done' || (undecided(op) && happened.has(op)))) continue;
       if (op.type === 'place') balance -= op.amount;
       if (op.type === 'convert') balance += op.amount;
-      if (op.type === 'transfer' || op.type === 'top-up') balance += op.sender === counter.username ? -op.amount : op.amount;
+      if (op.type === 'transfer' || op.type === 'top-up')
+        balance += op.sender === counter.username ? -op.amount : op.amount;
       if (op.type === 'transfer' && op.sender === counter.mobile.username) mobile -= op.amount;
       if (op.type === 'transfer' && op.receiver === counter.mobile.username) mobile += op.amount;
     }
@@ -401,9 +478,12 @@ function audit(db, drill, apiBalances) {
     for (const ticketId of settledUnanswered)
       if (claimsByTicket.get(ticketId)[0].counter === counter) balance += ticketsById.get(ticketId).win_amount;
     const row = counterRows.get(counter.id);
-    if (row.balance !== balance) fail(`${counter.username}: the clients' answers make ${balance}, the database has ${row.balance}`);
+    if (row.balance !== balance)
+      fail(`${counter.username}: the clients' answers make ${balance}, the database has ${row.balance}`);
     if (mobileRows.get(counter.mobile.id).balance !== mobile)
-      fail(`${counter.mobile.username}: the clients' answers make ${mobile}, the database has ${mobileRows.get(counter.mobile.id).balance}`);
+      fail(
+        `${counter.mobile.username}: the clients' answers make ${mobile}, the database has ${mobileRows.get(counter.mobile.id).balance}`,
+      );
     if (apiBalances && apiBalances.get(counter.id) !== row.balance)
       fail(`${counter.username}: get_balance answered ${apiBalances.get(counter.id)}, the database has ${row.balance}`);
   }
@@ -453,7 +533,10 @@ function settle(drill, op, reply, read) {
   op.status = reply.status;
   const state = read(reply);
   if (state) op.state = state;
-  else { op.state = 'unexpected'; drill.unexpected.push(`${op.type} ${op.name}: ${reply.status} ${JSON.stringify(reply.body)}`); }
+  else {
+    op.state = 'unexpected';
+    drill.unexpected.push(`${op.type} ${op.name}: ${reply.status} ${JSON.stringify(reply.body)}`);
+  }
 }
 
 async function place(drill, lane) {
@@ -471,10 +554,20 @@ async function place(drill, lane) {
   const games = open.sort(() => Math.random() - 0.5).slice(0, randomInt(1, 2));
   if (games.length === 0 || Math.random() < 0.2) games.push(drill.openDraw);
   const amount = Object.values(bets).reduce((a, b) => a + b, 0) * games.length;
-  const op = newOp(drill, lane, 'place', { name: `${counter.username}#${seq}`, key: betsKey(bets, false), games, amount });
+  const op = newOp(drill, lane, 'place', {
+    name: `${counter.username}#${seq}`,
+    key: betsKey(bets, false),
+    games,
+    amount,
+  });
   const place = Object.fromEntries(Object.entries(bets).map(([n, paise]) => [n, rupees(paise)]));
-  const reply = await deliver(drill, lane, op, '/api/counters/bidPlaced/',
-    { username: counter.username, market_id: String(drill.market), game_ids: games, amount: rupees(amount), place });
+  const reply = await deliver(drill, lane, op, '/api/counters/bidPlaced/', {
+    username: counter.username,
+    market_id: String(drill.market),
+    game_ids: games,
+    amount: rupees(amount),
+    place,
+  });
   settle(drill, op, reply, ({ status, body }) => {
     if (status !== 200) return null;
     if (body.success && body.data.status === 'success' && Number.isInteger(body.data.ticket_id)) {
@@ -498,8 +591,10 @@ async function claim(drill, lane) {
   const op = newOp(drill, lane, 'claim', { name: String(ticket.ticketId), ticketId: ticket.ticketId, ticket });
   // Draws known to be declared are; the others may be by now.
   const mayWait = ticket.games.some((game) => !drill.declared.has(game));
-  const reply = await deliver(drill, lane, op, '/api/counters/claimBet',
-    { user_id: String(counter.id), ticket_id: String(ticket.ticketId) });
+  const reply = await deliver(drill, lane, op, '/api/counters/claimBet', {
+    user_id: String(counter.id),
+    ticket_id: String(ticket.ticketId),
+  });
   settle(drill, op, reply, ({ status, body }) => {
     if (status !== 200) return null;
     if (body.success) {
@@ -528,19 +623,31 @@ async function transfer(drill, lane) {
   const amount = 100 * randomInt(1, 25);
   const kind = pick(['admin', 'distributor', 'to mobile', 'to mobile', 'from mobile', 'from mobile']);
   const mobile = counter.mobile.username;
-  let reply, sender = counter.username, receiver;
+  let reply,
+    sender = counter.username,
+    receiver;
   const op = newOp(drill, lane, 'transfer', { name: remarks, remarks, amount });
   if (kind === 'from mobile') {
     [sender, receiver] = [mobile, counter.username];
     Object.assign(op, { sender, receiver });
-    reply = await deliver(drill, lane, op, '/api/counters/manageAction',
-      { counter_id: String(counter.id), actionType: 'adjust_point', mobile_user_id: String(counter.mobile.id),
-        type: 'debit', amount: rupees(amount), remark: remarks });
+    reply = await deliver(drill, lane, op, '/api/counters/manageAction', {
+      counter_id: String(counter.id),
+      actionType: 'adjust_point',
+      mobile_user_id: String(counter.mobile.id),
+      type: 'debit',
+      amount: rupees(amount),
+      remark: remarks,
+    });
   } else {
     receiver = kind === 'to mobile' ? mobile : kind;
     Object.assign(op, { sender, receiver });
-    reply = await deliver(drill, lane, op, '/api/counters/sendTransferPoint',
-      { user_id: String(counter.id), username: counter.username, transferTo: receiver, amount: rupees(amount), remarks });
+    reply = await deliver(drill, lane, op, '/api/counters/sendTransferPoint', {
+      user_id: String(counter.id),
+      username: counter.username,
+      transferTo: receiver,
+      amount: rupees(amount),
+      remarks,
+    });
   }
   settle(drill, op, reply, ({ status, body }) => {
     if (status === 200 && body.success) return 'done';
@@ -552,10 +659,12 @@ async function transfer(drill, lane) {
 async function convert(drill, lane) {
   const { counter } = lane;
   const seq = counter.sequence++;
-  const amount = seq + 1;  // paise: no two conversions of a counter alike
+  const amount = seq + 1; // paise: no two conversions of a counter alike
   const op = newOp(drill, lane, 'convert', { name: `${counter.username}#${seq}`, amount });
-  const reply = await deliver(drill, lane, op, '/api/counters/convert_commssion_to_play_point',
-    { user_id: String(counter.id), amount: rupees(amount) });
+  const reply = await deliver(drill, lane, op, '/api/counters/convert_commssion_to_play_point', {
+    user_id: String(counter.id),
+    amount: rupees(amount),
+  });
   settle(drill, op, reply, ({ status, body }) => {
     if (status === 200 && body.success) return 'done';
     return status === 422 && /commission/i.test(body.message) ? 'refused' : null;
@@ -584,10 +693,21 @@ async function runOperator(drill) {
     lane.counter = pick(drill.counters);
     const remarks = `drill top-up #${seq++}`;
     const amount = 100 * randomInt(50, 500);
-    const op = newOp(drill, lane, 'top-up',
-      { name: remarks, remarks, amount, sender: 'admin', receiver: lane.counter.username });
-    const reply = await attempt(drill, op, lane.agent, '/admin/balance',
-      { username: lane.counter.username, type: 'credit', amount: rupees(amount), remarks }, drill.adminToken);
+    const op = newOp(drill, lane, 'top-up', {
+      name: remarks,
+      remarks,
+      amount,
+      sender: 'admin',
+      receiver: lane.counter.username,
+    });
+    const reply = await attempt(
+      drill,
+      op,
+      lane.agent,
+      '/admin/balance',
+      { username: lane.counter.username, type: 'credit', amount: rupees(amount), remarks },
+      drill.adminToken,
+    );
     settle(drill, op, reply, ({ status, body }) => (status === 200 && body.success ? 'done' : null));
     await sleep(op.state === 'pending' ? 25 : randomInt(100, 250));
   }
@@ -620,134 +740,204 @@ async function runResults(drill) {
 function tally(ops, by) {
   const counts = {};
   for (const op of ops) counts[by(op)] = (counts[by(op)] || 0) + 1;
-  return Object.entries(counts).sort().map(([k, v]) => `${k} ${v}`).join(', ') || 'none';
+  return (
+    Object.entries(counts)
+      .sort()
+      .map(([k, v]) => `${k} ${v}`)
+      .join(', ') || 'none'
+  );
 }
 
 // ------------------------------------------------------------------ the drill
 
-test('money survives the server being killed again and again in the middle of play', { timeout: 30000 + 3 * KILLS * 2000 }, async (t) => {
-  const started = Date.now();
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-crash-drill-'));
-  const dbFile = path.join(folder, 'operator.db');
-  const drill = { ops: [], unexpected: [], counters: [], stopping: false, abandoned: false,
-    adminToken: crypto.randomBytes(24).toString('hex'), declared: new Set() };
-  // The same database, port and admin token at every start.
-  const launch = (port) => startServer({ executable: BINARY, folder, port, adminToken: drill.adminToken });
-  const say = (line) => t.diagnostic(line);
-  let server = await launch(0);
-  drill.port = server.port;
-  const lanes = [];
-  let running = [];
-  let passed = false;
-  try {
-    // The world: one market whose draws are declared in turn during play
-    // (their claims settle then) and one more that stays open (claims wait).
-    const admin = (urlPath, body) => setupCall(drill, urlPath, body, drill.adminToken);
-    drill.market = (await admin('/admin/markets', { name: 'Drill Market', bet_lock_time: 0 })).market_id;
-    const draw = async (end) => (await admin('/admin/games',
-      { market_id: drill.market, start_offset_seconds: -600, end_offset_seconds: end })).game_id;
-    drill.draws = [];
-    for (let i = 0; i < DRAWS; i++) drill.draws.push(await draw(1800 + 30 * i));
-    drill.openDraw = await draw(3600);
-    for (let i = 1; i <= COUNTERS; i++) {
-      const username = `drill${i}`;
-      const id = (await admin('/admin/counters', { username, name: `Drill Counter ${i}`, password: PASSWORD,
-        balance: rupees(OPENING) })).id;
-      const { token } = await setupCall(drill, '/api/counters/login', { username, password: PASSWORD });
-      const counter = { id, username, token, sequence: 0, toClaim: [] };
-      await setupCall(drill, '/api/counters/addUser',
-        { username: `${username}_m`, name: `Drill Player ${i}`, password: PASSWORD, initialBalance: 0 }, token);
-      const users = await setupCall(drill, '/api/counters/getMobileUsers', { page: 1, length: 10 }, token);
-      counter.mobile = { id: users.mobile_users[0].id, username: users.mobile_users[0].username };
-      drill.counters.push(counter);
+test(
+  'money survives the server being killed again and again in the middle of play',
+  { timeout: 30000 + 3 * KILLS * 2000 },
+  async (t) => {
+    const started = Date.now();
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-crash-drill-'));
+    const dbFile = path.join(folder, 'operator.db');
+    const drill = {
+      ops: [],
+      unexpected: [],
+      counters: [],
+      stopping: false,
+      abandoned: false,
+      adminToken: crypto.randomBytes(24).toString('hex'),
+      declared: new Set(),
+    };
+    // The same database, port and admin token at every start.
+    const launch = (port) => startServer({ executable: BINARY, folder, port, adminToken: drill.adminToken });
+    const say = (line) => t.diagnostic(line);
+    let server = await launch(0);
+    drill.port = server.port;
+    const lanes = [];
+    let running = [];
+    let passed = false;
+    try {
+      // The world: one market whose draws are declared in turn during play
+      // (their claims settle then) and one more that stays open (claims wait).
+      const admin = (urlPath, body) => setupCall(drill, urlPath, body, drill.adminToken);
+      drill.market = (await admin('/admin/markets', { name: 'Drill Market', bet_lock_time: 0 })).market_id;
+      const draw = async (end) =>
+        (await admin('/admin/games', { market_id: drill.market, start_offset_seconds: -600, end_offset_seconds: end }))
+          .game_id;
+      drill.draws = [];
+      for (let i = 0; i < DRAWS; i++) drill.draws.push(await draw(1800 + 30 * i));
+      drill.openDraw = await draw(3600);
+      for (let i = 1; i <= COUNTERS; i++) {
+        const username = `drill${i}`;
+        const id = (
+          await admin('/admin/counters', {
+            username,
+            name: `Drill Counter ${i}`,
+            password: PASSWORD,
+            balance: rupees(OPENING),
+          })
+        ).id;
+        const { token } = await setupCall(drill, '/api/counters/login', { username, password: PASSWORD });
+        const counter = { id, username, token, sequence: 0, toClaim: [] };
+        await setupCall(
+          drill,
+          '/api/counters/addUser',
+          { username: `${username}_m`, name: `Drill Player ${i}`, password: PASSWORD, initialBalance: 0 },
+          token,
+        );
+        const users = await setupCall(drill, '/api/counters/getMobileUsers', { page: 1, length: 10 }, token);
+        counter.mobile = { id: users.mobile_users[0].id, username: users.mobile_users[0].username };
+        drill.counters.push(counter);
+      }
+      say(
+        `set up in ${Date.now() - started} ms: ${COUNTERS} counters, ${COUNTERS * LANES_PER_COUNTER} terminals, an operator`,
+      );
+
+      const playStarted = Date.now();
+      for (const counter of drill.counters)
+        for (let i = 0; i < LANES_PER_COUNTER; i++)
+          lanes.push({
+            name: `${counter.username}/${i}`,
+            counter,
+            agent: new http.Agent({ keepAlive: true, maxSockets: 1 }),
+          });
+      running = [...lanes.map((lane) => runLane(drill, lane)), runOperator(drill), runResults(drill)];
+
+      // The hardest case is an operation carried out whose answer the kill
+      // swallowed: the terminal's retry must get the first answer and move
+      // nothing. Most kills catch one; should none have after KILLS kills,
+      // the drill goes on (up to three times as many) until one does.
+      const swallowed = new Set(); // terminals' operations carried out whose answer a kill swallowed
+      let kills = 0;
+      for (let kill = 1; kill <= KILLS || (swallowed.size === 0 && kill <= 3 * KILLS); kill++) {
+        kills = kill;
+        const upFor = randomInt(150, 700);
+        const killedAt = await killAfter(server.child.pid, upFor);
+        const ended = await server.child.exited;
+        const onTheWay = (a) => a.sentAt <= killedAt && !(a.endedAt <= killedAt);
+        const inFlight = drill.ops.filter((op) => op.attempts.some(onTheWay));
+        const answeredBefore = drill.ops.filter((op) =>
+          op.attempts.some((a) => a.outcome === 'answered' && a.endedAt <= killedAt),
+        ).length;
+        assert.equal(
+          ended.signal,
+          'SIGKILL',
+          `the server had ended by itself before kill ${kill}: ${server.child.output}`,
+        );
+        const downAt = Date.now();
+        const db = await readDatabase(dbFile);
+        const { problems, figures, wentThrough } = audit(db, drill);
+        // In flight at the kill: answered all the same (the answer was on its
+        // way), carried out with the answer lost, or never carried out.
+        const answeredAnyway = inFlight.filter((op) => op.attempts.find(onTheWay).outcome === 'answered');
+        const carriedOut = inFlight.filter((op) => !answeredAnyway.includes(op) && wentThrough(op));
+        for (const op of carriedOut) if (op.requestKey) swallowed.add(op);
+        say(
+          `kill ${kill} after ${upFor} ms up: ${inFlight.length} in flight (${tally(inFlight, (op) => op.type)}): ` +
+            `${answeredAnyway.length} answered all the same, ${carriedOut.length} carried out unanswered, ` +
+            `${inFlight.length - answeredAnyway.length - carriedOut.length} not carried out; ` +
+            `${answeredBefore} operations answered so far; database: ${figures.tickets} tickets, ${figures.claimed} settled, ` +
+            `${figures.transfers} transfers, ${figures.ledger} ledger entries; waiting for an answer: ` +
+            `${figures.lostHappened} happened, ${figures.lostNotHappened} did not; audit ${Date.now() - downAt} ms`,
+        );
+        assert.deepEqual(problems.slice(0, 20), [], `the books after kill ${kill}`);
+        server = await launch(drill.port);
+        assert.equal(server.port, drill.port);
+        say(`  back on port ${server.port} after ${Date.now() - downAt} ms down`);
+      }
+      await sleep(500);
+      // Each terminal ends once its last operation is answered.
+      drill.stopping = true;
+      await Promise.all(running);
+      const playMs = Date.now() - playStarted;
+
+      const apiBalances = new Map();
+      for (const counter of drill.counters) {
+        const { balance } = await setupCall(
+          drill,
+          '/api/counters/get_balance',
+          { user_id: String(counter.id) },
+          counter.token,
+        );
+        apiBalances.set(counter.id, Math.round(balance * 100));
+      }
+      assert.equal((await stopProcess(server.child)).code, 0, 'the server stops cleanly at the end');
+      const { problems, figures } = audit(await readDatabase(dbFile), drill, apiBalances);
+      assert.deepEqual(problems.slice(0, 20), [], 'the books at the end');
+      assert.deepEqual(drill.unexpected.slice(0, 20), [], 'answers the drill does not expect');
+      const terminalOps = drill.ops.filter((op) => op.requestKey);
+      assert.deepEqual(
+        terminalOps.filter((op) => op.state === 'pending').map((op) => `${op.type} ${op.name}`),
+        [],
+        'every operation of the terminals is answered in the end',
+      );
+      assert.deepEqual(
+        [...swallowed].filter((op) => op.state !== 'done').map((op) => `${op.type} ${op.name} ${op.state}`),
+        [],
+        'an operation carried out before the kill is answered as carried out when sent again',
+      );
+
+      const attempts = drill.ops.flatMap((op) => op.attempts);
+      const retried = terminalOps.filter((op) => op.attempts.length > 1);
+      say(
+        `${kills} kills in ${playMs} ms of play; ${drill.ops.length} operations, ` +
+          `${Math.round(drill.ops.filter((op) => op.state !== 'pending').length / (playMs / 1000))} answered/s`,
+      );
+      say(
+        `answered: ${tally(
+          drill.ops.filter((op) => op.state !== 'pending'),
+          (op) => `${op.type} ${op.state}`,
+        )}`,
+      );
+      say(
+        `attempts: ${attempts.length}; connection died: ${attempts.filter((a) => a.outcome === 'lost').length}, ` +
+          `refused while down: ${attempts.filter((a) => a.outcome === 'unsent').length}`,
+      );
+      say(
+        `sent again with their keys: ${retried.length} (${tally(retried, (op) => op.type)}), ` +
+          `${swallowed.size} of them carried out before the kill (${tally([...swallowed], (op) => op.type)})`,
+      );
+      say(
+        `top-ups without an answer: ${figures.lostHappened} had been carried out, ${figures.lostNotHappened} had not`,
+      );
+      say(
+        `database at the end: ${figures.tickets} tickets, ${figures.claimed} settled, ${figures.transfers} transfers, ` +
+          `${figures.ledger} ledger entries; whole drill ${Date.now() - started} ms`,
+      );
+      // The drill must have bitten: a kill caught a terminal's operation
+      // between its commit and its answer, and claims paid.
+      assert.ok(swallowed.size > 0, 'no kill caught an operation carried out but not yet answered');
+      assert.ok(
+        drill.ops.some((op) => op.type === 'claim' && op.state === 'done' && op.win > 0),
+        'no claim ever paid',
+      );
+      passed = true;
+    } finally {
+      drill.stopping = true;
+      drill.abandoned = true;
+      await Promise.allSettled(running);
+      for (const lane of lanes) lane.agent.destroy();
+      if (server.child.exitCode === null && server.child.signalCode === null) await stopProcess(server.child);
+      if (passed) fs.rmSync(folder, { recursive: true, force: true });
+      else say(`the database is kept in ${folder}`);
     }
-    say(`set up in ${Date.now() - started} ms: ${COUNTERS} counters, ${COUNTERS * LANES_PER_COUNTER} terminals, an operator`);
-
-    const playStarted = Date.now();
-    for (const counter of drill.counters)
-      for (let i = 0; i < LANES_PER_COUNTER; i++)
-        lanes.push({ name: `${counter.username}/${i}`, counter, agent: new http.Agent({ keepAlive: true, maxSockets: 1 }) });
-    running = [...lanes.map((lane) => runLane(drill, lane)), runOperator(drill), runResults(drill)];
-
-    // The hardest case is an operation carried out whose answer the kill
-    // swallowed: the terminal's retry must get the first answer and move
-    // nothing. Most kills catch one; should none have after KILLS kills,
-    // the drill goes on (up to three times as many) until one does.
-    const swallowed = new Set();  // terminals' operations carried out whose answer a kill swallowed
-    let kills = 0;
-    for (let kill = 1; kill <= KILLS || (swallowed.size === 0 && kill <= 3 * KILLS); kill++) {
-      kills = kill;
-      const upFor = randomInt(150, 700);
-      const killedAt = await killAfter(server.child.pid, upFor);
-      const ended = await server.child.exited;
-      const onTheWay = (a) => a.sentAt <= killedAt && !(a.endedAt <= killedAt);
-      const inFlight = drill.ops.filter((op) => op.attempts.some(onTheWay));
-      const answeredBefore = drill.ops.filter((op) => op.attempts.some((a) => a.outcome === 'answered' && a.endedAt <= killedAt)).length;
-      assert.equal(ended.signal, 'SIGKILL', `the server had ended by itself before kill ${kill}: ${server.child.output}`);
-      const downAt = Date.now();
-      const db = await readDatabase(dbFile);
-      const { problems, figures, wentThrough } = audit(db, drill);
-      // In flight at the kill: answered all the same (the answer was on its
-      // way), carried out with the answer lost, or never carried out.
-      const answeredAnyway = inFlight.filter((op) => op.attempts.find(onTheWay).outcome === 'answered');
-      const carriedOut = inFlight.filter((op) => !answeredAnyway.includes(op) && wentThrough(op));
-      for (const op of carriedOut) if (op.requestKey) swallowed.add(op);
-      say(`kill ${kill} after ${upFor} ms up: ${inFlight.length} in flight (${tally(inFlight, (op) => op.type)}): `
-        + `${answeredAnyway.length} answered all the same, ${carriedOut.length} carried out unanswered, `
-        + `${inFlight.length - answeredAnyway.length - carriedOut.length} not carried out; `
-        + `${answeredBefore} operations answered so far; database: ${figures.tickets} tickets, ${figures.claimed} settled, `
-        + `${figures.transfers} transfers, ${figures.ledger} ledger entries; waiting for an answer: `
-        + `${figures.lostHappened} happened, ${figures.lostNotHappened} did not; audit ${Date.now() - downAt} ms`);
-      assert.deepEqual(problems.slice(0, 20), [], `the books after kill ${kill}`);
-      server = await launch(drill.port);
-      assert.equal(server.port, drill.port);
-      say(`  back on port ${server.port} after ${Date.now() - downAt} ms down`);
-    }
-    await sleep(500);
-    // Each terminal ends once its last operation is answered.
-    drill.stopping = true;
-    await Promise.all(running);
-    const playMs = Date.now() - playStarted;
-
-    const apiBalances = new Map();
-    for (const counter of drill.counters) {
-      const { balance } = await setupCall(drill, '/api/counters/get_balance', { user_id: String(counter.id) }, counter.token);
-      apiBalances.set(counter.id, Math.round(balance * 100));
-    }
-    assert.equal((await stopProcess(server.child)).code, 0, 'the server stops cleanly at the end');
-    const { problems, figures } = audit(await readDatabase(dbFile), drill, apiBalances);
-    assert.deepEqual(problems.slice(0, 20), [], 'the books at the end');
-    assert.deepEqual(drill.unexpected.slice(0, 20), [], 'answers the drill does not expect');
-    const terminalOps = drill.ops.filter((op) => op.requestKey);
-    assert.deepEqual(terminalOps.filter((op) => op.state === 'pending').map((op) => `${op.type} ${op.name}`), [],
-      'every operation of the terminals is answered in the end');
-    assert.deepEqual([...swallowed].filter((op) => op.state !== 'done').map((op) => `${op.type} ${op.name} ${op.state}`), [],
-      'an operation carried out before the kill is answered as carried out when sent again');
-
-    const attempts = drill.ops.flatMap((op) => op.attempts);
-    const retried = terminalOps.filter((op) => op.attempts.length > 1);
-    say(`${kills} kills in ${playMs} ms of play; ${drill.ops.length} operations, `
-      + `${Math.round(drill.ops.filter((op) => op.state !== 'pending').length / (playMs / 1000))} answered/s`);
-    say(`answered: ${tally(drill.ops.filter((op) => op.state !== 'pending'), (op) => `${op.type} ${op.state}`)}`);
-    say(`attempts: ${attempts.length}; connection died: ${attempts.filter((a) => a.outcome === 'lost').length}, `
-      + `refused while down: ${attempts.filter((a) => a.outcome === 'unsent').length}`);
-    say(`sent again with their keys: ${retried.length} (${tally(retried, (op) => op.type)}), `
-      + `${swallowed.size} of them carried out before the kill (${tally([...swallowed], (op) => op.type)})`);
-    say(`top-ups without an answer: ${figures.lostHappened} had been carried out, ${figures.lostNotHappened} had not`);
-    say(`database at the end: ${figures.tickets} tickets, ${figures.claimed} settled, ${figures.transfers} transfers, `
-      + `${figures.ledger} ledger entries; whole drill ${Date.now() - started} ms`);
-    // The drill must have bitten: a kill caught a terminal's operation
-    // between its commit and its answer, and claims paid.
-    assert.ok(swallowed.size > 0, 'no kill caught an operation carried out but not yet answered');
-    assert.ok(drill.ops.some((op) => op.type === 'claim' && op.state === 'done' && op.win > 0), 'no claim ever paid');
-    passed = true;
-  } finally {
-    drill.stopping = true;
-    drill.abandoned = true;
-    await Promise.allSettled(running);
-    for (const lane of lanes) lane.agent.destroy();
-    if (server.child.exitCode === null && server.child.signalCode === null) await stopProcess(server.child);
-    if (passed) fs.rmSync(folder, { recursive: true, force: true });
-    else say(`the database is kept in ${folder}`);
-  }
-});
+  },
+);

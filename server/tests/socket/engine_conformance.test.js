@@ -42,8 +42,10 @@ for (const [name, start] of protocolServers('engine.io')) {
       assert.equal(body[0], '0');
       const open = JSON.parse(body.slice(1));
       assert.deepEqual(Object.keys(open).sort(), ['maxPayload', 'pingInterval', 'pingTimeout', 'sid', 'upgrades']);
-      assert.deepEqual([open.upgrades, open.pingInterval, open.pingTimeout, open.maxPayload],
-        [['websocket'], PING_INTERVAL, PING_TIMEOUT, 1000000]);
+      assert.deepEqual(
+        [open.upgrades, open.pingInterval, open.pingTimeout, open.maxPayload],
+        [['websocket'], PING_INTERVAL, PING_TIMEOUT, 1000000],
+      );
       const connection = openSocket(url('transport=websocket'));
       const wsOpen = JSON.parse((await connection.next()).slice(1));
       assert.deepEqual([wsOpen.upgrades, wsOpen.maxPayload], [[], 1000000]);
@@ -155,18 +157,26 @@ for (const [name, start] of protocolServers('engine.io')) {
       connection.close();
     });
 
-    for (const [transports, label] of [[['polling'], 'polling only'], [['websocket'], 'WebSocket only'],
-      [['polling', 'websocket'], 'polling, then upgrade']]) {
+    for (const [transports, label] of [
+      [['polling'], 'polling only'],
+      [['websocket'], 'WebSocket only'],
+      [['polling', 'websocket'], 'polling, then upgrade'],
+    ]) {
       test(`engine.io-client (${label}) gets its text and binary messages back`, async () => {
         const client = new Socket(base, { transports });
         const messages = [];
         const upgraded = new Promise((resolve) => client.once('upgrade', resolve));
-        await new Promise((resolve, reject) => { client.once('open', resolve); client.once('error', reject); });
+        await new Promise((resolve, reject) => {
+          client.once('open', resolve);
+          client.once('error', reject);
+        });
         if (transports.length === 2) await upgraded;
-        const received = new Promise((resolve) => client.on('message', (data) => {
-          messages.push(data);
-          if (messages.length === 2) resolve();
-        }));
+        const received = new Promise((resolve) =>
+          client.on('message', (data) => {
+            messages.push(data);
+            if (messages.length === 2) resolve();
+          }),
+        );
         client.send('héllo');
         client.send(Uint8Array.from([1, 2, 3]));
         await received;

@@ -41,7 +41,10 @@ describe('live channel', () => {
 
   before(async () => {
     server = await startServer();
-    for (const [username, name] of [['alpha', 'Alpha Counter'], ['beta', 'Beta Counter']])
+    for (const [username, name] of [
+      ['alpha', 'Alpha Counter'],
+      ['beta', 'Beta Counter'],
+    ])
       assert.equal((await admin(server, '/admin/counters', { username, name, password: 'secret pass' })).status, 200);
   });
   after(async () => {
@@ -65,18 +68,34 @@ describe('live channel', () => {
   test('results and messages reach every connected counter, whatever its transport', async () => {
     const clients = Object.values(TRANSPORTS).flatMap((transports) => [open(transports), open(transports)]);
     await Promise.all(clients.map(connected));
-    await Promise.all(clients.map((socket, i) =>
-      socket.timeout(3000).emitWithAck('registerUser', i === 0 ? 'Beta Counter' : 'Alpha Counter')));
+    await Promise.all(
+      clients.map((socket, i) =>
+        socket.timeout(3000).emitWithAck('registerUser', i === 0 ? 'Beta Counter' : 'Alpha Counter'),
+      ),
+    );
     const market = (await admin(server, '/admin/markets', { name: 'Live Market', bet_lock_time: 1 })).body.data;
-    const draw = (await admin(server, '/admin/games',
-      { market_id: market.market_id, start_offset_seconds: -120, end_offset_seconds: -60 })).body.data;
+    const draw = (
+      await admin(server, '/admin/games', {
+        market_id: market.market_id,
+        start_offset_seconds: -120,
+        end_offset_seconds: -60,
+      })
+    ).body.data;
 
     const openHalf = clients.map((socket) => nextEvent(socket, 'old_result'));
     assert.equal((await admin(server, '/admin/results', { game_id: draw.game_id, triple: '370' })).status, 200);
     for (const announcement of await Promise.all(openHalf)) {
-      assert.deepEqual(announcement, { result: { triple: '370', single: '0', jodi: '-1', triple2: '' },
-        time: clockTime(draw.round_end), market_id: market.market_id, market_name: 'Live Market' });
-      assert.deepEqual(Object.keys(announcement), ['result', 'time', 'market_id', 'market_name'], 'the market comes last');
+      assert.deepEqual(announcement, {
+        result: { triple: '370', single: '0', jodi: '-1', triple2: '' },
+        time: clockTime(draw.round_end),
+        market_id: market.market_id,
+        market_name: 'Live Market',
+      });
+      assert.deepEqual(
+        Object.keys(announcement),
+        ['result', 'time', 'market_id', 'market_name'],
+        'the market comes last',
+      );
     }
 
     const closeHalf = clients.map((socket) => nextEvent(socket, 'old_result'));
@@ -94,8 +113,10 @@ describe('live channel', () => {
     assert.equal((await admin(server, '/admin/messages', { message: 'Only for beta', username: 'beta' })).status, 200);
     await admin(server, '/admin/messages', { message: 'For everyone' });
     const firsts = await Promise.all(received);
-    assert.deepEqual(firsts.map((m) => m.message),
-      clients.map((_, i) => (i === 0 ? 'Only for beta' : 'For everyone')));
+    assert.deepEqual(
+      firsts.map((m) => m.message),
+      clients.map((_, i) => (i === 0 ? 'Only for beta' : 'For everyone')),
+    );
     assert.equal((await admin(server, '/admin/messages', { message: 'x', username: 'nobody' })).status, 404);
   });
 
@@ -146,7 +167,7 @@ describe('live channel', () => {
     const first = fetch(`${base}&sid=${sid}`);
     await new Promise((resolve) => setTimeout(resolve, 100));
     assert.equal((await fetch(`${base}&sid=${sid}`)).status, 400);
-    assert.equal(await (await first).text(), '1');  // the waiting GET learns of the close
+    assert.equal(await (await first).text(), '1'); // the waiting GET learns of the close
     assert.equal((await fetch(`${base}&sid=${sid}`)).status, 400);
   });
 
@@ -189,11 +210,13 @@ describe('live channel', () => {
   test('the heartbeat drops a client that stops answering and keeps one that answers', async () => {
     const lively = await connected(open(['websocket']));
     let dropped = false;
-    lively.on('disconnect', () => { dropped = true; });
+    lively.on('disconnect', () => {
+      dropped = true;
+    });
     const ws = new WebSocket(`${server.url.replace('http', 'ws')}/socket.io/?EIO=4&transport=websocket`);
     const packets = [];
     ws.on('message', (data) => packets.push(String(data)));
-    await next(ws, 'close', 6000);  // ping interval + ping timeout, with room
+    await next(ws, 'close', 6000); // ping interval + ping timeout, with room
     assert.equal(packets[0][0], '0');
     assert.ok(packets.includes('2'), 'the server pinged');
     assert.equal(dropped, false);
@@ -250,8 +273,11 @@ describe('live sessions that come back', () => {
   // A terminal's socket: registered once, reconnecting after a fixed pause
   // long enough for the test to act while it is away.
   async function terminal(server, name, reconnectionDelay) {
-    const socket = counterSocket(server, ['websocket', 'polling'],
-      { reconnectionDelay, reconnectionDelayMax: reconnectionDelay, randomizationFactor: 0 });
+    const socket = counterSocket(server, ['websocket', 'polling'], {
+      reconnectionDelay,
+      reconnectionDelayMax: reconnectionDelay,
+      randomizationFactor: 0,
+    });
     await connected(socket);
     assert.equal(socket.recovered, false);
     assert.equal(await socket.timeout(3000).emitWithAck('registerUser', name), true);
@@ -268,8 +294,13 @@ describe('live sessions that come back', () => {
       const results = [];
       socket.on('old_result', (announcement) => results.push(announcement));
       const market = (await admin(server, '/admin/markets', { name: 'Away Market', bet_lock_time: 1 })).body.data;
-      const draw = (await admin(server, '/admin/games',
-        { market_id: market.market_id, start_offset_seconds: -120, end_offset_seconds: -60 })).body.data;
+      const draw = (
+        await admin(server, '/admin/games', {
+          market_id: market.market_id,
+          start_offset_seconds: -120,
+          end_offset_seconds: -60,
+        })
+      ).body.data;
       await admin(server, '/admin/messages', { message: 'before' });
       await settle();
       const away = next(socket, 'disconnect');
@@ -284,8 +315,11 @@ describe('live sessions that come back', () => {
       assert.deepEqual(messages, ['before', 'to all', 'for alpha', 'again for all']);
       // A result comes back from the journal as it was sent, its market last.
       assert.equal(results.length, 1);
-      assert.deepEqual(Object.entries(results[0]).slice(1), [['time', clockTime(draw.round_end)],
-        ['market_id', market.market_id], ['market_name', 'Away Market']]);
+      assert.deepEqual(Object.entries(results[0]).slice(1), [
+        ['time', clockTime(draw.round_end)],
+        ['market_id', market.market_id],
+        ['market_name', 'Away Market'],
+      ]);
       // Its registration holds: a message for this counter alone arrives.
       await admin(server, '/admin/messages', { message: 'still yours', username: 'alpha' });
       await settle();
@@ -325,8 +359,9 @@ describe('live sessions that come back', () => {
     try {
       await admin(server, '/admin/counters', { username: 'alpha', name: 'Alpha Counter', password: 'secret pass' });
       // Unknown: a new session with a new private id.
-      const ws = new WebSocket(`${server.url.replace('http', 'ws')}/socket.io/?EIO=4&transport=websocket`,
-        { headers: { Origin: TERMINAL_ORIGIN } });
+      const ws = new WebSocket(`${server.url.replace('http', 'ws')}/socket.io/?EIO=4&transport=websocket`, {
+        headers: { Origin: TERMINAL_ORIGIN },
+      });
       assert.match(String(await next(ws, 'message')), /^0\{/);
       ws.send('40/tweb_socket,{"pid":"made-up","offset":"0"}');
       const [frame] = await next(ws, 'message');
@@ -374,19 +409,27 @@ describe('live channel sessions that never join or switch transports fast', () =
 
   test('sessions are capped per client address and in all; abandoned ones free their places', async () => {
     const server = await startServer({
-      pingInterval: 60000, pingTimeout: 60000,
+      pingInterval: 60000,
+      pingTimeout: 60000,
       args: ['--connect-timeout', '500', '--live-sessions-per-address', '3', '--live-sessions', '5'],
     });
     // A polling handshake from one loopback address: [status, body].
-    const handshake = (localAddress) => new Promise((resolve, reject) => {
-      http.get(`${server.url}/socket.io/?EIO=4&transport=polling`, { localAddress, agent: false }, (reply) => {
-        let body = '';
-        reply.on('data', (chunk) => { body += chunk; });
-        reply.on('end', () => resolve([reply.statusCode, body]));
-      }).on('error', reject);
-    });
+    const handshake = (localAddress) =>
+      new Promise((resolve, reject) => {
+        http
+          .get(`${server.url}/socket.io/?EIO=4&transport=polling`, { localAddress, agent: false }, (reply) => {
+            let body = '';
+            reply.on('data', (chunk) => {
+              body += chunk;
+            });
+            reply.on('end', () => resolve([reply.statusCode, body]));
+          })
+          .on('error', reject);
+      });
     const statuses = async (localAddress, count) =>
-      (await Promise.all(Array.from({ length: count }, () => handshake(localAddress)))).map(([status]) => status).sort();
+      (await Promise.all(Array.from({ length: count }, () => handshake(localAddress))))
+        .map(([status]) => status)
+        .sort();
     try {
       assert.deepEqual(await statuses('127.0.0.1', 4), [200, 200, 200, 503]);
       assert.deepEqual(await handshake('127.0.0.1'), [503, '{"code":6,"message":"Too many sessions"}']);
@@ -394,7 +437,7 @@ describe('live channel sessions that never join or switch transports fast', () =
       refused.on('error', () => {});
       assert.equal((await next(refused, 'unexpected-response'))[1].statusCode, 503);
       assert.deepEqual(await statuses('127.0.0.2', 3), [200, 200, 503], 'five in all');
-      await new Promise((resolve) => setTimeout(resolve, 1500));  // none joined: all dropped
+      await new Promise((resolve) => setTimeout(resolve, 1500)); // none joined: all dropped
       assert.deepEqual(await statuses('127.0.0.1', 3), [200, 200, 200]);
     } finally {
       await server.stop();
@@ -447,11 +490,15 @@ describe('connections beyond what the server can hold', () => {
       }
       const before = cpuSeconds();
       for (let i = 0; i < 5; i += 1) {
-        const reply = await fetch(`${server.url}/api/counters/get_current_version`, { signal: AbortSignal.timeout(5000) });
+        const reply = await fetch(`${server.url}/api/counters/get_current_version`, {
+          signal: AbortSignal.timeout(5000),
+        });
         assert.equal(reply.status, 200);
         await new Promise((resolve) => setTimeout(resolve, 200));
       }
-      console.log(`server CPU with 100 idle connections under 64 descriptors: ${(cpuSeconds() - before).toFixed(2)} s in ~1 s`);
+      console.log(
+        `server CPU with 100 idle connections under 64 descriptors: ${(cpuSeconds() - before).toFixed(2)} s in ~1 s`,
+      );
       assert.ok(idle.filter((socket) => socket.destroyed || socket.readableEnded).length > 0, 'idle ones were shed');
     } finally {
       for (const socket of idle) socket.destroy();
@@ -459,4 +506,3 @@ describe('connections beyond what the server can hold', () => {
     }
   });
 });
-

@@ -16,16 +16,40 @@ function makeFolder() {
 
 // Resolves with { url, port, pid, stop() } once the server prints its
 // address. `descriptorLimit`: the server runs under `ulimit -n` of that.
-function startServer({ folder = makeFolder(), port = 0, pingInterval = 1000, pingTimeout = 1000, args = [],
-  descriptorLimit } = {}) {
+function startServer({
+  folder = makeFolder(),
+  port = 0,
+  pingInterval = 1000,
+  pingTimeout = 1000,
+  args = [],
+  descriptorLimit,
+} = {}) {
   const binary = process.env.VANTORIA_OPERATOR;
   if (!binary) throw new Error('VANTORIA_OPERATOR must name the server binary');
   const [command, prefix] = descriptorLimit
-    ? ['/bin/sh', ['-c', `ulimit -n ${descriptorLimit} && exec "$0" "$@"`, binary]] : [binary, []];
-  const child = spawn(command, [...prefix, 'serve', '--listen', `127.0.0.1:${port}`, '--db', path.join(folder, 'operator.db'),
-    '--allow-origin', TERMINAL_ORIGIN, '--admin-token-file', path.join(folder, 'admin-token'),
-    '--ping-interval', String(pingInterval), '--ping-timeout', String(pingTimeout), ...args],
-  { stdio: ['ignore', 'pipe', 'inherit'] });
+    ? ['/bin/sh', ['-c', `ulimit -n ${descriptorLimit} && exec "$0" "$@"`, binary]]
+    : [binary, []];
+  const child = spawn(
+    command,
+    [
+      ...prefix,
+      'serve',
+      '--listen',
+      `127.0.0.1:${port}`,
+      '--db',
+      path.join(folder, 'operator.db'),
+      '--allow-origin',
+      TERMINAL_ORIGIN,
+      '--admin-token-file',
+      path.join(folder, 'admin-token'),
+      '--ping-interval',
+      String(pingInterval),
+      '--ping-timeout',
+      String(pingTimeout),
+      ...args,
+    ],
+    { stdio: ['ignore', 'pipe', 'inherit'] },
+  );
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('server did not start')), 10000);
     child.once('exit', (code) => reject(new Error(`server exited with ${code}`)));
@@ -33,12 +57,16 @@ function startServer({ folder = makeFolder(), port = 0, pingInterval = 1000, pin
       clearTimeout(timer);
       const url = line.replace(/^listening /, '');
       resolve({
-        url, folder, port: Number(new URL(url).port), pid: child.pid,
-        stop: () => new Promise((done) => {
-          if (child.exitCode !== null) return done();
-          child.once('exit', done);
-          child.kill('SIGTERM');
-        }),
+        url,
+        folder,
+        port: Number(new URL(url).port),
+        pid: child.pid,
+        stop: () =>
+          new Promise((done) => {
+            if (child.exitCode !== null) return done();
+            child.once('exit', done);
+            child.kill('SIGTERM');
+          }),
       });
     });
   });
@@ -46,7 +74,9 @@ function startServer({ folder = makeFolder(), port = 0, pingInterval = 1000, pin
 
 async function admin(server, route, body) {
   const reply = await fetch(server.url + route, {
-    method: 'POST', headers: { Authorization: `Bearer ${ADMIN_TOKEN}` }, body: JSON.stringify(body),
+    method: 'POST',
+    headers: { Authorization: `Bearer ${ADMIN_TOKEN}` },
+    body: JSON.stringify(body),
   });
   return { status: reply.status, body: await reply.json() };
 }
@@ -55,7 +85,10 @@ async function admin(server, route, body) {
 function next(emitter, event, ms = 5000) {
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`no ${event} within ${ms} ms`)), ms);
-    emitter.once(event, (...args) => { clearTimeout(timer); resolve(args.length > 1 ? args : args[0]); });
+    emitter.once(event, (...args) => {
+      clearTimeout(timer);
+      resolve(args.length > 1 ? args : args[0]);
+    });
   });
 }
 

@@ -10,8 +10,9 @@ const SETTINGS = { pingInterval: 300, pingTimeout: 200, maxHttpBufferSize: 1e6, 
 function startOurs(protocol) {
   const binary = process.env.VANTORIA_OPERATOR;
   if (!binary) throw new Error('VANTORIA_OPERATOR must name the server binary');
-  const child = spawn(binary, ['conformance', '--listen', '127.0.0.1:0', '--protocol', protocol],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const child = spawn(binary, ['conformance', '--listen', '127.0.0.1:0', '--protocol', protocol], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('conformance server did not start')), 10000);
     child.once('exit', (code) => reject(new Error(`conformance server exited with ${code}`)));
@@ -19,21 +20,31 @@ function startOurs(protocol) {
       clearTimeout(timer);
       resolve({
         url: line.replace(/^listening /, ''),
-        stop: () => new Promise((done) => {
-          if (child.exitCode !== null) return done();
-          child.once('exit', done);
-          child.kill('SIGTERM');
-        }),
+        stop: () =>
+          new Promise((done) => {
+            if (child.exitCode !== null) return done();
+            child.once('exit', done);
+            child.kill('SIGTERM');
+          }),
       });
     });
   });
 }
 
 function listen(server, closeAll) {
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
-    url: `http://127.0.0.1:${server.address().port}`,
-    stop: () => new Promise((done) => { closeAll(); server.close(() => done()); server.closeAllConnections(); }),
-  })));
+  return new Promise((resolve) =>
+    server.listen(0, '127.0.0.1', () =>
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}`,
+        stop: () =>
+          new Promise((done) => {
+            closeAll();
+            server.close(() => done());
+            server.closeAllConnections();
+          }),
+      }),
+    ),
+  );
 }
 
 function startReferenceEngine() {

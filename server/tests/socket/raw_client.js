@@ -17,8 +17,11 @@ function openSocket(url) {
   });
   socket.on('error', () => {});
   const closed = new Promise((resolve) => socket.on('close', resolve));
-  const opened = new Promise((resolve, reject) => { socket.once('open', resolve); socket.once('close', reject); });
-  opened.catch(() => {});  // a refused connection is awaited through `closed`
+  const opened = new Promise((resolve, reject) => {
+    socket.once('open', resolve);
+    socket.once('close', reject);
+  });
+  opened.catch(() => {}); // a refused connection is awaited through `closed`
   return {
     socket,
     closed,
@@ -28,7 +31,10 @@ function openSocket(url) {
       if (queue.length) return Promise.resolve(queue.shift());
       return new Promise((resolve, reject) => {
         const timer = setTimeout(() => reject(new Error(`no message within ${ms} ms`)), ms);
-        waiting.push((message) => { clearTimeout(timer); resolve(message); });
+        waiting.push((message) => {
+          clearTimeout(timer);
+          resolve(message);
+        });
       });
     },
     // The next `count` messages other than pings.
@@ -46,7 +52,12 @@ function openSocket(url) {
 
 // Resolves when `socket` is closed by the server, or fails after `ms`.
 function closedWithin(connection, ms = 2000) {
-  return Promise.race([connection.closed, sleep(ms).then(() => { throw new Error(`still open after ${ms} ms`); })]);
+  return Promise.race([
+    connection.closed,
+    sleep(ms).then(() => {
+      throw new Error(`still open after ${ms} ms`);
+    }),
+  ]);
 }
 
 module.exports = { openSocket, closedWithin, sleep };

@@ -8,12 +8,20 @@ const { Socket } = require('engine.io-client');
 const { protocolServers } = require('./protocol_servers');
 const { openSocket, closedWithin } = require('./raw_client');
 
-const TRANSPORTS = { 'polling only': ['polling'], 'WebSocket only': ['websocket'], 'polling, then upgrade': ['polling', 'websocket'] };
+const TRANSPORTS = {
+  'polling only': ['polling'],
+  'WebSocket only': ['websocket'],
+  'polling, then upgrade': ['polling', 'websocket'],
+};
 
-const next = (emitter, event, ms = 3000) => new Promise((resolve, reject) => {
-  const timer = setTimeout(() => reject(new Error(`no ${event} within ${ms} ms`)), ms);
-  emitter.once(event, (...args) => { clearTimeout(timer); resolve(args); });
-});
+const next = (emitter, event, ms = 3000) =>
+  new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no ${event} within ${ms} ms`)), ms);
+    emitter.once(event, (...args) => {
+      clearTimeout(timer);
+      resolve(args);
+    });
+  });
 
 for (const [name, start] of protocolServers('socket.io')) {
   describe(`Socket.IO: ${name}`, () => {
@@ -54,8 +62,11 @@ for (const [name, start] of protocolServers('socket.io')) {
         ['40', '40', '42["auth",{}]'],
         ['40{"token":"123"}', '40', '42["auth",{"token":"123"}]'],
         ['40/custom,', '40/custom,', '42/custom,["auth",{}]'],
-        ['40/custom,{"token":"abc","a":[1,{"z":0,"b":null}]}', '40/custom,',
-          '42/custom,["auth",{"token":"abc","a":[1,{"z":0,"b":null}]}]'],
+        [
+          '40/custom,{"token":"abc","a":[1,{"z":0,"b":null}]}',
+          '40/custom,',
+          '42/custom,["auth",{"token":"abc","a":[1,{"z":0,"b":null}]}]',
+        ],
       ];
       for (const [sent, answerPrefix, auth] of cases) {
         const connection = await engineSession();
@@ -90,13 +101,17 @@ for (const [name, start] of protocolServers('socket.io')) {
       connection.send(Uint8Array.from([4, 5, 6]));
       assert.deepEqual(await connection.packets(3), [
         '452-["message-back",{"_placeholder":true,"num":0},{"_placeholder":true,"num":1}]',
-        Buffer.from([1, 2, 3]), Buffer.from([4, 5, 6])]);
+        Buffer.from([1, 2, 3]),
+        Buffer.from([4, 5, 6]),
+      ]);
       connection.send('452-789["message-with-ack",{"_placeholder":true,"num":0},{"_placeholder":true,"num":1}]');
       connection.send(Uint8Array.from([1, 2, 3]));
       connection.send(Uint8Array.from([4, 5, 6]));
       assert.deepEqual(await connection.packets(3), [
         '462-789[{"_placeholder":true,"num":0},{"_placeholder":true,"num":1}]',
-        Buffer.from([1, 2, 3]), Buffer.from([4, 5, 6])]);
+        Buffer.from([1, 2, 3]),
+        Buffer.from([4, 5, 6]),
+      ]);
       connection.close();
     });
 
@@ -111,38 +126,50 @@ for (const [name, start] of protocolServers('socket.io')) {
     });
 
     test('malformed packets close the connection', async () => {
-      const malformed = ['4abc', '42{}', '42abc["message-with-ack",1]', '47', '40"text"', '42["disconnect"]',
-        '451-["message",{"_placeholder":true,"num":3}]', 'bogus'];
+      const malformed = [
+        '4abc',
+        '42{}',
+        '42abc["message-with-ack",1]',
+        '47',
+        '40"text"',
+        '42["disconnect"]',
+        '451-["message",{"_placeholder":true,"num":3}]',
+        'bogus',
+      ];
       for (const packet of malformed) {
         const connection = await joinedSession();
         connection.send(packet);
         if (packet.startsWith('451-')) connection.send(Uint8Array.from([1]));
-        await closedWithin(connection, 400);  // sooner than the heartbeat would close it
+        await closedWithin(connection, 400); // sooner than the heartbeat would close it
       }
       const stray = await joinedSession();
-      stray.send(Uint8Array.from([1, 2]));  // an attachment of no packet
+      stray.send(Uint8Array.from([1, 2])); // an attachment of no packet
       await closedWithin(stray, 400);
     });
 
     // Beyond the protocol: our decoder takes no value inside more than 32
     // arrays or objects (a megabyte of "[" would otherwise overflow a
     // thread's stack wherever the data is walked); Node's takes any depth.
-    test('an argument nested 32 deep comes back; deeper closes the session', { skip: !name.startsWith('vantoria') }, async () => {
-      const nested = depth => '['.repeat(depth) + ']'.repeat(depth);  // inside the event's own array
-      const connection = await joinedSession();
-      connection.send(`42["message",${nested(32)}]`);
-      assert.deepEqual(await connection.packets(1), [`42["message-back",${nested(32)}]`]);
-      connection.send(`42["message",${nested(33)}]`);
-      await closedWithin(connection, 400);
-      for (const packet of [`42["message",${nested(20000)}]`, `451-["message",${nested(20000)}]`]) {
-        const deep = await joinedSession();
-        deep.send(packet);
-        await closedWithin(deep, 400);
-      }
-    });
+    test(
+      'an argument nested 32 deep comes back; deeper closes the session',
+      { skip: !name.startsWith('vantoria') },
+      async () => {
+        const nested = (depth) => '['.repeat(depth) + ']'.repeat(depth); // inside the event's own array
+        const connection = await joinedSession();
+        connection.send(`42["message",${nested(32)}]`);
+        assert.deepEqual(await connection.packets(1), [`42["message-back",${nested(32)}]`]);
+        connection.send(`42["message",${nested(33)}]`);
+        await closedWithin(connection, 400);
+        for (const packet of [`42["message",${nested(20000)}]`, `451-["message",${nested(20000)}]`]) {
+          const deep = await joinedSession();
+          deep.send(packet);
+          await closedWithin(deep, 400);
+        }
+      },
+    );
 
     test('a client that joins no namespace is closed after the connect timeout', async () => {
-      const engine = new Socket(socketUrl, { path: "/socket.io", transports: ["websocket"] });  // answers pings, never joins
+      const engine = new Socket(socketUrl, { path: '/socket.io', transports: ['websocket'] }); // answers pings, never joins
       await next(engine, 'open');
       const opened = Date.now();
       await next(engine, 'close', 3000);
@@ -163,8 +190,9 @@ for (const [name, start] of protocolServers('socket.io')) {
         assert.deepEqual([back[0], back[1]], ['text', 7]);
         assert.deepEqual(Buffer.from(back[2].nested), Buffer.from([1, 2, 3]));
         assert.deepEqual(Buffer.from(back[3]), Buffer.from([4, 5]));
-        const acked = await new Promise((resolve) => socket.emit('message-with-ack', 'a', Uint8Array.from([9]),
-          (...args) => resolve(args)));
+        const acked = await new Promise((resolve) =>
+          socket.emit('message-with-ack', 'a', Uint8Array.from([9]), (...args) => resolve(args)),
+        );
         assert.equal(acked[0], 'a');
         assert.deepEqual(Buffer.from(acked[1]), Buffer.from([9]));
 

@@ -7,12 +7,16 @@ const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { openGameScreen, waitForGameView, recordSounds, waitForNotice, closeNotice } = require('../game/game_helpers');
-const { loadPageScripts, plain } = require('../web/page_scripts');
 const { chooseAmount, settleStore, openChart, waitForChart, shownTags, rowTuples, clearStore } = require('./chart_helpers');
 
 const COUNTER = { username: 'counter14', name: 'Counter Fourteen', password: 'fourteen-secret' };
-const tables = loadPageScripts(['js/helper_maps.js', 'js/chart_rules.js']);
-const members = (code, lead) => plain(tables.otMpa[code][lead]);
+// The pages' rule modules (ES modules), loaded before the tests.
+let tables;
+before(async () => {
+    const names = ['number_tables', 'chart_rules'];
+    tables = Object.assign({}, ...(await Promise.all(names.map(name => import(`../../src/js/rules/${name}.js`)))));
+});
+const members = (code, lead) => [...tables.LEAD_TABLES[code][lead]];
 const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 describe('lead charts, motors and entry lines', () => {
@@ -149,7 +153,7 @@ describe('lead charts, motors and entry lines', () => {
                 for (const d of sequence) document.querySelector(`#chart_container .button-motor[data-digit="${d}"]`).click();
             }, sequence);
             const shown = await page.evaluate(() => $('.motor_text_sp').text());
-            const panes = plain(tables.motor_panes(kind, shown));
+            const panes = tables.motor_panes(kind, shown);
             assert.deepEqual((await rowTuples(page)).map(row => [row[0], row[1], row[2]]), panes.map(pane => [`${kind}_moter`, pane, 2.5]), `${kind} ${sequence}`);
             assert.equal(Number(await storage(`motor_value_${kind}`)), panes.length * 2.5);
         }
@@ -192,7 +196,7 @@ describe('lead charts, motors and entry lines', () => {
         assert.deepEqual([await storage('motor_sp'), await storage('motor_value_sp')], ['1234', '80']);
         assert.equal(await typeEntry('#searchIpnput', '1256x10-SPM'), '');
         assert.deepEqual((await rowTuples(page)).filter(row => row[0] === 'sp_moter').map(row => [row[1], row[2]]),
-            plain(tables.motor_panes('sp', '1256')).map(pane => [pane, 10]));
+            tables.motor_panes('sp', '1256').map(pane => [pane, 10]));
         assert.equal(await storage('motor_value_sp'), '40');
         // Reopening rebuilds the tiles from the store.
         await openChart(page, 'search');

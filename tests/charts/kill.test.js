@@ -2,17 +2,21 @@
 // A click lands whole: the host is killed (SIGKILL) while motors are being
 // rebuilt and leads clicked as fast as the page can, again and again; after
 // every restart the rows of each motor and each lead are complete or absent.
-const { test } = require('node:test');
+const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
 const { startHost, makeUserHome } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { openGameScreen, waitForGameView } = require('../game/game_helpers');
-const { loadPageScripts, plain } = require('../web/page_scripts');
 const { openChart, waitForChart, pendingRows } = require('./chart_helpers');
 
 const COUNTER = { username: 'counter15', name: 'Counter Fifteen', password: 'fifteen-secret' };
 const KILLS = 6;
-const tables = loadPageScripts(['js/helper_maps.js', 'js/chart_rules.js']);
+// The pages' rule modules (ES modules), loaded before the test.
+let tables;
+before(async () => {
+    const names = ['number_tables', 'chart_rules', 'chart_catalogue'];
+    tables = Object.assign({}, ...(await Promise.all(names.map(name => import(`../../src/js/rules/${name}.js`)))));
+});
 const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 // Every group of rows that one click writes must be whole.
@@ -29,10 +33,10 @@ function incompleteGroups(rows) {
         let expected;
         if (chart.endsWith('_moter')) {
             const digits = tables.canonical_digits([...new Set(numbers.join(''))].join(''));
-            expected = plain(tables.motor_panes(chart.slice(0, 2), digits));
+            expected = tables.motor_panes(chart.slice(0, 2), digits);
         } else {
-            const code = sub ? `${sub}C` : tables.chart_shortcut_map[chart];
-            expected = plain(tables.otMpa[code][lead]);
+            const code = tables.lead_code_of_row(chart, sub);
+            expected = tables.LEAD_TABLES[code][lead];
         }
         if ([...numbers].sort().join() !== [...expected].sort().join()) faults.push(`${key}: ${numbers.length} of ${expected.length}`);
     }

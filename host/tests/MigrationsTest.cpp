@@ -26,7 +26,8 @@ protected:
                                {QStringLiteral("success"), 1}};
         };
         return {record(1, QStringLiteral("create_initial_tables")),
-                record(2, QStringLiteral("create_unsettled_placements"))};
+                record(2, QStringLiteral("create_unsettled_placements")),
+                record(3, QStringLiteral("create_pending_motors"))};
     }
 
     static QStringList tables(SqliteDatabase &db)
@@ -47,7 +48,7 @@ TEST_F(MigrationBookkeeping, FirstLoadCreatesEveryTableAndRecordAndLaterLoadsApp
         Migrations::apply(db, Migrations::terminalSchema());
         EXPECT_EQ(records(db), allRecords());
         EXPECT_EQ(tables(db), (QStringList{QStringLiteral("_migrations"), QStringLiteral("charts"),
-                                           QStringLiteral("sqlite_sequence"), QStringLiteral("tickets"),
+                                           QStringLiteral("pending_motors"), QStringLiteral("sqlite_sequence"), QStringLiteral("tickets"),
                                            QStringLiteral("unsettled_placements")}));
         db.execute(QStringLiteral("INSERT INTO tickets VALUES ('1', 'kept');"));
     }
@@ -90,6 +91,9 @@ TEST_F(MigrationBookkeeping, AppliedScriptsKeepTheChecksumsInstalledDatabasesRec
         QJsonObject{{QStringLiteral("version"), 2},
                     {QStringLiteral("checksum"), QStringLiteral("e0ae8f7cb8915369b51c2db9d17aa8f6ff0bcb9932af0571700a938db3a12819"
                                                                 "f1e675140fe8cc752020f4969faa2da7")}},
+        QJsonObject{{QStringLiteral("version"), 3},
+                    {QStringLiteral("checksum"), QStringLiteral("4c2ef7e29c3949a4382798685203ae5c862ea21904a49d9d678bf9559f92caf1"
+                                                                "303fe6649507ca83a7aef3c67ab9cea2")}},
     };
     EXPECT_EQ(db.select(QStringLiteral("SELECT version, checksum FROM _migrations ORDER BY version;")), installed);
 }

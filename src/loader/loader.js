@@ -1,15 +1,15 @@
 // Start-up cover: the game view stays hidden for the first five seconds
 // while the start-up sequence runs underneath, then the cover goes.
-var LOADER_COVER_MS = 5000;
+const LOADER_COVER_MS = 5000;
 
 function start_loader_cover() {
-    var game = document.getElementById("game_div");
+    const game = document.getElementById("game_div");
     if (game) game.style.display = "none";
-    var elapsed = false;
-    var ready = document.readyState !== "loading";
+    let elapsed = false;
+    let ready = document.readyState !== "loading";
     function reveal() {
         if (!elapsed || !ready) return;
-        var cover = document.getElementById("loader_wrapper");
+        const cover = document.getElementById("loader_wrapper");
         if (cover) cover.style.display = "none";
         if (game) game.style.display = "";
     }

@@ -81,7 +81,8 @@ async function captureScreens(dist, server, password, folder) {
         await waitForGameView(page);
         await new Promise(resolve => setTimeout(resolve, 1000));
         await capture('game');
-        const charts = await page.evaluate(() => CHART_LIST.map(entry => entry.file));
+        // The strip's charts in their first order (as the page stored it).
+        const charts = await page.evaluate(() => JSON.parse(localStorage.getItem('chart_order')).map(entry => entry.file));
         for (const chart of charts) {
             await openChart(page, chart);
             await capture(`chart-${chart}`);

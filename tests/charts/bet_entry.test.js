@@ -9,7 +9,8 @@ const { startHost, makeUserHome } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { openGameScreen, waitForGameView, recordSounds, waitForDialogGone } = require('../game/game_helpers');
-const { chooseAmount, settleStore, openChart, waitForChart, clickCell, shownTags, rowTuples, clearStore,
+const { pageCall } = require('../lib/page_modules');
+const { chooseAmount, selectLocal, addBets, openChart, waitForChart, clickCell, shownTags, rowTuples, clearStore,
     waitForPlayTotal } = require('./chart_helpers');
 
 const COUNTER = { username: 'counter12', name: 'Counter Twelve', password: 'twelve-secret' };
@@ -45,32 +46,38 @@ describe('bet entry', () => {
         if (server) await server.stop();
     });
 
-    test('pending store: upsert, narrowed update and delete, bets map, motor sum, play total', async () => {
+    test('pending bets: set, add, remove, whole charts and motors, in order in memory and in the store; stakes and the play total', async () => {
         await clearStore(page);
         const outcome = await page.evaluate(async () => {
-            insert_bet2('singlal', '5', 10);
-            insert_bet2('singlal', '5', 20);
-            for (const lead of ['1', '2', '8']) insert_bet('sp_common', '128', 10, lead);
-            update_bet('sp_common', '128', 40);
-            update_bet('sp_common', '128', 15, '2');
-            insert_bet('chart_30', '146', 5, '1', '30');
-            insert_bet('chart_30', '146', 5, '1', '50');
-            delete_single('chart_30', '146', '1', '50');
-            insert_bet('singlal', '1', 10);
-            insert_bet('full_chart', '1', 5);
-            insert_bet('jodi', '01', 2.5);
-            // A second insert of a pending key fails alone and changes nothing.
-            const duplicate = await insert_bet('singlal', '1', 99);
-            const map = await fetch_bets_json();
-            return { duplicate: duplicate === undefined, map: map.betsJson, motor: await sum_motor('sp') };
+            const bets = await import('/js/pending_bets.js');
+            const row = (chart_name, b_number, lead_no = '', sub_chart = '') => ({ chart_name, b_number, lead_no, sub_chart });
+            bets.change_pending('t', [{ add: { ...row('singlal', '5'), amount: 1000 } }, { add: { ...row('singlal', '5'), amount: 2000 } }]);
+            bets.change_pending('t', ['1', '2', '8'].map(lead => ({ set: { ...row('sp_common', '128', lead), amount: 1000 } })));
+            // A set keeps a row's place and touches only its own lead.
+            bets.change_pending('t', [{ set: { ...row('sp_common', '128', '1'), amount: 4000 } },
+                { set: { ...row('sp_common', '128', '8'), amount: 4000 } }, { set: { ...row('sp_common', '128', '2'), amount: 1500 } }]);
+            bets.change_pending('t', [{ set: { ...row('chart_30', '146', '1', '30'), amount: 500 } },
+                { set: { ...row('chart_30', '146', '1', '50'), amount: 500 } }]);
+            bets.change_pending('t', [{ remove: row('chart_30', '146', '1', '50') }, { remove: row('singlal', '9') }]);
+            bets.change_pending('t', [{ set: { ...row('singlal', '1'), amount: 1000 } }, { set: { ...row('full_chart', '1'), amount: 500 } },
+                { set: { ...row('jodi', '01'), amount: 250 } }]);
+            bets.change_pending('t', [{ motor: 'sp', digits: '1234' }, { set: { ...row('sp_moter', '123'), amount: 100 } }]);
+            const withMotor = { motors: bets.pending_motors(), total: bets.pending_total() };
+            await bets.change_pending('t', [{ clear_chart: 'sp_moter' }, { motor: 'sp', digits: '' }]);
+            return { withMotor, stakes: bets.stakes_by_number(), total: bets.pending_total(), motors: bets.pending_motors() };
         });
-        assert.deepEqual(await rowTuples(page), [
+        const expected = [
             ['singlal', '5', 30, '', ''],
             ['sp_common', '128', 40, '1', ''], ['sp_common', '128', 15, '2', ''], ['sp_common', '128', 40, '8', ''],
             ['chart_30', '146', 5, '1', '30'],
             ['singlal', '1', 10, '', ''], ['full_chart', '1', 5, '', ''], ['jodi', '01', 2.5, '', ''],
-        ]);
-        assert.deepEqual(outcome, { duplicate: true, map: { 5: 30, 128: 95, 146: 5, 1: 15, '01': 2.5 }, motor: 0 });
+        ];
+        assert.deepEqual(await rowTuples(page), expected);
+        assert.deepEqual(await selectLocal(page, 'SELECT kind, digits FROM pending_motors;'), []);
+        assert.deepEqual(outcome, {
+            withMotor: { motors: { sp: '1234', mp: '' }, total: 14850 },
+            stakes: { 5: 30, 128: 95, 146: 5, 1: 15, '01': 2.5 }, total: 14750, motors: { sp: '', mp: '' },
+        });
         // 147.5 pending with the current draw alone selected.
         await waitForPlayTotal(page, '147.5');
         await clearStore(page);
@@ -119,14 +126,8 @@ describe('bet entry', () => {
 
     test('full chart: opening tags both cells of a digit and exactly the pending panes', async () => {
         await clearStore(page);
-        await page.evaluate(() => {
-            insert_bet('full_chart', '5', 10);
-            insert_bet('full_chart', '128', 100);
-            insert_bet('full_chart', '100', 5);
-            insert_bet('full_chart', '000', 2.5);
-            insert_bet('full_chart', '0', 1);
-            insert_bet('singlal', '7', 10);
-        });
+        await addBets(page, [['full_chart', '5', 10], ['full_chart', '128', 100], ['full_chart', '100', 5], ['full_chart', '000', 2.5],
+            ['full_chart', '0', 1], ['singlal', '7', 10]]);
         await openChart(page, 'full_chart');
         assert.deepEqual((await shownTags(page)).sort(), [
             ['0', '[1]'], ['0', '[1]'], ['000', '[2.5]'], ['100', '[5]'], ['128', '[100]'], ['5', '[10]'], ['5', '[10]']]);
@@ -152,7 +153,10 @@ describe('bet entry', () => {
         assert.deepEqual(await shownTags(page), [['5', '[5]'], ['5', '[5]']]);
         await clickCell(page, '5', 1);
         assert.deepEqual(await shownTags(page), []);
-        await page.evaluate(() => { BET_BTN_VAL = 0; });
+        // No amount chosen: the custom amount set to nothing.
+        await page.click('.custom_bet_button');
+        await page.evaluate(() => $('#custom_amount').val(''));
+        await page.click('#set_custom_amount');
         await clickCell(page, '128');
         assert.deepEqual(await shownTags(page), []);
         assert.deepEqual(await rowTuples(page), []);
@@ -215,13 +219,7 @@ describe('bet entry', () => {
 
     test('single and jodi: opening tags exactly the pending numbers, a click on 07 keeps its zero', async () => {
         await clearStore(page);
-        await page.evaluate(() => {
-            insert_bet('singlal', '9', 10);
-            insert_bet('singlal', '0', 5);
-            insert_bet('jodi', '02', 10);
-            insert_bet('jodi', '01', 5);
-            insert_bet('jodi', '00', 2.5);
-        });
+        await addBets(page, [['singlal', '9', 10], ['singlal', '0', 5], ['jodi', '02', 10], ['jodi', '01', 5], ['jodi', '00', 2.5]]);
         await openChart(page, 'singlal');
         assert.deepEqual(await shownTags(page), [['9', '[10]'], ['0', '[5]']]);
         assert.equal(await page.evaluate(() => document.querySelectorAll('#chart_container .sigle_number').length), 10);
@@ -310,10 +308,10 @@ describe('bet entry', () => {
         assert.deepEqual(await rowTuples(page), []);
         await chooseAmount(page, '10');
         await clickCell(page, '1');
-        const ids = await page.evaluate(() => getDbInstance().then(db => db.select('SELECT id FROM charts;', [])));
-        assert.deepEqual(ids, [{ id: 1 }]);
+        assert.deepEqual(await selectLocal(page, 'SELECT id FROM charts;'), [{ id: 1 }]);
+        // The chart is shown again without the sound of a chart change.
         const sounds = await takeSounds();
-        assert.ok(sounds.includes('change_chart_sound') && sounds.includes('clear_claim_sound'), sounds.join());
+        assert.ok(sounds.includes('clear_claim_sound') && !sounds.includes('change_chart_sound'), sounds.join());
     });
 
     test('a stored strip order is followed exactly; a chart without a page leaves the container empty', async () => {
@@ -321,16 +319,18 @@ describe('bet entry', () => {
             localStorage.setItem('chart_order', JSON.stringify([
                 { id: 16, file: 'jodi', label: 'JODI', code: '' }, { id: 3, file: 'full_chart', label: 'PANE', code: '' },
                 { id: 99, file: 'no_such_chart', label: 'NOWHERE', code: 'NO' }]));
-            readCharts('full_chart');
         });
+        await pageCall(page, '/js/screens/chart_strip.js', 'build_chart_strip', 'full_chart');
         assert.deepEqual(await page.evaluate(() => $('#charts_container_div .button-charts').toArray().map(b => b.getAttribute('data-chart'))),
             ['jodi', 'full_chart', 'no_such_chart']);
         await page.evaluate(() => $('#charts_container_div button[data-chart="no_such_chart"]')[0].click());
         await waitFor(() => page.evaluate(() => $('#chart_container').children().length === 0), { what: 'an empty container' });
         assert.equal(await page.evaluate(() => document.querySelector('#chart_container input[type=password]')), null);
-        await page.evaluate(() => { localStorage.setItem('chart_order', 'not a list'); readCharts('full_chart'); });
+        await page.evaluate(() => localStorage.setItem('chart_order', 'not a list'));
+        await pageCall(page, '/js/screens/chart_strip.js', 'build_chart_strip', 'full_chart');
         assert.equal(await page.evaluate(() => $('#charts_container_div').children().length), 0);
-        await page.evaluate(() => { localStorage.removeItem('chart_order'); readCharts('full_chart'); });
+        await page.evaluate(() => localStorage.removeItem('chart_order'));
+        await pageCall(page, '/js/screens/chart_strip.js', 'build_chart_strip', 'full_chart');
     });
 });
 

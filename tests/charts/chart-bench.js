@@ -7,7 +7,7 @@
 const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { openGameScreen, waitForGameView } = require('../game/game_helpers');
-const { chooseAmount, openChart, waitForChart, clearStore, settleStore } = require('./chart_helpers');
+const { chooseAmount, openChart, waitForChart, addBets, clearStore, settleStore } = require('./chart_helpers');
 const { median } = require('../lib/measure');
 
 const REPEATS = Number(process.argv[2] || 15);
@@ -81,7 +81,6 @@ async function main() {
         await measure(page, 'lead click, 36 members (SP common)', i => timeAction(() =>
             document.querySelectorAll('#chart_container [data-lead-cell]')[i % 10].click()));
         await clearStore(page);
-        await page.evaluate(() => ['motor_sp', 'motor_value_sp'].forEach(key => localStorage.removeItem(key)));
         await openChart(page, 'sp_moter');
         await page.evaluate(() => { for (const d of '12345678') document.querySelector(`.button-motor[data-digit="${d}"]`).click(); });
         await settleStore(page);
@@ -99,11 +98,10 @@ async function main() {
 
         // Opening the full chart with every one of its 240 cells tagged.
         await clearStore(page);
-        await page.evaluate(() => {
-            const numbers = ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0'].concat(spPaneNumbers, mpPaneNumber,
-                ['111', '222', '333', '444', '555', '666', '777', '888', '999', '000']);
-            numbers.forEach(number => insert_bet('full_chart', number, 10));
-        });
+        const { SP_MOTOR_PANES, MP_MOTOR_PANES } = await import('../../src/js/rules/number_tables.js');
+        const numbers = ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0'].concat(SP_MOTOR_PANES, MP_MOTOR_PANES,
+            ['111', '222', '333', '444', '555', '666', '777', '888', '999', '000']);
+        await addBets(page, numbers.map(number => ['full_chart', number, 10]));
         await settleStore(page);
         const opening = [];
         for (let i = 0; i < 7; i++) {

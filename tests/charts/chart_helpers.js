@@ -8,10 +8,27 @@ function chooseAmount(page, label) {
     return page.evaluate(label => $('.bet_amount').filter((i, button) => button.textContent === label)[0].click(), label);
 }
 
+// Reads the terminal's local database as the page does.
+function selectLocal(page, sql) {
+    return page.evaluate(sql => __HOST__.sql.load('sqlite:mydatabase.db').then(db => db.select(sql, [])), sql);
+}
+
 // Waits for every store request issued so far: the host applies a
 // database's requests in order, so a read issued now answers after them.
-function settleStore(page) {
-    return page.evaluate(() => getDbInstance().then(db => db.select('SELECT 1;', [])).then(() => true));
+async function settleStore(page) {
+    await selectLocal(page, 'SELECT 1;');
+    return true;
+}
+
+// Adds pending bets through the page's own model, as one change: bets are
+// [chart, number, amount in rupees, lead, sub chart].
+function addBets(page, bets) {
+    return page.evaluate(async bets => {
+        const { change_pending, load_pending_bets } = await import('/js/pending_bets.js');
+        await load_pending_bets();
+        await change_pending('test bets', bets.map(([chart_name, b_number, rupees, lead_no = '', sub_chart = '']) =>
+            ({ add: { chart_name, b_number, lead_no, sub_chart, amount: Math.round(rupees * 100) } })));
+    }, bets);
 }
 
 // Clicks a strip button and waits until that chart's page is in the
@@ -45,8 +62,7 @@ function shownTags(page) {
 
 async function pendingRows(page) {
     await settleStore(page);
-    return page.evaluate(() => getDbInstance().then(db => db.select('SELECT * FROM charts ORDER BY id;', [])))
-        .then(rows => rows.map(row => ({ ...row, b_amount: Number(row.b_amount) })));
+    return (await selectLocal(page, 'SELECT * FROM charts ORDER BY id;')).map(row => ({ ...row, b_amount: Number(row.b_amount) }));
 }
 
 // The rows as [chart, number, amount, lead, sub chart] in entry order.
@@ -54,8 +70,13 @@ async function rowTuples(page) {
     return (await pendingRows(page)).map(row => [row.chart_name, row.b_number, row.b_amount, row.lead_no, row.sub_chart]);
 }
 
+// Empties the pending bets through the page's own model.
 async function clearStore(page) {
-    await page.evaluate(() => getDbInstance().then(db => db.execute('DELETE FROM charts;', [])));
+    await page.evaluate(async () => {
+        const { clear_pending, load_pending_bets } = await import('/js/pending_bets.js');
+        await load_pending_bets();
+        await clear_pending();
+    });
 }
 
 async function waitForPlayTotal(page, expected) {
@@ -66,5 +87,5 @@ async function waitForPlayTotal(page, expected) {
     });
 }
 
-module.exports = { chooseAmount, settleStore, openChart, waitForChart, clickCell, shownTags, pendingRows, rowTuples,
+module.exports = { chooseAmount, selectLocal, settleStore, addBets, openChart, waitForChart, clickCell, shownTags, pendingRows, rowTuples,
     clearStore, waitForPlayTotal };

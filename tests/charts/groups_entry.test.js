@@ -7,7 +7,7 @@ const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { openGameScreen, waitForGameView, recordSounds, waitForNotice, closeNotice } = require('../game/game_helpers');
-const { chooseAmount, settleStore, openChart, waitForChart, shownTags, rowTuples, clearStore } = require('./chart_helpers');
+const { chooseAmount, selectLocal, settleStore, openChart, waitForChart, shownTags, rowTuples, clearStore } = require('./chart_helpers');
 
 const COUNTER = { username: 'counter14', name: 'Counter Fourteen', password: 'fourteen-secret' };
 // The pages' rule modules (ES modules), loaded before the tests.
@@ -40,6 +40,12 @@ describe('lead charts, motors and entry lines', () => {
         return page.$eval(selector, input => input.value);
     };
     const storage = key => page.evaluate(key => localStorage.getItem(key), key);
+    // A motor as the store keeps it: its digits (null when none) and its rows' total.
+    const storedMotor = async kind => {
+        const digits = await selectLocal(page, `SELECT digits FROM pending_motors WHERE kind = '${kind}';`);
+        const total = (await rowTuples(page)).filter(row => row[0] === `${kind}_moter`).reduce((sum, row) => sum + row[2], 0);
+        return [digits.length ? digits[0].digits : null, total];
+    };
 
     before(async () => {
         server = await startServer();
@@ -111,7 +117,6 @@ describe('lead charts, motors and entry lines', () => {
 
     test('motor: fewer than four digits refused, panes and total, re-priced by the amount only while shown', async () => {
         await clearStore(page);
-        await page.evaluate(() => ['motor_sp', 'motor_value_sp'].forEach(key => localStorage.removeItem(key)));
         await openChart(page, 'sp_moter');
         await chooseAmount(page, '10');
         const digit = d => page.evaluate(d => document.querySelector(`#chart_container .button-motor[data-digit="${d}"]`).click(), d);
@@ -126,18 +131,18 @@ describe('lead charts, motors and entry lines', () => {
         await chooseAmount(page, '20');
         await settleStore(page);
         assert.deepEqual((await rowTuples(page)).map(row => row[2]), [20, 20, 20, 20]);
-        assert.equal(await storage('motor_value_sp'), '80');
+        assert.deepEqual(await storedMotor('sp'), ['1234', 80]);
         await chooseAmount(page, 'Delete');
         await settleStore(page);
         assert.deepEqual((await rowTuples(page)).map(row => row[2]), [0, 0, 0, 0], 'Delete prices the motor at 0');
-        assert.equal(await storage('motor_value_sp'), '0');
+        assert.deepEqual(await storedMotor('sp'), ['1234', 0]);
         await chooseAmount(page, '10');
         // Off its chart the motor keeps its rows and its total.
         await openChart(page, 'singlal');
         await chooseAmount(page, '50');
         await settleStore(page);
         assert.deepEqual((await rowTuples(page)).map(row => row[2]), [10, 10, 10, 10]);
-        assert.equal(await storage('motor_value_sp'), '40');
+        assert.deepEqual(await storedMotor('sp'), ['1234', 40]);
         await openChart(page, 'sp_moter');
         await settleStore(page);
         assert.deepEqual(await panel(), ['1234', '4', '40', '']);
@@ -155,13 +160,12 @@ describe('lead charts, motors and entry lines', () => {
             const shown = await page.evaluate(() => $('.motor_text_sp').text());
             const panes = tables.motor_panes(kind, shown);
             assert.deepEqual((await rowTuples(page)).map(row => [row[0], row[1], row[2]]), panes.map(pane => [`${kind}_moter`, pane, 2.5]), `${kind} ${sequence}`);
-            assert.equal(Number(await storage(`motor_value_${kind}`)), panes.length * 2.5);
+            assert.deepEqual(await storedMotor(kind), [shown === '' ? null : shown, panes.length * 2.5], `${kind} ${sequence}`);
         }
     });
 
     test('search chart: tiles merge and flash, rows shared with chart screens, tile deletion, motor entries', async () => {
         await clearStore(page);
-        await page.evaluate(() => ['motor_sp', 'motor_value_sp', 'motor_mp', 'motor_value_mp'].forEach(key => localStorage.removeItem(key)));
         await openChart(page, 'sp_pane');
         await chooseAmount(page, '10');
         await clickLead('1');
@@ -193,11 +197,11 @@ describe('lead charts, motors and entry lines', () => {
         }
         assert.equal(await typeEntry('#searchIpnput', '1234x10-SPM'), '');
         assert.equal(await typeEntry('#searchIpnput', '1234x10-SPM'), '');
-        assert.deepEqual([await storage('motor_sp'), await storage('motor_value_sp')], ['1234', '80']);
+        assert.deepEqual(await storedMotor('sp'), ['1234', 80]);
         assert.equal(await typeEntry('#searchIpnput', '1256x10-SPM'), '');
         assert.deepEqual((await rowTuples(page)).filter(row => row[0] === 'sp_moter').map(row => [row[1], row[2]]),
             tables.motor_panes('sp', '1256').map(pane => [pane, 10]));
-        assert.equal(await storage('motor_value_sp'), '40');
+        assert.deepEqual(await storedMotor('sp'), ['1256', 40]);
         // Reopening rebuilds the tiles from the store.
         await openChart(page, 'search');
         assert.deepEqual((await tiles()).map(([text]) => text), ['1x20-SP', '5x20', '1256x10-SPM']);
@@ -207,7 +211,7 @@ describe('lead charts, motors and entry lines', () => {
         assert.deepEqual((await rowTuples(page)).map(row => row[0]), ['singlal', 'sp_moter', 'sp_moter', 'sp_moter', 'sp_moter']);
         await page.evaluate(() => $('.search_summary .tile_item').last().find('.tile_delete')[0].click());
         assert.deepEqual(await rowTuples(page), [['singlal', '5', 20, '', '']]);
-        assert.deepEqual([await storage('motor_sp'), await storage('motor_value_sp')], [null, null]);
+        assert.deepEqual(await storedMotor('sp'), [null, 0]);
     });
 
     test('global entry: rows written, then the chart that received them is shown', async () => {
@@ -234,5 +238,29 @@ describe('lead charts, motors and entry lines', () => {
         await wait(700);
         assert.equal(await page.evaluate(() => $('#charts_container_div .button-charts-active').attr('data-chart')), 'search');
         assert.deepEqual(await page.evaluate(() => $('.search_summary .tile_item span').toArray().map(s => s.textContent)), ['1x10-40C', '5x10']);
+    });
+
+    test('a motor an earlier version kept in local storage moves into the store at start and is shown and staked as before', async () => {
+        await clearStore(page);
+        // As the earlier version left it: the digits and total in local
+        // storage, the rows in the store.
+        await page.evaluate(() => __HOST__.sql.load('sqlite:mydatabase.db').then(db => db.batch(['123', '124', '134', '234'].map(pane =>
+            ['INSERT INTO charts (chart_name, b_number, b_amount, lead_no, sub_chart) VALUES ($1, $2, $3, $4, $5);', ['sp_moter', pane, 10, '', '']]))));
+        await openGameScreen(host, server, COUNTER, { motor_sp: '1234', motor_value_sp: '40', motor_mp: '', motor_value_mp: '0' });
+        await waitForGameView(page);
+        await openChart(page, 'sp_moter');
+        assert.deepEqual(await page.evaluate(() => [$('.motor_text_sp').text(), $('.total_number_in_motor').text(), $('.total_bet_amount_motor').text()]),
+            ['1234', '4', '40']);
+        assert.deepEqual(await storedMotor('sp'), ['1234', 40]);
+        assert.deepEqual(await Promise.all(['motor_sp', 'motor_value_sp', 'motor_mp', 'motor_value_mp'].map(storage)), [null, null, null, null]);
+        await openChart(page, 'search');
+        assert.deepEqual(await page.evaluate(() => $('.search_summary .tile_item span').toArray().map(tile => tile.textContent)), ['1234x10-SPM']);
+        // Started again, nothing moves twice.
+        await openGameScreen(host, server, COUNTER, {});
+        await waitForGameView(page);
+        await waitForChart(page, 'full_chart');
+        assert.deepEqual(await storedMotor('sp'), ['1234', 40]);
+        await clearStore(page);
+        assert.deepEqual(await storedMotor('sp'), [null, 0]);
     });
 });

@@ -4,14 +4,14 @@ const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
+const { pageCall } = require('../lib/page_modules');
 const { openGameScreen, waitForGameView, recordSounds, pressKeys, scan, waitForDialogGone } = require('./game_helpers');
 
 const COUNTER = { username: 'counter5', name: 'Counter Five', password: 'five-secret' };
 const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
 
-// The frame's own controls on the real host. The claim itself belongs to the
-// claims script, which is not part of this screen yet: the tests give the page
-// a claim_win that records the codes it is handed.
+// The frame's own controls on the real host. The claim itself is tested with
+// the tickets: here the page's claim requests are recorded and never sent.
 describe('game screen controls', () => {
     let server;
     let host;
@@ -26,11 +26,15 @@ describe('game screen controls', () => {
         await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off' });
         await waitForGameView(page);
         await recordSounds(page);
-        await page.evaluate(() => {
+        await page.evaluate(async () => {
             window.claims = [];
-            window.claim_win = code => window.claims.push(code);
+            const send = $.ajax;
+            $.ajax = function (settings) {
+                if (String(settings.url).includes('/claimBet')) return void window.claims.push(JSON.parse(settings.data).ticket_id);
+                return send.apply(this, arguments);
+            };
             window.amountEvents = [];
-            $(document).on('bet_amount_change', () => window.amountEvents.push(BET_BTN_VAL));
+            (await import('/js/screens/amount_buttons.js')).amount_changed.listen(amount => window.amountEvents.push(amount));
         });
     });
     after(async () => {
@@ -40,38 +44,40 @@ describe('game screen controls', () => {
 
     const takeClaims = () => page.evaluate(() => window.claims.splice(0));
     const takeSounds = () => page.evaluate(() => window.soundLog.splice(0));
+    const selectedAmount = () => pageCall(page, '/js/screens/amount_buttons.js', 'selected_bet_amount');
     const highlighted = () => page.evaluate(() => $('.bet_amount.button-coin-active, .bet_amount.button-coin-c-active')
         .toArray().map(button => [button.getAttribute('data-sp') || button.textContent, button.className.includes('c-active') ? 'c' : 'a']));
 
     test('amount buttons: value, one highlight, the event and the sound each time', async () => {
         assert.deepEqual(await highlighted(), [], 'nothing chosen at start');
-        assert.equal(await page.evaluate(() => BET_BTN_VAL), 0);
-        const cases = [['2.5', 2.5], ['200', 200], ['Delete', -1], ['1', 1]];
+        assert.equal(await selectedAmount(), 0);
+        // Amounts in paise; Delete is -1.
+        const cases = [['2.5', 250], ['200', 20000], ['Delete', -1], ['1', 100]];
         for (const [label, value] of cases) {
             await page.evaluate(label => $('.bet_amount').filter((i, b) => b.textContent === label)[0].click(), label);
-            assert.equal(await page.evaluate(() => BET_BTN_VAL), value, label);
+            assert.equal(await selectedAmount(), value, label);
             assert.deepEqual(await highlighted(), [[label === 'Delete' ? 'delete_amount' : label, 'a']], label);
             const colour = await page.evaluate(() => getComputedStyle($('.button-coin-active')[0]).backgroundImage);
             assert.match(colour, /rgb\(240, 78, 78\).*rgb\(186, 58, 58\)/, label);
         }
-        assert.deepEqual(await page.evaluate(() => window.amountEvents.splice(0)), [2.5, 200, -1, 1]);
+        assert.deepEqual(await page.evaluate(() => window.amountEvents.splice(0)), [250, 20000, -1, 100]);
         
         assert.deepEqual(await takeSounds(), Array(4).fill('bid_value_change'));
     });
 
     test('custom amount: the button opens the dialog, ready for typing; Set takes the typed value, empty means 0', async () => {
-        const cases = [['35', 35, '35'], ['', 0, ''], ['-3', -3, '-3'], ['12.5', 12.5, '12.5']];
+        const cases = [['35', 3500, '35'], ['', 0, ''], ['-3', -300, '-3'], ['12.5', 1250, '12.5']];
         for (const [typed, value, label] of cases) {
             await page.click('.custom_bet_button');
             assert.deepEqual(await page.evaluate(() => [$('#custom_bet_modal').hasClass('hidden'), document.activeElement.id]),
                 [false, 'custom_amount']);
             await page.evaluate(typed => $('#custom_amount').val(typed), typed);
             await page.click('#set_custom_amount');
-            const state = await page.evaluate(() => [BET_BTN_VAL, $('.custom_bet_button').text(), $('#custom_bet_modal').hasClass('hidden')]);
+            const state = [await selectedAmount(), ...await page.evaluate(() => [$('.custom_bet_button').text(), $('#custom_bet_modal').hasClass('hidden')])];
             assert.deepEqual(state, [value, label, true], `typed "${typed}"`);
             assert.deepEqual(await highlighted(), [['custom_amount', 'c']], `typed "${typed}"`);
         }
-        assert.deepEqual(await page.evaluate(() => window.amountEvents.splice(0)), [35, 0, -3, 12.5]);
+        assert.deepEqual(await page.evaluate(() => window.amountEvents.splice(0)), [3500, 0, -300, 1250]);
         await wait(300);
         assert.deepEqual(await takeSounds(), Array(4).fill('bid_value_change'), 'Set itself plays nothing');
     });
@@ -86,7 +92,7 @@ describe('game screen controls', () => {
     });
 
     test('sound switch flips the flag, the stored value and the icon', async () => {
-        const read = () => page.evaluate(() => [is_sound_on, localStorage.getItem('sound_on'),
+        const read = () => page.evaluate(async () => [(await import('/js/sound.js')).is_sound_on(), localStorage.getItem('sound_on'),
             getComputedStyle(document.querySelector('.volume_off_icon')).display !== 'none']);
         await page.click('.volume_toggle');
         assert.deepEqual(await read(), [false, 'off', true]);
@@ -100,7 +106,7 @@ describe('game screen controls', () => {
     const keys = steps => pressKeys(page, steps);
 
     // What a receipt's barcode holds: the id and its check character.
-    const barcode = id => page.evaluate(id => id + check_character(id), id);
+    const barcode = async id => id + (await pageCall(page, '/js/rules/claim_code.js', 'check_character', id));
 
     test('barcode capture: a scan with no field focused claims its ticket id; keys typed in a field never claim', async () => {
         await page.evaluate(() => document.activeElement.blur());
@@ -177,8 +183,9 @@ describe('game screen controls', () => {
             await page.click('.swal2-confirm');
         }
     }
-    const lockState = () => page.evaluate(() => [isScreenLock, document.body.classList.contains('ui-locked'),
-        localStorage.getItem('ss_lock'), getComputedStyle(document.querySelector('.lock_closed_icon')).display !== 'none']);
+    const locked = () => pageCall(page, '/js/screens/screen_lock.js', 'screen_locked');
+    const lockState = async () => [await locked(), ...await page.evaluate(() => [document.body.classList.contains('ui-locked'),
+        localStorage.getItem('ss_lock'), getComputedStyle(document.querySelector('.lock_closed_icon')).display !== 'none'])];
 
     test('screen lock: wrong password keeps the dialog, Cancel changes nothing', async () => {
         await lockDialog('not-it');
@@ -195,7 +202,7 @@ describe('game screen controls', () => {
 
     test('screen lock: a locked screen is covered and takes no click and no key but the unlock dialog\'s', async () => {
         await lockDialog(COUNTER.password);
-        await waitFor(() => page.evaluate(() => isScreenLock), { what: 'the lock' });
+        await waitFor(locked, { what: 'the lock' });
         assert.deepEqual(await lockState(), [true, true, 'on', true]);
         await waitForDialogGone(page);
         const cover = await page.evaluate(() => {
@@ -204,15 +211,15 @@ describe('game screen controls', () => {
         });
         assert.deepEqual(cover, ['fixed', 'rgba(15, 23, 42, 0.6)', '1000']);
 
-        const before = await page.evaluate(() => BET_BTN_VAL);
+        const before = await selectedAmount();
         // Real mouse clicks at the centre of controls reach nothing.
         for (const selector of ['.bet_amount[data-sp="delete_amount"]', '#all_bazar', '.info_button', '#clear_all_btn']) {
             const box = await (await page.$(selector)).boundingBox();
             await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
         }
         await wait(300);
-        const after = await page.evaluate(() => ({
-            value: BET_BTN_VAL,
+        const after = await page.evaluate(async () => ({
+            value: (await import('/js/screens/amount_buttons.js')).selected_bet_amount(),
             modal: $('#bazar_modal').hasClass('hidden'),
             info: $('#info_div').hasClass('hidden'),
             dialog: Swal.isVisible(),
@@ -235,14 +242,13 @@ describe('game screen controls', () => {
         await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getInput() !== null), { what: 'the password dialog' });
         await page.type('.swal2-input', COUNTER.password, { delay: 5 });
         await page.keyboard.press('Enter');
-        await waitFor(() => page.evaluate(() => !isScreenLock), { what: 'the unlock' });
+        await waitFor(async () => !(await locked()), { what: 'the unlock' });
         assert.deepEqual(await lockState(), [false, false, 'off', false]);
         assert.deepEqual(await takeClaims(), []);
         await waitForDialogGone(page);
     });
 
     test('Clear asks first; with nothing to clear it says so', async () => {
-        await page.evaluate(() => { window.cleared = 0; window.clear_chart_table = () => { window.cleared += 1; }; });
         const confirmClear = async answer => {
             await page.click('#clear_all_btn');
             await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Are You sure You want to clear ?'),
@@ -260,12 +266,17 @@ describe('game screen controls', () => {
         await page.evaluate(() => Swal.close());
         await waitFor(() => page.evaluate(() => !Swal.isVisible()), { what: 'the notice to close' });
 
-        await page.evaluate(() => $('#play_balance').text('0.5'));
+        const pendingTotal = () => pageCall(page, '/js/pending_bets.js', 'pending_total');
+        await pageCall(page, '/js/pending_bets.js', 'change_pending', 'a bet', [{ set: { chart_name: 'singlal', b_number: '5', amount: 50 } }]);
+        await confirmClear('No');
+        await wait(400);
+        assert.equal(await pendingTotal(), 50, 'No keeps the bets');
         await confirmClear('Yes');
-        await waitFor(() => page.evaluate(() => window.cleared === 1), { what: 'the store to be cleared' });
+        await waitFor(async () => (await pendingTotal()) === 0, { what: 'the bets to be cleared' });
+        const stored = await page.evaluate(() => __HOST__.sql.load('sqlite:mydatabase.db').then(db => db.select('SELECT COUNT(*) AS n FROM charts;', [])));
+        assert.deepEqual(stored, [{ n: 0 }]);
+        assert.equal(await page.$eval('#play_balance', element => element.textContent), '0');
         assert.deepEqual(await takeSounds(), ['clear_claim_sound']);
-        await page.evaluate(() => { $('#play_balance').text('0'); delete window.clear_chart_table; });
-        await takeSounds();
         // The confirmation fades out over the page; the next click must not land on it.
         await waitForDialogGone(page);
     });

@@ -5,7 +5,8 @@ const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { renderedFonts } = require('../lib/fonts');
-const { openGameScreen, waitForGameView, openChartMenu } = require('./game_helpers');
+const { pageCall } = require('../lib/page_modules');
+const { openGameScreen, waitForGameView, openChartMenu, recordSounds } = require('./game_helpers');
 const { waitForChart } = require('../charts/chart_helpers');
 
 const COUNTER = { username: 'counter3', name: 'Counter Three', password: 'three-secret' };
@@ -126,27 +127,29 @@ describe('markets and the draw list against the reference server', { skip: tooCl
             { label: label(new Date(boundary + 16 * MINUTE)), checked: false, disabled: false, current: false, colour: 'text-gray-600' },
         ]);
         assert.equal(await page.evaluate(() => localStorage.getItem('current_market')), String(markets['Home Bazar']));
-        assert.equal(await page.evaluate(() => CURRENT_BET_LOCK), 10);
+        assert.equal((await pageCall(page, '/js/screens/markets.js', 'shown_market')).bet_lock, 10);
         // The first element of the latest results is the closed draw of
         // today, undeclared: "___/__" under its round end.
         const boxes = await page.evaluate(() => $('.results_and_time_div').children().not('.current_time_container').toArray()
             .map(box => box.innerText.replace(/\s+/g, ' ').trim()));
         assert.equal(boxes.length, 5);
         assert.equal(boxes[0], `___/__ ${label(new Date(boundary - 15 * MINUTE))}`);
-        assert.deepEqual(await page.evaluate(() => [get_selected_games(), get_selected_games('ids'), get_selected_games('time'), is_current_game()]),
-            [1, [markets.homeGames[1].game_id], [label(b)], true]);
+        const draws = await pageCall(page, '/js/screens/draw_list.js', 'selected_draws');
+        assert.deepEqual([draws.length, draws.map(draw => draw.game_id), draws.map(draw => draw.label),
+            await pageCall(page, '/js/screens/draw_list.js', 'has_current_draw')], [1, [markets.homeGames[1].game_id], [label(b)], true]);
     });
 
     test('countdown steps and colours against the bet lock', async () => {
-        // Each case writes a countdown right after a tick and reads the next two.
+        // Each case writes a countdown right after a tick and reads the next
+        // two; the market shown has a bet lock of 10 minutes.
         const cases = [
-            { start: '10:01', lock: 10, expect: [['10:00', 'rgb(21, 128, 61)'], ['09:59', 'rgb(185, 28, 28)']] },
-            { start: '4:05', lock: 10, expect: [['04:04', 'rgb(185, 28, 28)'], ['04:03', 'rgb(185, 28, 28)']] },
-            { start: '120:00', lock: 10000, expect: [['119:59', 'rgb(185, 28, 28)'], ['119:58', 'rgb(185, 28, 28)']] },
-            { start: 'x:7', lock: 10, expect: [['00:06', 'rgb(185, 28, 28)'], ['00:05', 'rgb(185, 28, 28)']] },
+            { start: '10:01', expect: [['10:00', 'rgb(21, 128, 61)'], ['09:59', 'rgb(185, 28, 28)']] },
+            { start: '4:05', expect: [['04:04', 'rgb(185, 28, 28)'], ['04:03', 'rgb(185, 28, 28)']] },
+            { start: '120:00', expect: [['119:59', 'rgb(21, 128, 61)'], ['119:58', 'rgb(21, 128, 61)']] },
+            { start: 'x:7', expect: [['00:06', 'rgb(185, 28, 28)'], ['00:05', 'rgb(185, 28, 28)']] },
         ];
-        for (const { start, lock, expect } of cases) {
-            const seen = await page.evaluate((start, lock) => new Promise(resolve => {
+        for (const { start, expect } of cases) {
+            const seen = await page.evaluate(start => new Promise(resolve => {
                 const clock = document.querySelector('.current_date_time');
                 const log = [];
                 const countdown = document.querySelector('.current_time');
@@ -154,19 +157,18 @@ describe('markets and the draw list against the reference server', { skip: tooCl
                 new MutationObserver((changes, observer) => {
                     if (log.length === 0 && !window.caseSet) {
                         window.caseSet = true;
-                        CURRENT_BET_LOCK = lock;
                         countdown.textContent = start;
                         return;
                     }
                     log.push([countdown.textContent, getComputedStyle(countdown).color]);
                     if (log.length === 2) { observer.disconnect(); window.caseSet = false; resolve(log); }
                 }).observe(clock, { childList: true, characterData: true, subtree: true });
-            }), start, lock);
+            }), start);
             assert.deepEqual(seen, expect, start);
         }
         // Back to the server's state of the list.
-        await page.evaluate(() => load_default_bazar());
-        await waitFor(() => page.evaluate(() => CURRENT_BET_LOCK === 10), { what: 'the reload' });
+        await pageCall(page, '/js/screens/markets.js', 'load_default_market');
+        await waitFor(async () => (await pageCall(page, '/js/screens/markets.js', 'shown_market')).bet_lock === 10, { what: 'the reload' });
     });
 
     test('the current draw holds at 00:00 until the next opens, one results refresh, then the list advances', async () => {
@@ -229,11 +231,11 @@ describe('markets and the draw list against the reference server', { skip: tooCl
             ['Jodi Market', String(markets['Jodi Market']), '5'], ['Quiet Market', String(markets['Quiet Market']), '6']]);
         await page.click('.bazar_modal_hide');
 
-        const state = await page.evaluate(() => ({
+        const state = await page.evaluate(async () => ({
             all: [$('#all_bazar').text(), $('#all_bazar').hasClass('bg-green-gradient')],
             home: $('#vantoria_bazar').hasClass('bg-red-gradient'),
             market: localStorage.getItem('current_market'),
-            lock: CURRENT_BET_LOCK,
+            lock: (await import('/js/screens/markets.js')).shown_market().bet_lock,
             jodi: $('#charts_container_div button[data-chart="jodi"]').css('display') !== 'none',
             hideTime: localStorage.getItem('b_type_jodi_hide_time'),
         }));
@@ -241,16 +243,14 @@ describe('markets and the draw list against the reference server', { skip: tooCl
             hideTime: markets.jodiLater[0].round_end });
 
         const loads = count('getGameList');
-        await page.evaluate(() => {
-            window.soundNames = [];
-            const play = playSound;
-            window.playSound = name => { window.soundNames.push(name); play(name); };
-        });
+        // Sounds are heard (and recorded) from here on.
+        await pageCall(page, '/js/sound.js', 'set_sound_on', true);
+        await recordSounds(page);
         await chooseMarket('Jodi Later');
         await wait(800);
         assert.equal(count('getGameList'), loads, 'no reload for the market already shown');
         assert.equal(await page.evaluate(() => $('#bazar_modal').is(':visible')), false);
-        assert.deepEqual(await page.evaluate(() => window.soundNames), ['game_select_unselect']);
+        assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), ['game_select_unselect']);
     });
 
     test('jodi hide rule: a "b"/"o" first draw that has ended hides JODI and opens SEARCH once; the next modal market keeps it hidden', async () => {
@@ -284,16 +284,17 @@ describe('markets and the draw list against the reference server', { skip: tooCl
         assert.equal(await selectAll(), true);
         await page.select('#select_number', 'all');
         assert.deepEqual(await checked(), [false, false, true, true, true, true, true, true, true, true]);
-        assert.deepEqual(await page.evaluate(() => get_selected_games()), 8);
+        assert.equal(await pageCall(page, '/js/screens/draw_list.js', 'selected_draw_count'), 8);
         // A single box toggles; a closed one does not; the time label does not
         // toggle. Each press on a label plays the selection sound once.
         // (nth-child counts the select-all row first.)
-        await page.evaluate(() => { window.soundNames = []; });
+        await page.evaluate(() => { window.soundLog = []; });
         await page.click('.game_time_select_element:nth-child(6) .draw_box_wrap');
         await page.click('.game_time_select_element:nth-child(2) .draw_box_wrap');
         await page.click('.game_time_select_element:nth-child(7) .time_label');
         assert.deepEqual(await checked(), [false, false, true, true, false, true, true, true, true, true]);
-        assert.deepEqual(await page.evaluate(() => window.soundNames), Array(2).fill('game_select_unselect'));
+        assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), Array(2).fill('game_select_unselect'));
+        await pageCall(page, '/js/sound.js', 'set_sound_on', false);
     });
 
     test('no current draw: "NO GAME" in red while the clock runs; the default market comes back on its button', async () => {
@@ -346,8 +347,10 @@ describe('markets and the draw list against the reference server', { skip: tooCl
     });
 
     test('the list rules at fixed times (the loop stopped, the clock given)', async () => {
-        const outcome = await page.evaluate(() => {
-            clearInterval(GAME_LOOP_TIMER);
+        const outcome = await page.evaluate(async () => {
+            const { build_draw_list, follow_clock } = await import('/js/screens/draw_list.js');
+            const { game_tick, stop_game_clock } = await import('/js/screens/game_clock.js');
+            stop_game_clock();
             const at = text => { const [h, m, s] = text.split(':').map(Number); const d = new Date(); d.setHours(h, m, s, 0); return d; };
             const snapshot = () => ({
                 entries: $('.game_time_select_element').toArray().map(entry =>
@@ -363,21 +366,21 @@ describe('markets and the draw list against the reference server', { skip: tooCl
             const result = {};
             build_draw_list(three, at('10:07:30'));
             result.built = snapshot();
-            update_game_time_list(at('10:14:59'));
+            follow_clock(at('10:14:59'));
             result.before = snapshot();
             const next = at('10:15:00'); next.setMilliseconds(400);
-            update_game_time_list(next);
+            follow_clock(next);
             result.advanced = snapshot();
-            update_game_time_list(at('10:30:05'));
+            follow_clock(at('10:30:05'));
             result.lastClosed = snapshot();
             game_tick();
             result.tick = snapshot();
             // A gap: the 10:00 draw holds until 10:05.
             build_draw_list([{ game_id: 4, round_start: '09:45:00', round_end: '10:00:00' },
                 { game_id: 5, round_start: '10:05:00', round_end: '10:20:00' }], at('09:59:00'));
-            update_game_time_list(at('10:03:00'));
+            follow_clock(at('10:03:00'));
             result.gap = snapshot();
-            update_game_time_list(at('10:05:01'));
+            follow_clock(at('10:05:01'));
             result.afterGap = snapshot();
             return result;
         });
@@ -504,7 +507,7 @@ describe('the current draw stays in view, also after a sleep', { skip: tooEarlyF
         const currentIndex = days.home.games.indexOf(days.home.current);
         assert.deepEqual(list, days.home.games.map((game, index) => [game.game_id,
             index < currentIndex ? 'closed' : index === currentIndex ? 'current' : 'upcoming', index === currentIndex]));
-        assert.deepEqual(await page.evaluate(() => get_selected_games('ids')), [days.home.current.game_id]);
+        assert.deepEqual((await pageCall(page, '/js/screens/draw_list.js', 'selected_draws')).map(draw => draw.game_id), [days.home.current.game_id]);
         // About fourteen minutes are left of the draw of now.
         assert.match(await page.evaluate(() => $('.current_time').text()), /^1[0-4]:[0-5]\d$/);
         await waitForCurrentInView('after the sleep');

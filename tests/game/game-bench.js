@@ -40,16 +40,22 @@ async function measureRun(server) {
             performance.timeOrigin + performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd);
 
         // Ticks as the loop runs them, timed inside the page.
-        const tickMs = await page.evaluate(() => new Promise(resolve => {
+        const tickMs = await page.evaluate(async () => {
+            const { game_tick, stop_game_clock } = await import('/js/screens/game_clock.js');
+            stop_game_clock();
+            return new Promise(resolve => {
             const costs = [];
-            clearInterval(GAME_LOOP_TIMER);
-            GAME_LOOP_TIMER = setInterval(() => {
+            const loop = setInterval(() => {
                 const started = performance.now();
                 game_tick();
                 costs.push(performance.now() - started);
-                if (costs.length === 10) resolve(costs);
+                if (costs.length === 10) {
+                    clearInterval(loop);
+                    resolve(costs);
+                }
             }, 1000);
-        }));
+            });
+        });
         const listed = await page.evaluate(() => $('.game_time_select_element').length);
         const navigatedAt = await page.evaluate(() => performance.timeOrigin);
         console.log(`  click to navigation ${Math.round(navigatedAt - clickedAt)} ms, navigation to DCL ${Math.round(loadedAt - navigatedAt)} ms`);

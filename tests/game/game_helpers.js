@@ -2,6 +2,7 @@
 // Opens the game screen for a counter of the reference server: the session
 // keys the login page would write (token, user_ fields, screen-lock
 // verifier) are put into the web view's storage, then game.html is loaded.
+const crypto = require('node:crypto');
 const { waitForPage } = require('../lib/host');
 const { waitFor } = require('../lib/processes');
 
@@ -19,20 +20,28 @@ async function loginReply(server, username, password) {
     return reply.data;
 }
 
+// The screen-lock verifier the login keeps of a password (its stored form).
+function lockPinVerifier(password) {
+    const iterations = 310000;
+    const salt = crypto.randomBytes(16);
+    const digest = crypto.pbkdf2Sync(String(password), salt, iterations, 32, 'sha256');
+    return ['pbkdf2-sha256', iterations, salt.toString('base64'), digest.toString('base64')].join('$');
+}
+
 // storage: extra keys (null removes one) written before the game screen loads.
 async function openGameScreen(host, server, counter, storage = {}) {
     const session = await loginReply(server, counter.username, counter.password);
     if (!host.page.url().startsWith('app://localhost/')) await host.page.goto(START_PAGE);
     // A host just started may still be loading its start page.
     await waitForPage(host.page);
-    await host.page.evaluate(async (session, password, storage) => {
+    await host.page.evaluate(async (session, verifier, storage) => {
         localStorage.setItem('token', session.token);
         for (const [field, value] of Object.entries(session.user)) localStorage.setItem('user_' + field, String(value));
-        await sl_pin_set(password);
+        localStorage.setItem('sl_pin', verifier);
         for (const [key, value] of Object.entries(storage)) {
             if (value === null) localStorage.removeItem(key); else localStorage.setItem(key, value);
         }
-    }, session, counter.password, storage);
+    }, session, lockPinVerifier(counter.password), storage);
     await host.page.goto(GAME_PAGE);
     await waitForPage(host.page, GAME_PAGE);
     return session;

@@ -3,6 +3,7 @@ const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { waitFor } = require('../lib/processes');
+const { pageCall } = require('../lib/page_modules');
 const { openGameScreen, waitForGameView, openChartMenu, recordSounds, waitForDialogGone } = require('./game_helpers');
 const { startServer } = require('../lib/server');
 
@@ -99,7 +100,7 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
     });
 
     test('with the sound off: an open half in red, silently; messages still replace the box', async () => {
-        await page.evaluate(() => { is_sound_on = false; });
+        await pageCall(page, '/js/sound.js', 'set_sound_on', false);
         const spokenBefore = (await speech()).length;
         await server.admin('/admin/results', { game_id: closedDraw.game_id, triple: '370' });
         await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Result Published'), { what: 'the announcement' });
@@ -111,7 +112,8 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         await wait(500);
         assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), []);
         assert.equal((await speech()).length, spokenBefore);
-        await page.evaluate(() => { Swal.close(); is_sound_on = true; });
+        await page.evaluate(() => Swal.close());
+        await pageCall(page, '/js/sound.js', 'set_sound_on', true);
     });
 
     test('a long operator message passes whole through its frame, at the speed of a short one', async () => {

@@ -4,6 +4,7 @@ const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
+const { pageCall } = require('../lib/page_modules');
 const { openGameScreen, waitForGameView, openChartMenu, recordSounds } = require('./game_helpers');
 
 const COUNTER = { username: 'counter4', name: 'Counter Four', password: 'four-secret' };
@@ -70,7 +71,10 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
     });
 
     test('the refresh announces the newest result with sound, speech and the dialog, named by round end as at load', async () => {
-        await page.evaluate(() => sync_last4_result());
+        await page.evaluate(async () => {
+            const { shown_market } = await import('/js/screens/markets.js');
+            await (await import('/js/screens/results_row.js')).refresh_latest_results(shown_market());
+        });
         await waitFor(() => page.evaluate(() => Swal.isVisible()), { what: 'the announcement' });
         const dialog = await page.evaluate(() => ({
             title: Swal.getTitle().textContent,
@@ -89,9 +93,9 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
     });
 
     test('with the sound off the dialog still shows, silently; an open-half result is shown in red', async () => {
-        await page.evaluate(() => { is_sound_on = false; });
+        await pageCall(page, '/js/sound.js', 'set_sound_on', false);
         // Without a market name, as an older server announces.
-        await page.evaluate(() => { show_result({ triple: '370', single: '0', jodi: '-1', triple2: '' }, '10:15 AM'); });
+        await page.evaluate(async () => { (await import('/js/screens/results_row.js')).show_result({ triple: '370', single: '0', jodi: '-1', triple2: '' }, '10:15 AM'); });
         await waitFor(() => page.evaluate(() => Swal.isVisible()), { what: 'the announcement' });
         const body = await page.evaluate(() => [Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim(),
             $(Swal.getHtmlContainer()).find('span').toArray().map(span => span.className)]);
@@ -99,12 +103,14 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
         await wait(500);
         assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), []);
         assert.equal((await page.evaluate(() => __HOST__.speech.pending())).length, 2);
-        await page.evaluate(() => { Swal.close(); is_sound_on = true; });
+        await page.evaluate(() => Swal.close());
+        await pageCall(page, '/js/sound.js', 'set_sound_on', true);
     });
 
     test('a result waits for the dialog in front of it, and results come one after another', async () => {
-        await page.evaluate(() => {
-            show_notice('Bet Placed Successfully');
+        await page.evaluate(async () => {
+            const { announce_result } = await import('/js/screens/results_row.js');
+            (await import('/js/notices.js')).show_notice('Bet Placed Successfully');
             announce_result({ triple: '370', single: '0', jodi: '-1', triple2: '' }, '10:15 AM', 'Kalyan');
             announce_result({ triple: '128', single: '1', jodi: '-1', triple2: '' }, '10:30 AM', 'Milan Day');
         });
@@ -121,14 +127,17 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
     });
 
     test('caches: all markets loaded by My Records at start-up and again on request, mobile users from start-up', async () => {
-        await waitFor(() => page.evaluate(() => MARKETS.length === 1), { what: 'the market list of start-up' });
+        await waitFor(async () => (await pageCall(page, '/js/pages/directory.js', 'known_markets')).length === 1, { what: 'the market list of start-up' });
         await server.admin('/admin/markets', { name: 'Second Bazar', bet_lock_time: 2 });
-        const caches = await page.evaluate(async () => ({
-            before: MARKETS.map(market => market.name),
-            markets: await get_all_markets(),
-            same: (await get_mobiles_users()) === MOBILE_USERS,
-            users: MOBILE_USERS,
-        }));
+        const caches = await page.evaluate(async () => {
+            const directory = await import('/js/pages/directory.js');
+            return {
+                before: directory.known_markets().map(market => market.name),
+                markets: await directory.load_markets(),
+                same: (await directory.load_mobile_users()) === directory.known_mobile_users(),
+                users: directory.known_mobile_users(),
+            };
+        });
         assert.deepEqual(caches.before, ['Home Bazar'], 'loaded at start-up');
         assert.deepEqual(caches.markets.map(market => [market.name, market.is_fixed, typeof market.market_id]),
             [['Home Bazar', 1, 'number'], ['Second Bazar', 0, 'number']]);

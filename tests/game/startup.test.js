@@ -5,6 +5,7 @@ const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { renderedFonts } = require('../lib/fonts');
+const { pageCall } = require('../lib/page_modules');
 const { openGameScreen, waitForGameView, waitForDialogGone } = require('./game_helpers');
 
 const COUNTER = { username: 'counter9', name: 'Counter Nine', password: 'nine-secret' };
@@ -42,11 +43,11 @@ describe('game screen start-up', () => {
         await openGameScreen(host, server, COUNTER, { sound_on: 'off', ss_lock: 'on' });
         await waitForGameView(host.page);
         await wait(1000);
-        const state = await host.page.evaluate(() => {
+        const state = await host.page.evaluate(async () => {
             const shown = selector => getComputedStyle(document.querySelector(selector)).display !== 'none';
             return {
-            sound: is_sound_on,
-            locked: isScreenLock && document.body.classList.contains('ui-locked'),
+            sound: (await import('/js/sound.js')).is_sound_on(),
+            locked: (await import('/js/screens/screen_lock.js')).screen_locked() && document.body.classList.contains('ui-locked'),
             closedPadlock: shown('.screen_lock .lock_closed_icon') && !shown('.screen_lock .lock_open_icon'),
             crossedSpeaker: shown('.volume_toggle .volume_off_icon') && !shown('.volume_toggle .volume_on_icon'),
             };
@@ -87,14 +88,14 @@ describe('game screen start-up', () => {
         assert.equal(log.coverGone, true);
 
         await waitFor(() => host.page.evaluate(() => $('#user_balance_display').text() !== 'loading...'), { what: 'the balance' });
-        const header = await host.page.evaluate(() => ({
+        const header = await host.page.evaluate(async () => ({
             name: $('#user_name_display').text(),
             balance: $('#user_balance_display').text(),
             claims: $('#total_claim').text(),
             message: $('#message_box').text(),
             markup: document.querySelector('#message_box b') !== null,
             unlocked: !document.body.classList.contains('ui-locked'),
-            sound: is_sound_on,
+            sound: (await import('/js/sound.js')).is_sound_on(),
         }));
         // The list loaded under the cover is scrolled to the current draw once it shows.
         await waitFor(() => host.page.evaluate(() => {
@@ -155,7 +156,7 @@ describe('game screen start-up', () => {
         await host.page.evaluate(() => Swal.close());
         await waitForDialogGone(host.page);
         await host.page.click('.bet_amount');
-        assert.equal(await host.page.evaluate(() => BET_BTN_VAL), 1);
+        assert.equal(await pageCall(host.page, '/js/screens/amount_buttons.js', 'selected_bet_amount'), 100);
     });
 });
 

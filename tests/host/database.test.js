@@ -35,10 +35,11 @@ describe('SQL service through the bridge', () => {
         assert.ok(fs.existsSync(file));
         assert.equal(outcome.path, ADDRESS);
         assert.deepEqual(outcome.tables.map(row => row.name),
-            ['_migrations', 'charts', 'sqlite_sequence', 'tickets', 'unsettled_placements']);
+            ['_migrations', 'charts', 'pending_motors', 'sqlite_sequence', 'tickets', 'unsettled_placements']);
         assert.deepEqual(outcome.records, [
             { version: 1, description: 'create_initial_tables', success: 1 },
             { version: 2, description: 'create_unsettled_placements', success: 1 },
+            { version: 3, description: 'create_pending_motors', success: 1 },
         ]);
     });
 

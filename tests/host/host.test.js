@@ -74,24 +74,22 @@ describe('host with the fixture file set', () => {
         assert.match(identity[2], /^6\.\d+\.\d+$/);
     });
 
-    test('commands: greet answers, unknown names and bad arguments reject with a text', async () => {
+    test('commands: unknown names and bad arguments reject with a text', async () => {
         const outcomes = await host.page.evaluate(async () => {
             const settle = promise => promise.then(value => ({ ok: value }), error => ({ error }));
             return {
-                greet: await settle(__HOST__.core.invoke('greet', { name: 'Counter 7' })),
                 unknown: await settle(__HOST__.core.invoke('format_disk', {})),
-                missing: await settle(__HOST__.core.invoke('greet', {})),
-                wrongType: await settle(__HOST__.core.invoke('greet', { name: 42 })),
-                noArgs: await settle(__HOST__.core.invoke('greet')),
+                missing: await settle(__HOST__.core.invoke('print_receipt', { lnMode: 'en' })),
+                wrongType: await settle(__HOST__.core.invoke('print_receipt', { ticketData: 42, lnMode: 'en' })),
+                noArgs: await settle(__HOST__.core.invoke('print_receipt')),
             };
         });
-        assert.match(outcomes.greet.ok, /Counter 7/);
         for (const name of ['unknown', 'missing', 'wrongType', 'noArgs']) {
             assert.equal(typeof outcomes[name].error, 'string', name);
             assert.ok(outcomes[name].error.length > 0, name);
         }
         assert.match(outcomes.unknown.error, /format_disk/);
-        assert.match(outcomes.missing.error, /name/);
+        assert.match(outcomes.missing.error, /ticketData/);
     });
 
     test('the key-value store keeps pairs in a named file and refuses paths', async () => {
@@ -138,7 +136,7 @@ describe('host with the fixture file set', () => {
 
             // Back on our own origin the bridge works again.
             await host.page.goto(START_PAGE);
-            assert.match(await host.page.evaluate(() => __HOST__.core.invoke('greet', { name: 'again' })), /again/);
+            assert.match(await host.page.evaluate(() => __HOST__.app.getVersion()), /^\d+\.\d+\.\d+$/);
         } finally {
             await outside.close();
         }

@@ -12,7 +12,7 @@ const START_PAGE = 'app://localhost/index.html';
 
 // The host runs in a working directory of its own; each test puts the
 // printer program it needs at resources/printer/printer.exe under it.
-describe('print_recipt', () => {
+describe('print_receipt', () => {
     let host;
     let workDir;
     let program;
@@ -21,7 +21,7 @@ describe('print_recipt', () => {
         fs.writeFileSync(program, `#!/bin/sh\n${script}\n`, { mode: 0o755 });
     };
     const print = (args) => host.page.evaluate(args =>
-        __HOST__.core.invoke('print_recipt', args).then(ok => ({ ok }), error => ({ error })), args);
+        __HOST__.core.invoke('print_receipt', args).then(ok => ({ ok }), error => ({ error })), args);
 
     before(async () => {
         workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-print-'));
@@ -102,10 +102,10 @@ describe('print_recipt', () => {
 
         const others = await host.page.evaluate(async () => {
             const db = await __HOST__.sql.load('sqlite:mydatabase.db');
-            return [await __HOST__.core.invoke('greet', { name: 'still here' }), await db.select('SELECT 2 AS two;'),
+            return [typeof (await __HOST__.app.getVersion()), await db.select('SELECT 2 AS two;'),
                 await __HOST__.core.invoke('minimize_window')];
         });
-        assert.deepEqual(others, ["Hello, still here! You've been greeted from Vantoria.", [{ two: 2 }], null]);
+        assert.deepEqual(others, ['string', [{ two: 2 }], null]);
         assert.equal(await Promise.race([stuck, new Promise(resolve => setTimeout(() => resolve('open'), 200))]), 'open');
     });
 });

@@ -40,7 +40,7 @@ describe('printing a receipt through the host', () => {
     test('two tickets printed at once both come out with a barcode of the id and one more character', async () => {
         const tickets = [['4711023', 'en', 'KALYAN'], ['4711024', 'marathi', 'मिलन डे']];
         const replies = await host.page.evaluate(calls => Promise.all(calls.map(([ticketData, lnMode]) =>
-            __HOST__.core.invoke('print_recipt', { ticketData, lnMode }))),
+            __HOST__.core.invoke('print_receipt', { ticketData, lnMode }))),
             tickets.map(([id, mode, bazar]) => [encode(ticketRecord(id, bazar)), mode]));
         for (const [index, [id]] of tickets.entries()) {
             assert.match(replies[index], new RegExp(`^Child process output: receipt ${id} written to `));
@@ -53,7 +53,7 @@ describe('printing a receipt through the host', () => {
     });
 
     test('a malformed ticket is refused by the printer program with its exit status and reason', async () => {
-        const outcome = await host.page.evaluate(() => __HOST__.core.invoke('print_recipt', { ticketData: 'not base64!', lnMode: 'en' })
+        const outcome = await host.page.evaluate(() => __HOST__.core.invoke('print_receipt', { ticketData: 'not base64!', lnMode: 'en' })
             .then(ok => ({ ok }), error => ({ error })));
         assert.match(outcome.error, /^Child process exited with non-zero code: 2: printer: \S/);
     });

@@ -13,7 +13,8 @@ const { startHost, makeUserHome, DIST_DIR } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { openGameScreen, waitForGameView, loginReply, noticeTitle, waitForNotice, closeNotice: closeNoticeOf } = require('../game/game_helpers');
-const { waitForChart, clearStore, waitForPlayTotal } = require('../charts/chart_helpers');
+const { pageCall } = require('../lib/page_modules');
+const { waitForChart, addBets, clearStore, waitForPlayTotal } = require('../charts/chart_helpers');
 
 const COUNTER = { username: 'counter30', name: 'Counter Thirty', password: 'thirty-secret' };
 const MARKUP_NAME = '<img src="x" onerror="window.injected = true">Mobile';
@@ -29,6 +30,7 @@ describe('account pages', () => {
     let printLog;
     let requests = [];
     const user = makeUserHome();
+    const lockPinIs = text => pageCall(page, '/js/lock_pin.js', 'check_lock_pin', text);
     const today = moment().format('YYYY-MM-DD');
     const api = (apiPath, body) => fetch(server.url + apiPath, {
         method: 'POST', headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${session.token}` }, body: JSON.stringify(body),
@@ -134,7 +136,7 @@ describe('account pages', () => {
         await page.click('.info-close');
         await clearStore(page);
         const placeFromTerminal = async bets => {
-            await page.evaluate(bets => bets.forEach(([chart, number, amount]) => insert_bet(chart, number, amount)), bets);
+            await addBets(page, bets);
             await waitForPlayTotal(page, String(bets.reduce((sum, bet) => sum + bet[2], 0)));
             await page.click('#bet_pace_btn');
             await waitForNotice(page, 'Bet Placed Successfully');
@@ -293,18 +295,18 @@ describe('account pages', () => {
         await loginReply(server, COUNTER.username, 'thirty-new-secret');
         COUNTER.password = 'thirty-new-secret';
         // The screen lock, still on the login password, follows it.
-        await waitFor(() => page.evaluate(() => sl_pin_check('thirty-new-secret')), { what: 'the lock on the new password' });
-        assert.equal(await page.evaluate(password => sl_pin_check(password), 'thirty-secret'), false);
+        await waitFor(() => lockPinIs('thirty-new-secret'), { what: 'the lock on the new password' });
+        assert.equal(await lockPinIs('thirty-secret'), false);
 
         await page.type('#oldPIN', 'wrong');
         await page.type('#newPin', '4321');
         await page.click('#change_sl_pin');
         await wait(300);
-        assert.equal(await page.evaluate(() => sl_pin_check('4321')), false, 'a wrong old PIN changes nothing');
+        assert.equal(await lockPinIs('4321'), false, 'a wrong old PIN changes nothing');
         await page.$eval('#oldPIN', input => { input.value = ''; });
         await page.type('#oldPIN', COUNTER.password);
         await page.click('#change_sl_pin');
-        await waitFor(() => page.evaluate(() => sl_pin_check('4321')), { what: 'the new PIN' });
+        await waitFor(() => lockPinIs('4321'), { what: 'the new PIN' });
         // A PIN of its own stays through a password change.
         await page.$eval('#oldPassword', (input, text) => { input.value = text; }, COUNTER.password);
         await page.$eval('#newPassword', input => { input.value = 'thirty-third-secret'; });
@@ -312,13 +314,13 @@ describe('account pages', () => {
         await waitFor(async () => (await notice()) !== null, { what: 'the second password answer' });
         await closeNotice();
         COUNTER.password = 'thirty-third-secret';
-        assert.deepEqual(await page.evaluate(() => Promise.all([sl_pin_check('4321'), sl_pin_check('thirty-third-secret')])), [true, false]);
+        assert.deepEqual([await lockPinIs('4321'), await lockPinIs('thirty-third-secret')], [true, false]);
 
 
         // The next print goes out in Marathi.
         fs.writeFileSync(printLog, '');
         await page.click('.info-close');
-        await page.evaluate(() => insert_bet('singlal', '7', 10));
+        await addBets(page, [['singlal', '7', 10]]);
         await waitForPlayTotal(page, '10');
         await page.click('#bet_pace_btn');
         await waitFor(() => fs.readFileSync(printLog, 'utf8').trim() !== '', { what: 'the print' });
@@ -337,7 +339,7 @@ describe('account pages', () => {
         await waitForNotice(page, 'Result Published');
         await closeNotice();
         await openPage('todays_result');
-        const expected = await page.evaluate(time => draw_time_label(time), draw.round_end);
+        const expected = await pageCall(page, '/js/rules/draw_rules.js', 'draw_time_label', draw.round_end);
         // Its table has three columns: date, round time, result.
         await waitFor(() => page.evaluate(() => $('#example tbody tr').first().find('td').length === 3), { what: 'the results' });
         const rows = await page.evaluate(() => $('#example tbody tr').toArray().map(tr => $(tr).find('td').toArray().map(td => td.innerText.trim())));

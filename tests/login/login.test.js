@@ -157,28 +157,27 @@ describe('login page against the reference server', () => {
     });
 
     test('API calls: GET carries the request object as its query, the token comes from storage at each call', async () => {
-        const outcome = await host.page.evaluate(() => new Promise(resolve => {
+        const outcome = await host.page.evaluate(async () => {
+            const api = await import('/js/api.js');
             const results = {};
-            results.url = api_get_url('/api/counters/getGameList/1', { id: 1, username: 'a b' });
-            results.empty = api_get_url('/api/counters/get_message_box');
-            api_get('/api/counters/getMarkets', {}, reply => {
-                results.markets = reply.success;
-                localStorage.setItem('token', 'not-a-token');
-                api_post('/api/counters/get_balance', { user_id: localStorage.getItem('user_id') }, () => {
-                    results.unexpected = true;
-                }, (xhr, message) => {
-                    results.status = xhr.status;
-                    results.message = message;
-                    results.title = Swal.getTitle().textContent;
-                    Swal.close();
-                    resolve(results);
-                });
+            results.url = api.api_url('/api/counters/getGameList/1', { id: 1, username: 'a b' });
+            results.empty = api.api_url('/api/counters/get_message_box', {});
+            results.markets = (await api.get('/api/counters/getMarkets')).success;
+            localStorage.setItem('token', 'not-a-token');
+            await api.post('/api/counters/get_balance', { user_id: localStorage.getItem('user_id') }).then(() => {
+                results.unexpected = true;
+            }, failure => {
+                results.answered = failure.answered;
+                results.message = failure.message;
+                results.title = Swal.getTitle().textContent;
+                Swal.close();
             });
-        }));
+            return results;
+        });
         assert.equal(outcome.url, `${server.url}/api/counters/getGameList/1?%7B%22id%22%3A1%2C%22username%22%3A%22a%20b%22%7D`);
         assert.equal(outcome.empty, `${server.url}/api/counters/get_message_box?%7B%7D`);
         assert.equal(outcome.markets, true);
-        assert.equal(outcome.status, 401);
+        assert.equal(outcome.answered, true);
         assert.equal(typeof outcome.message, 'string');
         assert.equal(outcome.title, outcome.message);
         assert.equal(outcome.unexpected, undefined);
@@ -187,12 +186,13 @@ describe('login page against the reference server', () => {
     test('the screen-lock verifier accepts the login password only', async () => {
         await reloadLoginPage(host);
         const checks = await host.page.evaluate(async password => {
+            const { check_lock_pin, set_lock_pin } = await import('/js/lock_pin.js');
             const stored = localStorage.getItem('sl_pin');
-            const results = [await sl_pin_check(password), await sl_pin_check(password + ' '), await sl_pin_check('')];
-            await sl_pin_set(password);
-            results.push(localStorage.getItem('sl_pin') !== stored, await sl_pin_check(password));
+            const results = [await check_lock_pin(password), await check_lock_pin(password + ' '), await check_lock_pin('')];
+            await set_lock_pin(password);
+            results.push(localStorage.getItem('sl_pin') !== stored, await check_lock_pin(password));
             localStorage.removeItem('sl_pin');
-            results.push(await sl_pin_check(password));
+            results.push(await check_lock_pin(password));
             return results;
         }, COUNTER.password);
         assert.deepEqual(checks, [true, false, false, true, true, false]);

@@ -19,7 +19,6 @@ describe('sound and speech', () => {
     before(async () => {
         host = await startHost({});
         await waitForPage(host.page, START_PAGE);
-        await host.page.addScriptTag({ url: 'app://localhost/js/sound.js' });
         host.page.on('request', request => {
             const match = request.url().match(/\/assests\/sounds\/(\w+)\.mp3$/);
             if (match) soundRequests.push(match[1]);
@@ -28,10 +27,11 @@ describe('sound and speech', () => {
     after(() => host && host.stop());
 
     test('with the switch off nothing plays and nothing is spoken', async () => {
-        await host.page.evaluate(() => {
-            is_sound_on = false;
-            playSound('new_result_sound');
-            speakText('Result Published For Game Round 10:15 AM');
+        await host.page.evaluate(async () => {
+            const sound = await import('/js/sound.js');
+            sound.set_sound_on(false);
+            sound.play_sound('new_result_sound');
+            sound.speak('Result Published For Game Round 10:15 AM');
         });
         await wait(1000);
         assert.deepEqual(soundRequests, []);
@@ -39,11 +39,12 @@ describe('sound and speech', () => {
     });
 
     test('with the switch on each call plays its own sound', async () => {
-        await host.page.evaluate(() => {
-            is_sound_on = true;
-            playSound('bet_place_sound');
-            playSound('bet_place_sound');
-            playSound('win_sound');
+        await host.page.evaluate(async () => {
+            const sound = await import('/js/sound.js');
+            sound.set_sound_on(true);
+            sound.play_sound('bet_place_sound');
+            sound.play_sound('bet_place_sound');
+            sound.play_sound('win_sound');
         });
         await waitFor(() => soundRequests.length >= 3, { what: 'three sound requests' });
         assert.deepEqual(soundRequests.sort(), ['bet_place_sound', 'bet_place_sound', 'win_sound']);
@@ -52,7 +53,10 @@ describe('sound and speech', () => {
     test('sentences asked in quick succession are spoken one after another, in order', async () => {
         const sentences = ['Wellcome to Vantoria', 'Result Published For Game Round 10:15 AM',
             'Congratulation! You Win Rupees 900'];
-        await host.page.evaluate(sentences => { sentences.forEach(speakText); }, sentences);
+        await host.page.evaluate(async sentences => {
+            const { speak } = await import('/js/sound.js');
+            sentences.forEach(speak);
+        }, sentences);
         await waitFor(async () => (await host.page.evaluate(() => __HOST__.speech.pending())).length === 3,
             { what: 'the speech queue' });
         assert.deepEqual(await host.page.evaluate(() => __HOST__.speech.pending()), sentences);

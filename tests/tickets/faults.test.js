@@ -17,7 +17,7 @@ const { startServer } = require('../lib/server');
 const { startFaultProxy } = require('../lib/fault_proxy');
 const { waitFor } = require('../lib/processes');
 const { openGameScreen, waitForGameView, noticeTitle, closeNotice: closeNoticeOf } = require('../game/game_helpers');
-const { chooseAmount, openChart, waitForChart, clickCell, rowTuples, waitForPlayTotal } = require('../charts/chart_helpers');
+const { chooseAmount, selectLocal, openChart, waitForChart, clickCell, rowTuples, waitForPlayTotal } = require('../charts/chart_helpers');
 
 const COUNTER = { username: 'counter40', name: 'Counter Forty', password: 'forty-secret' };
 const START_BALANCE = 5000;
@@ -45,9 +45,8 @@ describe('money actions whose answers are lost', () => {
     const serverRows = sql => JSON.parse(execFileSync('sqlite3', ['-json', '-readonly', path.join(server.folder, 'operator.db'), sql], { encoding: 'utf8' }) || '[]');
     const serverTickets = () => serverRows(`SELECT t.id, t.amount, t.win_amount FROM tickets t JOIN counters c ON c.id = t.counter_id WHERE c.username = '${COUNTER.username}' ORDER BY t.id;`);
     const serverBalance = () => serverRows(`SELECT balance FROM counters WHERE username = '${COUNTER.username}';`)[0].balance;
-    const storedTickets = () => page.evaluate(() => getDbInstance().then(db => db.select('SELECT ticket_id FROM tickets ORDER BY rowid;', [])))
-        .then(rows => rows.map(row => row.ticket_id));
-    const unsettled = () => page.evaluate(() => getDbInstance().then(db => db.select('SELECT request_key, request_json FROM unsettled_placements;', [])));
+    const storedTickets = () => selectLocal(page, 'SELECT ticket_id FROM tickets ORDER BY rowid;').then(rows => rows.map(row => row.ticket_id));
+    const unsettled = () => selectLocal(page, 'SELECT request_key, request_json FROM unsettled_placements;');
     const posts = urlPart => proxy.requests('POST', urlPart);
     const betLabel = () => page.$eval('#bet_pace_btn', element => element.textContent);
 

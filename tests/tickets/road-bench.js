@@ -12,7 +12,7 @@ const { startHost, DIST_DIR } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { openGameScreen, waitForGameView, waitForDialogGone } = require('../game/game_helpers');
-const { chooseAmount, openChart, waitForChart, waitForPlayTotal } = require('../charts/chart_helpers');
+const { chooseAmount, selectLocal, openChart, waitForChart, waitForPlayTotal } = require('../charts/chart_helpers');
 const { median } = require('../lib/measure');
 
 const RUNS = Number(process.argv[2] || 7);
@@ -53,7 +53,7 @@ async function main() {
                 requestAnimationFrame(check);
             }, before);
             const cleared = await waitFor(() => page.evaluate(() => window.clearedAt), { what: 'the store cleared and the balance updated' });
-            const ticketId = await page.evaluate(() => getDbInstance().then(db => db.select('SELECT ticket_id FROM tickets ORDER BY rowid DESC LIMIT 1;', [])).then(rows => rows[0].ticket_id));
+            const ticketId = (await selectLocal(page, 'SELECT ticket_id FROM tickets ORDER BY rowid DESC LIMIT 1;'))[0].ticket_id;
             const receipt = path.join(receipts, `${ticketId}.png`);
             const written = await waitFor(() => fs.existsSync(receipt) && fs.statSync(receipt).mtimeMs, { what: 'the receipt', intervalMs: 5 });
             figures.receipt.push(written - pressedAt);

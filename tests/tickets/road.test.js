@@ -14,7 +14,8 @@ const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { openGameScreen, waitForGameView, recordSounds, noticeTitle, waitForNotice: waitForNoticeOf,
     closeNotice: closeNoticeOf, pressKeys, scan } = require('../game/game_helpers');
-const { chooseAmount, openChart, waitForChart, clickCell, rowTuples, clearStore, waitForPlayTotal } = require('../charts/chart_helpers');
+const { pageCall } = require('../lib/page_modules');
+const { chooseAmount, selectLocal, openChart, waitForChart, clickCell, rowTuples, clearStore, waitForPlayTotal } = require('../charts/chart_helpers');
 
 const COUNTER = { username: 'counter20', name: 'Counter Twenty', password: 'twenty-secret' };
 const MARKET = 'Kalyan बाज़ार';
@@ -109,9 +110,9 @@ describe('placing and claiming', () => {
         assert.equal(sent.amount, '280');
         assert.deepEqual(sent.place, { 5: 10, ...Object.fromEntries(spLead1.map(pane => [pane, pane === '128' ? 20 : 10])) });
 
-        const label = time => page.evaluate(time => draw_time_label(time), time);
-        const ticketId = await page.evaluate(() => getDbInstance().then(db => db.select('SELECT ticket_id FROM tickets;', [])).then(rows => rows[0].ticket_id));
-        const record = JSON.parse(Buffer.from(await page.evaluate(id => getTicketData(id), ticketId), 'base64').toString('utf8'));
+        const label = time => pageCall(page, '/js/rules/draw_rules.js', 'draw_time_label', time);
+        const ticketId = (await selectLocal(page, 'SELECT ticket_id FROM tickets;'))[0].ticket_id;
+        const record = JSON.parse(Buffer.from(await pageCall(page, '/js/ticket_store.js', 'stored_ticket', ticketId), 'base64').toString('utf8'));
         assert.equal(record.ticket_id, ticketId);
         assert.deepEqual(record.table, ['5x10', '128x10', '1x120-SP']);
         assert.deepEqual(record.game_time, [await label(draws[1].round_end), await label(draws[2].round_end)]);
@@ -210,7 +211,6 @@ describe('placing and claiming', () => {
 
     test('a second press while the first is answered places nothing twice, and entry waits', async () => {
         await clearStore(page);
-        await page.evaluate(() => update_play_blance());
         await chooseAmount(page, '10');
         await openChart(page, 'singlal');
         await clickCell(page, '3');

@@ -34,6 +34,13 @@ const std::vector<Migration> &terminalSchema()
                         "    ticket_json TEXT NOT NULL,\n"
                         "    created_at TEXT NOT NULL\n"
                         ");\n")},
+        // The digits of each pending motor (kind "sp" or "mp"); its rows
+        // are in charts.
+        {3, QStringLiteral("create_pending_motors"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS pending_motors (\n"
+                        "    kind TEXT PRIMARY KEY,\n"
+                        "    digits TEXT NOT NULL\n"
+                        ");\n")},
     };
     return migrations;
 }

@@ -1,6 +1,5 @@
 #include "NativeCommands.h"
 
-#include "AppIdentity.h"
 #include "CommandDispatcher.h"
 #include "ReceiptPrinter.h"
 
@@ -28,16 +27,11 @@ CommandDispatcher::Command windowRequest(CommandDispatcher &dispatcher, QWidget 
 
 void registerNativeCommands(CommandDispatcher &dispatcher, QWidget *mainWindow, ReceiptPrinter &printer)
 {
-    dispatcher.add(QStringLiteral("greet"),
-                   CommandDispatcher::immediate({QStringLiteral("name")}, true, [](const QJsonObject &args) -> QJsonValue {
-                       return QStringLiteral("Hello, %1! You've been greeted from %2.")
-                           .arg(args.value(QStringLiteral("name")).toString(), QLatin1String(AppIdentity::productName));
-                   }));
     dispatcher.add(QStringLiteral("minimize_window"),
                    windowRequest(dispatcher, mainWindow, [](QWidget *window) { window->showMinimized(); }));
     dispatcher.add(QStringLiteral("close_window"),
                    windowRequest(dispatcher, mainWindow, [](QWidget *window) { window->close(); }));
-    dispatcher.add(QStringLiteral("print_recipt"),
+    dispatcher.add(QStringLiteral("print_receipt"),
                    {{QStringLiteral("ticketData"), QStringLiteral("lnMode")}, false,
                     [&printer](const QJsonObject &args, const CommandDispatcher::Reply &reply) {
                         printer.print(args.value(QStringLiteral("ticketData")).toString(),

@@ -1,0 +1,109 @@
+// The login page: version check, update notice, login, window icons.
+
+import { request } from "./api.js";
+import { DOWNLOAD_URL } from "./installation.js";
+import { lock_pin_verifier, store_lock_pin_verifier } from "./lock_pin.js";
+import { show_notice } from "./notices.js";
+
+const VERSION_PATH = "/api/counters/get_current_version";
+const LOGIN_PATH = "/api/counters/login";
+const NO_SIGNAL_LINE = "Failed to fetch server version No Singnal!.";
+
+// What the version reply asks for: null when the versions are equal,
+// otherwise whether the update is compulsory.
+function update_needed(server_version, running_version, is_strickt_update) {
+    if (String(server_version) === String(running_version)) return null;
+    return { strict: is_strickt_update === "true" };
+}
+
+// The local-storage entries a successful login writes (sl_pin aside).
+function login_storage_entries(data) {
+    const entries = { token: String(data.token) };
+    const user = data.user || {};
+    Object.keys(user).forEach((field) => {
+        const value = user[field];
+        entries["user_" + field] = value !== null && typeof value === "object" ? JSON.stringify(value) : String(value);
+    });
+    return entries;
+}
+
+function show_update_notice(strict) {
+    $("#UpdateModalCrossButton").toggle(!strict);
+    $(".UpdateModal").addClass("shown");
+}
+
+function on_version_reply(reply) {
+    const current = reply.data && reply.data.current_version && reply.data.current_version[0];
+    if (!current) return;
+    $(".server_version").text(String(current.version));
+    __HOST__.app.getVersion().then(
+        (running) => {
+            $(".running_version").text(running);
+            const update = update_needed(current.version, running, current.is_strickt_update);
+            if (update) show_update_notice(update.strict);
+        },
+        (error) => console.error("running version unavailable:", error),
+    );
+}
+
+function check_version() {
+    // The one request without query, content type or token; its failures
+    // are written on the page, not shown in a dialog.
+    request({ method: "GET", path: VERSION_PATH, with_token: false, content_type: false, shown: false }).then(on_version_reply, (failure) => {
+        $("#login_log_lbl").text(failure.answered ? failure.message : NO_SIGNAL_LINE);
+    });
+}
+
+function set_login_busy(busy) {
+    $("#login_btn_loader").css("display", busy ? "flex" : "none");
+    $("#login_btn").css("display", busy ? "none" : "");
+}
+
+// verifier: the screen-lock verifier of the password, being derived.
+function store_login(data, verifier) {
+    const entries = login_storage_entries(data);
+    Object.keys(entries).forEach((key) => localStorage.setItem(key, entries[key]));
+    return verifier.then(store_lock_pin_verifier);
+}
+
+function login() {
+    set_login_busy(true);
+    const password = $("#password").val();
+    // The screen-lock verifier takes as long as the server's check of the
+    // password: both run at once, and the verifier is kept only on success.
+    const verifier = lock_pin_verifier(password);
+    // A login answered with success false says nothing; any other failure
+    // is shown.
+    request({ path: LOGIN_PATH, body: { username: $("#username").val(), password }, with_token: false, shown: false }).then(
+        (reply) => {
+            SnackBar({ message: (reply.message || "") + " Redirecting to game...", status: "success", position: "tr" });
+            store_login(reply.data || {}, verifier).then(
+                () => {
+                    window.location = "game.html";
+                },
+                (error) => {
+                    console.error("screen-lock verifier not stored:", error);
+                    set_login_busy(false);
+                    show_notice("The login could not be completed on this terminal. Please try again.");
+                },
+            );
+        },
+        (failure) => {
+            set_login_busy(false);
+            if (!failure.reply) show_notice(failure.message);
+        },
+    );
+}
+
+function start_login_page() {
+    $("#close_btn").on("click", () => __HOST__.core.invoke("close_window"));
+    $(".minimize_window").on("click", () => __HOST__.core.invoke("minimize_window"));
+    check_version();
+    $("#login_btn").on("click", login);
+    $("#UpdateModalCrossButton").on("click", () => $(".UpdateModal").removeClass("shown"));
+    $(".update_now").on("click", () => window.open(DOWNLOAD_URL, "_blank"));
+    // Enter in a field never logs in; only the button does.
+    $("#login_form").on("submit", (event) => event.preventDefault());
+}
+
+start_login_page();

@@ -1,0 +1,187 @@
+// Mobile Users: the counter's mobile users with their balances, and the four
+// modals that add one, change a password, adjust a balance and delete one.
+// The modals outlive the page: every opening replaces their handlers.
+
+import { on_table_click, reload_info_table, server_paged_table, text_node } from "./info_tables.js";
+import { load_mobile_users } from "./directory.js";
+import { bind_modal_button, close_modal, open_modal } from "../screens/modals.js";
+import { refresh_balance } from "../screens/account_box.js";
+import { post, post_money_action } from "../api.js";
+import { account_fields } from "../account.js";
+import { show_notice } from "../notices.js";
+
+const ACTION_ICONS = {
+    edit: '<svg viewBox="0 0 24 24" aria-hidden="true"><path d="M4 17.5V20h2.5L17 9.5 14.5 7zM19.7 6.8a1 1 0 0 0 0-1.4l-1.1-1.1a1 1 0 0 0-1.4 0L16 5.5 18.5 8z"/></svg>',
+    adjust: '<svg viewBox="0 0 24 24" aria-hidden="true"><path d="M7 4l-4 4 4 4V9h10V7H7zM17 12v3H7v2h10v3l4-4z"/></svg>',
+    remove: '<svg viewBox="0 0 24 24" aria-hidden="true"><path d="M9 3h6l1 2h4v2H4V5h4zm-3 6h12l-1 12H7z"/></svg>',
+};
+
+// Posts one action on a mobile user (sent with a request key: a balance
+// adjustment or a deletion moves money); resolves with the answer when it
+// was done, otherwise shows why not and rejects.
+function post_user_action(action_type, mobile_user_id, mobile_user_name, extra) {
+    const account = account_fields();
+    return post_money_action("/api/counters/manageAction", {
+        actionType: action_type,
+        counter_name: account.username,
+        counter_id: account.user_id,
+        mobile_user_id: String(mobile_user_id),
+        mobile_user_name,
+        ...extra,
+    });
+}
+
+// Runs an action; on success closes its modal, shows the notice, fetches
+// the balance again and asks for the first page again.
+function run_user_action(modal, action, done_message, after) {
+    action.then(() => {
+        close_modal(modal);
+        show_notice(done_message);
+        if (after) after();
+        refresh_balance();
+        reload_info_table(true);
+    }, () => {});
+}
+
+// The user selectors of My Records and Point Transfer are built from this
+// list when their page opens.
+function refresh_mobile_users() {
+    load_mobile_users().catch(() => {});
+}
+
+function add_user() {
+    post("/api/counters/addUser", {
+        username: String($("#user_name").val()),
+        name: String($("#name").val()),
+        password: String($("#password").val()),
+        reffered_by: account_fields().username,
+        initialBalance: 0,
+    }).then((reply) => {
+        reload_info_table(true);
+        close_modal("#add_mobile_user_modal");
+        show_notice(reply.message);
+        refresh_mobile_users();
+    }, () => {});
+}
+
+function edit_user() {
+    const password = String($("#password1").val());
+    if (password === "") {
+        show_notice("Please enter password");
+        return;
+    }
+    run_user_action("#edit_mobile_user_modal", post_user_action("edit_user", $("#edit_user_id").val(), "", { password }), "Password Change Successful!", () =>
+        $("#password1").val(""),
+    );
+}
+
+function adjust_points() {
+    const amount = String($("#recharege_amount").val());
+    if (amount === "") {
+        show_notice("Please enter the amount");
+        return;
+    }
+    const type = $("#transaction_type").val();
+    run_user_action(
+        "#add_balance_to_user_modal",
+        post_user_action("adjust_point", $("#adjust_user_id").val(), $("#adjust_user_name").val(), {
+            type,
+            amount,
+            remark: String($("#remarks_point").val()),
+        }),
+        type === "debit" ? "Balance Debited Successfully!" : "Balance Added Successfully!",
+        () => $("#recharege_amount, #remarks_point").val(""),
+    );
+}
+
+function delete_user() {
+    run_user_action(
+        "#delete_mobile_user_modal",
+        post_user_action("delete_user", $("#delete_user_id").val(), $("#delete_user_name").val(), {}),
+        "User Deleted  Successfully...!",
+        refresh_mobile_users,
+    );
+}
+
+function action_link(kind, title, colour, row) {
+    const link = document.createElement("a");
+    link.href = "#";
+    link.title = title;
+    link.className = "user_action user_action_" + kind;
+    link.style.color = colour;
+    link.innerHTML = ACTION_ICONS[kind];
+    link.setAttribute("data-id", String(row.id));
+    link.setAttribute("data-username", String(row.username));
+    return link;
+}
+
+function user_actions_cell(row) {
+    const cell = document.createElement("span");
+    cell.className = "user_actions";
+    cell.appendChild(action_link("edit", "Edit User", "#ffcc00", row));
+    cell.appendChild(action_link("adjust", "Adjust Point", "#0065b3", row));
+    cell.appendChild(action_link("remove", "Delete User", "#d60000", row));
+    return cell;
+}
+
+function open_user_modal(link) {
+    const id = link.getAttribute("data-id");
+    const username = link.getAttribute("data-username");
+    if (link.classList.contains("user_action_edit")) {
+        $("#user_name1").val(username);
+        $("#edit_user_id").val(id);
+        open_modal("#edit_mobile_user_modal");
+    } else if (link.classList.contains("user_action_adjust")) {
+        $("#adjust_user_id").val(id);
+        $("#adjust_user_name").val(username);
+        $("#adjust_user_label").text(username);
+        open_modal("#add_balance_to_user_modal");
+    } else {
+        $("#delete_user_id").val(id);
+        $("#delete_user_name").val(username);
+        $("#selected_user_name_delete").text(username);
+        open_modal("#delete_mobile_user_modal");
+    }
+}
+
+// User names hold no white space: the space bar does nothing and a paste
+// comes in without it.
+function bind_user_name_input() {
+    $("#user_name")
+        .off(".page")
+        .on("keydown.page", (event) => {
+            if (event.key === " ") event.preventDefault();
+        })
+        .on("paste.page", (event) => {
+            event.preventDefault();
+            const pasted = (event.originalEvent.clipboardData || window.clipboardData).getData("text").replace(/\s+/g, "");
+            document.execCommand("insertText", false, pasted);
+        });
+}
+
+export function set_up_mobile_users() {
+    const account = account_fields();
+    server_paged_table({
+        endpoint: "getMobileUsers",
+        page_length: 12,
+        body: () => ({ username: account.username, user_id: account.user_id }),
+        rows: (data) => data.mobile_users,
+        total: (data) => data.total_mobile_users,
+        columns: [
+            { title: "Username", cell: (row) => text_node(row.username, "font-bold") },
+            { title: "Name", cell: (row) => text_node(row.name, "font-bold") },
+            { title: "Balance", cell: (row) => String(row.balance) },
+            { title: "Action", orderable: false, cell: user_actions_cell },
+        ],
+    });
+    on_table_click(".user_action", function (event) {
+        event.preventDefault();
+        open_user_modal(this);
+    });
+    $("#add_mob_btn").on("click", () => open_modal("#add_mobile_user_modal"));
+    bind_user_name_input();
+    bind_modal_button("#add_user_submit", add_user);
+    bind_modal_button("#password-submit", edit_user);
+    bind_modal_button("#point-submit button", adjust_points);
+    bind_modal_button("#delete-yes-btn button", delete_user);
+}

@@ -1,0 +1,21 @@
+// A money action sent from a modal of an account page: on success the
+// modal closes, the page's list starts again from its first page, the
+// balance is fetched again and after_success tidies up; a refusal or no
+// answer is shown and leaves the modal as it is.
+
+import { reload_info_table } from "./info_tables.js";
+import { close_modal } from "../screens/modals.js";
+import { refresh_balance } from "../screens/account_box.js";
+import { post_money_action } from "../api.js";
+
+export function submit_modal_action(endpoint, body, modal, after_success) {
+    return post_money_action("/api/counters/" + endpoint, body).then(
+        (reply) => {
+            close_modal(modal);
+            reload_info_table(true);
+            refresh_balance();
+            after_success(reply);
+        },
+        () => {},
+    );
+}

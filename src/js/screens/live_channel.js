@@ -1,0 +1,50 @@
+// The live channel: results and operator messages as the server announces
+// them, and the dot in the account box that tells whether it is up.
+
+import { announce_result } from "./results_row.js";
+import { show_message } from "./account_box.js";
+import { API_BASE_URL } from "../installation.js";
+import { counter_display_name } from "../account.js";
+import { speak } from "../sound.js";
+
+const LIVE_NAMESPACE = "/tweb_socket";
+
+// Green while the channel is up, red while it is down (results and messages
+// may then be late), grey until the first connection.
+function show_live_state(state) {
+    const $dot = $(".live_state");
+    $dot.removeClass("live_up live_down").addClass(state === "up" ? "live_up" : state === "down" ? "live_down" : "");
+    $dot.attr(
+        "title",
+        state === "up"
+            ? "Live results connected"
+            : state === "down"
+              ? "Live results offline, reconnecting: results may be late"
+              : "Connecting to live results",
+    );
+}
+
+export function open_live_channel() {
+    const socket = io(API_BASE_URL + LIVE_NAMESPACE, {
+        transports: ["websocket", "polling"],
+        reconnection: true,
+        reconnectionAttempts: Infinity,
+        reconnectionDelayMax: 5000,
+    });
+    // Sent once; the client holds it until the first connection.
+    socket.emit("registerUser", counter_display_name());
+    socket.on("connect", () => show_live_state("up"));
+    socket.on("disconnect", () => show_live_state("down"));
+    socket.on("connect_error", () => show_live_state("down"));
+    socket.on("brodcast_counter", (event) => {
+        const message = event && event.message;
+        if (message === undefined || message === null) return;
+        speak(String(message));
+        show_message(message);
+    });
+    socket.on("old_result", (event) => {
+        if (!event || !event.result) return;
+        announce_result(event.result, String(event.time), event.market_name ? String(event.market_name) : "");
+    });
+    return socket;
+}

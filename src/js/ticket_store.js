@@ -1,0 +1,42 @@
+// The placed tickets this terminal keeps (their encoded records, for
+// re-prints) and the one way a receipt is printed.
+
+import { read_rows } from "./local_database.js";
+import { show_notice } from "./notices.js";
+import { play_sound } from "./sound.js";
+
+export const STORE_TICKET_SQL = "INSERT INTO tickets (ticket_id, ticket_data) VALUES ($1, $2);";
+
+const PRINT_LANGUAGES = ["en", "marathi"];
+const PRINT_LANGUAGE_KEY = "ln_mode";
+
+export function print_language() {
+    return localStorage.getItem(PRINT_LANGUAGE_KEY) || PRINT_LANGUAGES[0];
+}
+
+export function set_print_language(language) {
+    localStorage.setItem(PRINT_LANGUAGE_KEY, language);
+}
+
+// The encoded record of a stored ticket, or undefined.
+export function stored_ticket(ticket_id) {
+    return read_rows("SELECT ticket_data FROM tickets WHERE ticket_id = $1;", [String(ticket_id)]).then((rows) =>
+        rows.length ? rows[0].ticket_data : undefined,
+    );
+}
+
+// Prints a ticket's receipt; a failure tells the counter the printer's own
+// reason and where to print it again. Resolves true once printed.
+export function print_ticket(ticket_id, encoded) {
+    return __HOST__.core.invoke("print_receipt", { ticketData: encoded, lnMode: print_language() }).then(
+        () => true,
+        (error) => {
+            console.warn("the receipt was not printed:", error);
+            play_sound("error_sound_effect");
+            show_notice(
+                "The receipt of ticket " + ticket_id + " was not printed (" + String(error) + "). Print it again with Re Print in My Records.",
+            );
+            return false;
+        },
+    );
+}

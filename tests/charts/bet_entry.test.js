@@ -309,9 +309,8 @@ describe('bet entry', () => {
         await chooseAmount(page, '10');
         await clickCell(page, '1');
         assert.deepEqual(await selectLocal(page, 'SELECT id FROM charts;'), [{ id: 1 }]);
-        // The chart is shown again without the sound of a chart change.
         const sounds = await takeSounds();
-        assert.ok(sounds.includes('clear_claim_sound') && !sounds.includes('change_chart_sound'), sounds.join());
+        assert.ok(sounds.includes('change_chart_sound') && sounds.includes('clear_claim_sound'), sounds.join());
     });
 
     test('a stored strip order is followed exactly; a chart without a page leaves the container empty', async () => {

@@ -276,7 +276,9 @@ describe('game screen controls', () => {
         const stored = await page.evaluate(() => __HOST__.sql.load('sqlite:mydatabase.db').then(db => db.select('SELECT COUNT(*) AS n FROM charts;', [])));
         assert.deepEqual(stored, [{ n: 0 }]);
         assert.equal(await page.$eval('#play_balance', element => element.textContent), '0');
-        assert.deepEqual(await takeSounds(), ['clear_claim_sound']);
+        // The chart shown is shown again, empty.
+        await waitFor(async () => (await page.evaluate(() => window.soundLog)).length === 2, { what: 'the chart shown again' });
+        assert.deepEqual(await takeSounds(), ['clear_claim_sound', 'change_chart_sound']);
         // The confirmation fades out over the page; the next click must not land on it.
         await waitForDialogGone(page);
     });

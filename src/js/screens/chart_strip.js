@@ -88,11 +88,10 @@ function on_chart_button() {
     $(this).addClass("button-charts-active");
 }
 
-// Shown again (without the sound of a chart change) once the bets it shows
-// are gone.
+// Shown again, as laid out, once the bets it shows are gone.
 function reload_active_chart() {
     const chart_name = active_chart();
-    if (chart_name) show_chart(chart_name, false, true);
+    if (chart_name) show_chart(chart_name, true, true);
 }
 
 // Bound once on the strip, so that rebuilt buttons need no binding. The

@@ -29,7 +29,9 @@ function readGraph() {
     for (const file of modulesUnder(MODULES)) {
         const name = path.relative(SOURCE, file);
         const text = fs.readFileSync(file, 'utf8');
-        graph[name] = [...text.matchAll(IMPORT)].map(match => path.relative(SOURCE, path.resolve(path.dirname(file), match[1])));
+        graph[name] = [...text.matchAll(IMPORT)].map(match =>
+            path.relative(SOURCE, path.resolve(path.dirname(file), match[1])),
+        );
     }
     return graph;
 }
@@ -55,7 +57,10 @@ function circles(graph) {
 // Rules import nothing but rules.
 function impureRules(graph) {
     return Object.entries(graph).flatMap(([name, imports]) =>
-        name.startsWith('js/rules/') ? imports.filter(target => !target.startsWith('js/rules/')).map(target => `${name} -> ${target}`) : []);
+        name.startsWith('js/rules/')
+            ? imports.filter(target => !target.startsWith('js/rules/')).map(target => `${name} -> ${target}`)
+            : [],
+    );
 }
 
 function unreached(graph) {
@@ -70,7 +75,9 @@ function unreached(graph) {
 }
 
 function missing(graph) {
-    return Object.entries(graph).flatMap(([name, imports]) => imports.filter(target => !(target in graph)).map(target => `${name} -> ${target}`));
+    return Object.entries(graph).flatMap(([name, imports]) =>
+        imports.filter(target => !(target in graph)).map(target => `${name} -> ${target}`),
+    );
 }
 
 function problems(graph) {
@@ -91,13 +98,18 @@ function dot(graph) {
         names.forEach(name => lines.push(`    "${name}" [label="${path.basename(name, '.js')}"];`));
         lines.push('  }');
     });
-    Object.entries(graph).forEach(([name, imports]) => imports.forEach(target => lines.push(`  "${name}" -> "${target}";`)));
+    Object.entries(graph).forEach(([name, imports]) =>
+        imports.forEach(target => lines.push(`  "${name}" -> "${target}";`)),
+    );
     lines.push('}');
     return lines.join('\n');
 }
 
 function words(graph) {
-    return Object.keys(graph).sort().map(name => `${name}\n${graph[name].map(target => `    -> ${target}`).join('\n')}`).join('\n');
+    return Object.keys(graph)
+        .sort()
+        .map(name => `${name}\n${graph[name].map(target => `    -> ${target}`).join('\n')}`)
+        .join('\n');
 }
 
 if (require.main === module) {
@@ -109,7 +121,8 @@ if (require.main === module) {
         const found = problems(graph);
         const count = Object.values(found).reduce((sum, list) => sum + list.length, 0);
         console.log(`\n${Object.keys(graph).length} modules, ${Object.values(graph).flat().length} imports`);
-        for (const [kind, list] of Object.entries(found)) if (list.length) console.log(`${kind}:\n  ${list.join('\n  ')}`);
+        for (const [kind, list] of Object.entries(found))
+            if (list.length) console.log(`${kind}:\n  ${list.join('\n  ')}`);
         process.exitCode = count === 0 ? 0 : 1;
     }
 }

@@ -189,5 +189,12 @@ export function post(path, body = {}, settings = {}) {
 
 // A money action of the counter: sent with its request key until answered.
 export function post_money_action(path, body, settings = {}) {
-    return request({ no_reply_message: MONEY_ACTION_NO_REPLY, ...settings, method: "POST", path, body, money_action: true });
+    return request({
+        no_reply_message: MONEY_ACTION_NO_REPLY,
+        ...settings,
+        method: "POST",
+        path,
+        body,
+        money_action: true,
+    });
 }

@@ -18,7 +18,13 @@ import { bind_placement } from "./screens/placement.js";
 import { bind_play_total } from "./screens/play_total.js";
 import { bind_screen_lock } from "./screens/screen_lock.js";
 import { bind_sound_switch } from "./screens/sound_switch.js";
-import { pace_message_line, refresh_balance, refresh_claims_total, refresh_message, show_counter_name } from "./screens/account_box.js";
+import {
+    pace_message_line,
+    refresh_balance,
+    refresh_claims_total,
+    refresh_message,
+    show_counter_name,
+} from "./screens/account_box.js";
 import { bind_re_print } from "./pages/ticket_view.js";
 import { load_mobile_users } from "./pages/directory.js";
 import { load_pending_bets } from "./pending_bets.js";
@@ -38,9 +44,11 @@ function start_game_page() {
     bind_amount_buttons();
     $(".arro_close").hide();
     bind_market_switch();
-    $(".close_application").off("click").on("click", () => {
-        window.location.href = "index.html";
-    });
+    $(".close_application")
+        .off("click")
+        .on("click", () => {
+            window.location.href = "index.html";
+        });
     bind_modal_rule();
     bind_clear_button();
     bind_draw_selection();

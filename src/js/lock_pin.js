@@ -24,7 +24,9 @@ function digest_of(pin, salt, iterations) {
 // design: the login starts it beside its request to the server.
 export function lock_pin_verifier(pin) {
     const salt = crypto.getRandomValues(new Uint8Array(16));
-    return digest_of(pin, salt, ITERATIONS).then((digest) => ["pbkdf2-sha256", ITERATIONS, base64_of(salt), digest].join("$"));
+    return digest_of(pin, salt, ITERATIONS).then((digest) =>
+        ["pbkdf2-sha256", ITERATIONS, base64_of(salt), digest].join("$"),
+    );
 }
 
 export function store_lock_pin_verifier(verifier) {

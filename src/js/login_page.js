@@ -49,9 +49,12 @@ function on_version_reply(reply) {
 function check_version() {
     // The one request without query, content type or token; its failures
     // are written on the page, not shown in a dialog.
-    request({ method: "GET", path: VERSION_PATH, with_token: false, content_type: false, shown: false }).then(on_version_reply, (failure) => {
-        $("#login_log_lbl").text(failure.answered ? failure.message : NO_SIGNAL_LINE);
-    });
+    request({ method: "GET", path: VERSION_PATH, with_token: false, content_type: false, shown: false }).then(
+        on_version_reply,
+        (failure) => {
+            $("#login_log_lbl").text(failure.answered ? failure.message : NO_SIGNAL_LINE);
+        },
+    );
 }
 
 function set_login_busy(busy) {
@@ -74,7 +77,12 @@ function login() {
     const verifier = lock_pin_verifier(password);
     // A login answered with success false says nothing; any other failure
     // is shown.
-    request({ path: LOGIN_PATH, body: { username: $("#username").val(), password }, with_token: false, shown: false }).then(
+    request({
+        path: LOGIN_PATH,
+        body: { username: $("#username").val(), password },
+        with_token: false,
+        shown: false,
+    }).then(
         (reply) => {
             SnackBar({ message: (reply.message || "") + " Redirecting to game...", status: "success", position: "tr" });
             store_login(reply.data || {}, verifier).then(

@@ -40,7 +40,9 @@ function move_legacy_motors(stored_kinds) {
         }
     });
     const forget = () => {
-        Object.values(LEGACY_MOTOR_KEYS).concat(LEGACY_MOTOR_TOTAL_KEYS).forEach((key) => localStorage.removeItem(key));
+        Object.values(LEGACY_MOTOR_KEYS)
+            .concat(LEGACY_MOTOR_TOTAL_KEYS)
+            .forEach((key) => localStorage.removeItem(key));
     };
     if (statements.length === 0) return Promise.resolve(forget());
     return run_batch("moving the motors", statements).then((results) => {
@@ -74,7 +76,10 @@ export function load_pending_bets() {
         loaded.catch(() => {
             loaded = null;
         });
-        loaded.then(() => pending_changed.emit({ what: "loaded" }), () => {});
+        loaded.then(
+            () => pending_changed.emit({ what: "loaded" }),
+            () => {},
+        );
     }
     return loaded;
 }
@@ -182,7 +187,9 @@ function take_change(change) {
         const existing = row_by_key.get(key_of(row.chart_name, row.b_number, row.lead_no, row.sub_chart));
         if (!existing) return [];
         remove_row(existing);
-        return [["DELETE FROM charts WHERE " + ROW_WHERE + ";", [row.chart_name, row.b_number, row.lead_no, row.sub_chart]]];
+        return [
+            ["DELETE FROM charts WHERE " + ROW_WHERE + ";", [row.chart_name, row.b_number, row.lead_no, row.sub_chart]],
+        ];
     }
     if (change.clear_chart) {
         rows_of_chart(change.clear_chart).forEach(remove_row);

@@ -34,7 +34,11 @@ export function print_ticket(ticket_id, encoded) {
             console.warn("the receipt was not printed:", error);
             play_sound("error_sound_effect");
             show_notice(
-                "The receipt of ticket " + ticket_id + " was not printed (" + String(error) + "). Print it again with Re Print in My Records.",
+                "The receipt of ticket " +
+                    ticket_id +
+                    " was not printed (" +
+                    String(error) +
+                    "). Print it again with Re Print in My Records.",
             );
             return false;
         },

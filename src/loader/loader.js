@@ -13,6 +13,13 @@ function start_loader_cover() {
         if (cover) cover.style.display = "none";
         if (game) game.style.display = "";
     }
-    setTimeout(function () { elapsed = true; reveal(); }, LOADER_COVER_MS);
-    if (!ready) document.addEventListener("DOMContentLoaded", function () { ready = true; reveal(); });
+    setTimeout(function () {
+        elapsed = true;
+        reveal();
+    }, LOADER_COVER_MS);
+    if (!ready)
+        document.addEventListener("DOMContentLoaded", function () {
+            ready = true;
+            reveal();
+        });
 }

@@ -32,8 +32,9 @@ async function main() {
 
     const bridge = await host.page.evaluate(async runs => {
         const db = await __HOST__.sql.load('sqlite:mydatabase.db');
-        const upsert = 'INSERT INTO charts (chart_name, b_number, b_amount, lead_no, sub_chart) VALUES ($1, $2, $3, $4, $5) '
-            + 'ON CONFLICT(chart_name, b_number, lead_no, sub_chart) DO UPDATE SET b_amount = b_amount + excluded.b_amount;';
+        const upsert =
+            'INSERT INTO charts (chart_name, b_number, b_amount, lead_no, sub_chart) VALUES ($1, $2, $3, $4, $5) ' +
+            'ON CONFLICT(chart_name, b_number, lead_no, sub_chart) DO UPDATE SET b_amount = b_amount + excluded.b_amount;';
         const sequential = [];
         const concurrent = [];
         const bursts = [];
@@ -64,7 +65,11 @@ async function main() {
     const lines = [
         ['start to DOMContentLoaded (warm)', `${median(starts).toFixed(0)} ms`, 'target <= 500 ms'],
         ['process tree PSS, start page loaded', `${(median(memories) / 1024).toFixed(1)} MiB`, ''],
-        ['select round trip, 1000 sequential', `${median(bridge.sequential).toFixed(3)} ms per statement`, 'target <= 0.5 ms'],
+        [
+            'select round trip, 1000 sequential',
+            `${median(bridge.sequential).toFixed(3)} ms per statement`,
+            'target <= 0.5 ms',
+        ],
         ['select round trip, 1000 concurrent', `${median(bridge.concurrent).toFixed(3)} ms per statement`, ''],
         ['36 upserts then SUM', `${median(bridge.bursts).toFixed(1)} ms`, 'target <= 25 ms'],
     ];

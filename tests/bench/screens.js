@@ -23,8 +23,17 @@ if (!beforeDist || !afterDist || !outDir) {
     process.exit(2);
 }
 
-const INFO_PAGES = ['my_recodes', 'todays_result', 'point_transfer', 'my_business', 'commission_history',
-    'withdrawals', 'mobile_users', 'bazar_panel_chart', 'settings'];
+const INFO_PAGES = [
+    'my_recodes',
+    'todays_result',
+    'point_transfer',
+    'my_business',
+    'commission_history',
+    'withdrawals',
+    'mobile_users',
+    'bazar_panel_chart',
+    'settings',
+];
 
 // Moving parts would differ between any two captures: timers are stopped
 // (the clocks with them), animations rewound, the clocks' texts fixed.
@@ -32,9 +41,9 @@ async function stillScreen(page) {
     await page.evaluate(() => {
         const last = setTimeout(() => {}, 0);
         for (let id = 1; id <= last; id++) clearInterval(id);
-        for (const animation of document.getAnimations()) animation.pause(), (animation.currentTime = 0);
+        for (const animation of document.getAnimations()) (animation.pause(), (animation.currentTime = 0));
         for (const clock of document.querySelectorAll('.current_time, .current_date_time'))
-            clock.textContent = '00:00:00', (clock.style.color = '');
+            ((clock.textContent = '00:00:00'), (clock.style.color = ''));
         if (document.activeElement && document.activeElement.blur) document.activeElement.blur();
     });
     await new Promise(resolve => setTimeout(resolve, 150));
@@ -55,7 +64,8 @@ function computedStyles(page) {
             }
             styles[where] = values;
             Array.from(element.children).forEach((child, index) =>
-                walk(child, `${where}>${child.tagName.toLowerCase()}${child.id ? '#' + child.id : ''}[${index}]`));
+                walk(child, `${where}>${child.tagName.toLowerCase()}${child.id ? '#' + child.id : ''}[${index}]`),
+            );
         };
         walk(document.body, 'body');
         return styles;
@@ -73,8 +83,10 @@ async function captureScreens(dist, server, password, folder) {
     };
     try {
         const page = host.page;
-        await waitFor(() => page.evaluate(start => location.href === start && document.readyState === 'complete', START_PAGE),
-            { what: 'the login page' });
+        await waitFor(
+            () => page.evaluate(start => location.href === start && document.readyState === 'complete', START_PAGE),
+            { what: 'the login page' },
+        );
         await new Promise(resolve => setTimeout(resolve, 500));
         await capture('login');
         await openGameScreen(host, server, { username: 'demo', password }, { sound_on: 'off' });
@@ -82,13 +94,17 @@ async function captureScreens(dist, server, password, folder) {
         await new Promise(resolve => setTimeout(resolve, 1000));
         await capture('game');
         // The strip's charts in their first order (as the page stored it).
-        const charts = await page.evaluate(() => JSON.parse(localStorage.getItem('chart_order')).map(entry => entry.file));
+        const charts = await page.evaluate(() =>
+            JSON.parse(localStorage.getItem('chart_order')).map(entry => entry.file),
+        );
         for (const chart of charts) {
             await openChart(page, chart);
             await capture(`chart-${chart}`);
         }
         await page.evaluate(() => $('.info_button')[0].click());
-        await waitFor(() => page.evaluate(() => $('#info_container_div').is(':visible')), { what: 'the account pages' });
+        await waitFor(() => page.evaluate(() => $('#info_container_div').is(':visible')), {
+            what: 'the account pages',
+        });
         for (const name of INFO_PAGES) {
             await page.evaluate(name => $(`.info_nenu_button[data-page="${name}"]`)[0].click(), name);
             await new Promise(resolve => setTimeout(resolve, 1500));
@@ -107,11 +123,17 @@ function differingElements(before, after) {
             differences.push(`${where}: only ${before[where] ? 'before' : 'after'}`);
             continue;
         }
-        const properties = Object.keys({ ...before[where], ...after[where] })
-            .filter(property => before[where][property] !== after[where][property]);
+        const properties = Object.keys({ ...before[where], ...after[where] }).filter(
+            property => before[where][property] !== after[where][property],
+        );
         if (properties.length)
-            differences.push(`${where}: ` + properties.slice(0, 4)
-                .map(property => `${property} ${before[where][property]} -> ${after[where][property]}`).join('; '));
+            differences.push(
+                `${where}: ` +
+                    properties
+                        .slice(0, 4)
+                        .map(property => `${property} ${before[where][property]} -> ${after[where][property]}`)
+                        .join('; '),
+            );
     }
     return differences;
 }
@@ -128,19 +150,26 @@ function differingPixels(first, second, diffImage) {
 async function main() {
     const server = await startServer({ demo: true });
     try {
-        const password = await waitFor(() => (server.child.output.match(/demo counter: username demo password (\S+)/) || [])[1],
-            { what: 'the demo password' });
+        const password = await waitFor(
+            () => (server.child.output.match(/demo counter: username demo password (\S+)/) || [])[1],
+            { what: 'the demo password' },
+        );
         const before = await captureScreens(beforeDist, server, password, path.join(outDir, 'before'));
         const after = await captureScreens(afterDist, server, password, path.join(outDir, 'after'));
         fs.mkdirSync(path.join(outDir, 'diff'), { recursive: true });
         let identical = 0;
         for (const name of Object.keys(before)) {
             const elements = differingElements(before[name], after[name]);
-            const pixels = differingPixels(path.join(outDir, 'before', `${name}.png`), path.join(outDir, 'after', `${name}.png`),
-                path.join(outDir, 'diff', `${name}.png`));
+            const pixels = differingPixels(
+                path.join(outDir, 'before', `${name}.png`),
+                path.join(outDir, 'after', `${name}.png`),
+                path.join(outDir, 'diff', `${name}.png`),
+            );
             if (!elements.length && !pixels) identical++;
-            console.log(`${name.padEnd(30)} ${String(Object.keys(after[name]).length).padStart(5)} elements, ` +
-                `${elements.length} differ in style, ${pixels} pixels differ`);
+            console.log(
+                `${name.padEnd(30)} ${String(Object.keys(after[name]).length).padStart(5)} elements, ` +
+                    `${elements.length} differ in style, ${pixels} pixels differ`,
+            );
             for (const line of elements.slice(0, 12)) console.log(`    ${line}`);
         }
         console.log(`${identical} of ${Object.keys(before).length} screens identical in every style and pixel`);
@@ -149,4 +178,7 @@ async function main() {
     }
 }
 
-main().catch(error => { console.error(error); process.exit(1); });
+main().catch(error => {
+    console.error(error);
+    process.exit(1);
+});

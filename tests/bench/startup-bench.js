@@ -46,7 +46,9 @@ async function main() {
     const medians = {};
     for (const side of Object.keys(SIDES)) {
         medians[side] = Object.fromEntries(PHASES.map(phase => [phase, median(runs[side].map(run => run[phase]))]));
-        console.log(`  ${side.padEnd(12)}${PHASES.map(phase => medians[side][phase].toFixed(0).padStart(12)).join('')}`);
+        console.log(
+            `  ${side.padEnd(12)}${PHASES.map(phase => medians[side][phase].toFixed(0).padStart(12)).join('')}`,
+        );
     }
     for (const bare of BARE_SIDES) {
         const ratio = phase => (medians.terminal[phase] / medians[bare][phase]).toFixed(2);

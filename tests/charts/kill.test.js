@@ -38,7 +38,8 @@ function incompleteGroups(rows) {
             const code = tables.lead_code_of_row(chart, sub);
             expected = tables.LEAD_TABLES[code][lead];
         }
-        if ([...numbers].sort().join() !== [...expected].sort().join()) faults.push(`${key}: ${numbers.length} of ${expected.length}`);
+        if ([...numbers].sort().join() !== [...expected].sort().join())
+            faults.push(`${key}: ${numbers.length} of ${expected.length}`);
     }
     return faults;
 }
@@ -46,7 +47,9 @@ function incompleteGroups(rows) {
 // Clicks without pause on the open chart's digit buttons or lead cells.
 function startClicking(page) {
     return page.evaluate(() => {
-        const targets = Array.from(document.querySelectorAll('#chart_container .button-motor, #chart_container [data-lead-cell]'));
+        const targets = Array.from(
+            document.querySelectorAll('#chart_container .button-motor, #chart_container [data-lead-cell]'),
+        );
         window.clicker = setInterval(() => {
             for (let i = 0; i < 3; i++) targets[Math.floor(Math.random() * targets.length)].click();
         }, 2);
@@ -71,7 +74,11 @@ test('killed in the middle of bursts, the store holds each motor and lead whole 
             assert.deepEqual(incompleteGroups(before), [], `after kill ${round}`);
             report.push(before.length);
             await openChart(host.page, charts[round % charts.length]);
-            await host.page.evaluate(() => $('.bet_amount').filter((i, b) => b.textContent === '10')[0].click());
+            await host.page.evaluate(() =>
+                $('.bet_amount')
+                    .filter((i, b) => b.textContent === '10')[0]
+                    .click(),
+            );
             await startClicking(host.page);
             await wait(300 + Math.floor(Math.random() * 900));
             process.kill(-host.child.pid, 'SIGKILL');
@@ -84,7 +91,10 @@ test('killed in the middle of bursts, the store holds each motor and lead whole 
         assert.deepEqual(incompleteGroups(last), [], 'after the last kill');
         report.push(last.length);
         console.log(`rows found after each restart: ${report.join(', ')}`);
-        assert.ok(report.slice(1).some(count => count > 0), 'the clicks reached the store before the kills');
+        assert.ok(
+            report.slice(1).some(count => count > 0),
+            'the clicks reached the store before the kills',
+        );
     } finally {
         if (host) await host.stop();
         await server.stop();

@@ -20,7 +20,11 @@ describe('game screen controls', () => {
         server = await startServer();
         await server.admin('/admin/counters', { ...COUNTER, balance: 100 });
         const { data } = await server.admin('/admin/markets', { name: 'Home Bazar', bet_lock_time: 5, is_fixed: true });
-        await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -600, end_offset_seconds: 1200 });
+        await server.admin('/admin/games', {
+            market_id: data.market_id,
+            start_offset_seconds: -600,
+            end_offset_seconds: 1200,
+        });
         host = await startHost({ config: { API_BASE_URL: server.url } });
         page = host.page;
         await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off' });
@@ -30,11 +34,14 @@ describe('game screen controls', () => {
             window.claims = [];
             const send = $.ajax;
             $.ajax = function (settings) {
-                if (String(settings.url).includes('/claimBet')) return void window.claims.push(JSON.parse(settings.data).ticket_id);
+                if (String(settings.url).includes('/claimBet'))
+                    return void window.claims.push(JSON.parse(settings.data).ticket_id);
                 return send.apply(this, arguments);
             };
             window.amountEvents = [];
-            (await import('/js/screens/amount_buttons.js')).amount_changed.listen(amount => window.amountEvents.push(amount));
+            (await import('/js/screens/amount_buttons.js')).amount_changed.listen(amount =>
+                window.amountEvents.push(amount),
+            );
         });
     });
     after(async () => {
@@ -45,35 +52,66 @@ describe('game screen controls', () => {
     const takeClaims = () => page.evaluate(() => window.claims.splice(0));
     const takeSounds = () => page.evaluate(() => window.soundLog.splice(0));
     const selectedAmount = () => pageCall(page, '/js/screens/amount_buttons.js', 'selected_bet_amount');
-    const highlighted = () => page.evaluate(() => $('.bet_amount.button-coin-active, .bet_amount.button-coin-c-active')
-        .toArray().map(button => [button.getAttribute('data-sp') || button.textContent, button.className.includes('c-active') ? 'c' : 'a']));
+    const highlighted = () =>
+        page.evaluate(() =>
+            $('.bet_amount.button-coin-active, .bet_amount.button-coin-c-active')
+                .toArray()
+                .map(button => [
+                    button.getAttribute('data-sp') || button.textContent,
+                    button.className.includes('c-active') ? 'c' : 'a',
+                ]),
+        );
 
     test('amount buttons: value, one highlight, the event and the sound each time', async () => {
         assert.deepEqual(await highlighted(), [], 'nothing chosen at start');
         assert.equal(await selectedAmount(), 0);
         // Amounts in paise; Delete is -1.
-        const cases = [['2.5', 250], ['200', 20000], ['Delete', -1], ['1', 100]];
+        const cases = [
+            ['2.5', 250],
+            ['200', 20000],
+            ['Delete', -1],
+            ['1', 100],
+        ];
         for (const [label, value] of cases) {
-            await page.evaluate(label => $('.bet_amount').filter((i, b) => b.textContent === label)[0].click(), label);
+            await page.evaluate(
+                label =>
+                    $('.bet_amount')
+                        .filter((i, b) => b.textContent === label)[0]
+                        .click(),
+                label,
+            );
             assert.equal(await selectedAmount(), value, label);
             assert.deepEqual(await highlighted(), [[label === 'Delete' ? 'delete_amount' : label, 'a']], label);
             const colour = await page.evaluate(() => getComputedStyle($('.button-coin-active')[0]).backgroundImage);
             assert.match(colour, /rgb\(240, 78, 78\).*rgb\(186, 58, 58\)/, label);
         }
         assert.deepEqual(await page.evaluate(() => window.amountEvents.splice(0)), [250, 20000, -1, 100]);
-        
+
         assert.deepEqual(await takeSounds(), Array(4).fill('bid_value_change'));
     });
 
     test('custom amount: the button opens the dialog, ready for typing; Set takes the typed value, empty means 0', async () => {
-        const cases = [['35', 3500, '35'], ['', 0, ''], ['-3', -300, '-3'], ['12.5', 1250, '12.5']];
+        const cases = [
+            ['35', 3500, '35'],
+            ['', 0, ''],
+            ['-3', -300, '-3'],
+            ['12.5', 1250, '12.5'],
+        ];
         for (const [typed, value, label] of cases) {
             await page.click('.custom_bet_button');
-            assert.deepEqual(await page.evaluate(() => [$('#custom_bet_modal').hasClass('hidden'), document.activeElement.id]),
-                [false, 'custom_amount']);
+            assert.deepEqual(
+                await page.evaluate(() => [$('#custom_bet_modal').hasClass('hidden'), document.activeElement.id]),
+                [false, 'custom_amount'],
+            );
             await page.evaluate(typed => $('#custom_amount').val(typed), typed);
             await page.click('#set_custom_amount');
-            const state = [await selectedAmount(), ...await page.evaluate(() => [$('.custom_bet_button').text(), $('#custom_bet_modal').hasClass('hidden')])];
+            const state = [
+                await selectedAmount(),
+                ...(await page.evaluate(() => [
+                    $('.custom_bet_button').text(),
+                    $('#custom_bet_modal').hasClass('hidden'),
+                ])),
+            ];
             assert.deepEqual(state, [value, label, true], `typed "${typed}"`);
             assert.deepEqual(await highlighted(), [['custom_amount', 'c']], `typed "${typed}"`);
         }
@@ -92,8 +130,12 @@ describe('game screen controls', () => {
     });
 
     test('sound switch flips the flag, the stored value and the icon', async () => {
-        const read = () => page.evaluate(async () => [(await import('/js/sound.js')).is_sound_on(), localStorage.getItem('sound_on'),
-            getComputedStyle(document.querySelector('.volume_off_icon')).display !== 'none']);
+        const read = () =>
+            page.evaluate(async () => [
+                (await import('/js/sound.js')).is_sound_on(),
+                localStorage.getItem('sound_on'),
+                getComputedStyle(document.querySelector('.volume_off_icon')).display !== 'none',
+            ]);
         await page.click('.volume_toggle');
         assert.deepEqual(await read(), [false, 'off', true]);
         await page.click('.bet_amount');
@@ -115,7 +157,10 @@ describe('game screen controls', () => {
         // A pause of 300 ms or more starts over.
         await keys([['1', 20], ['2', 20], ['3', 20], ['4', 400], ...scan(await barcode('5678'))]);
         // One key and Enter, slowly: nothing.
-        await keys([['7', 400], ['Enter', 20]]);
+        await keys([
+            ['7', 400],
+            ['Enter', 20],
+        ]);
         // An id typed blind, without a check character, is taken whole.
         await keys(scan('4711'));
         assert.deepEqual(await takeClaims(), ['12345678', '5678', '4711']);
@@ -126,10 +171,14 @@ describe('game screen controls', () => {
         for (const field of ['#searchInputGlobal', '#custom_amount']) {
             await page.focus(field);
             await keys(scan(await barcode('900800700'), 15));
-            await page.$eval(field, input => { input.value = ''; });
+            await page.$eval(field, input => {
+                input.value = '';
+            });
             await page.type(field, '125', { delay: 120 });
             await page.keyboard.press('Enter');
-            await page.$eval(field, input => { input.value = ''; });
+            await page.$eval(field, input => {
+                input.value = '';
+            });
         }
         await page.evaluate(() => $('#custom_bet_modal').addClass('hidden'));
         assert.deepEqual(await takeClaims(), []);
@@ -138,7 +187,9 @@ describe('game screen controls', () => {
 
     test('the claim box claims what it holds: a scanned code without its check character, a typed id whole', async () => {
         const claimBox = async (text, delay) => {
-            await page.$eval('#barcode_claim', input => { input.value = ''; });
+            await page.$eval('#barcode_claim', input => {
+                input.value = '';
+            });
             await page.type('#barcode_claim', text, { delay });
             await page.keyboard.press('Enter');
         };
@@ -147,7 +198,9 @@ describe('game screen controls', () => {
         // Typed by hand, a text that happens to end in its check character is still an id.
         await claimBox(await barcode('58815455636'), 120);
         assert.deepEqual(await takeClaims(), ['588154556362', '588154556362', await barcode('58815455636')]);
-        await page.$eval('#barcode_claim', input => { input.value = ''; });
+        await page.$eval('#barcode_claim', input => {
+            input.value = '';
+        });
         await takeSounds();
         await page.evaluate(() => document.activeElement.blur());
     });
@@ -164,16 +217,24 @@ describe('game screen controls', () => {
         await page.evaluate(() => Swal.close());
         // The closing dialog's backdrop takes clicks until it is gone.
         await waitForDialogGone(page);
-        assert.deepEqual(await takeSounds(), ["clear_claim_sound", "clear_claim_sound"]);
+        assert.deepEqual(await takeSounds(), ['clear_claim_sound', 'clear_claim_sound']);
     });
 
     async function lockDialog(password, action) {
         await page.click('.screen_lock');
-        await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Enter Password'), { what: 'the password dialog' });
+        await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Enter Password'), {
+            what: 'the password dialog',
+        });
         const input = await page.evaluate(() => {
             const field = Swal.getInput();
-            return [field.type, field.placeholder, Swal.getPopup().querySelector('.swal2-input-label').textContent,
-                field.getAttribute('autocapitalize'), field.getAttribute('autocorrect'), Swal.getConfirmButton().textContent];
+            return [
+                field.type,
+                field.placeholder,
+                Swal.getPopup().querySelector('.swal2-input-label').textContent,
+                field.getAttribute('autocapitalize'),
+                field.getAttribute('autocorrect'),
+                Swal.getConfirmButton().textContent,
+            ];
         });
         assert.deepEqual(input, ['password', 'Password', 'Please confirm your password', 'off', 'off', 'Verify']);
         if (action === 'cancel') {
@@ -184,13 +245,27 @@ describe('game screen controls', () => {
         }
     }
     const locked = () => pageCall(page, '/js/screens/screen_lock.js', 'screen_locked');
-    const lockState = async () => [await locked(), ...await page.evaluate(() => [document.body.classList.contains('ui-locked'),
-        localStorage.getItem('ss_lock'), getComputedStyle(document.querySelector('.lock_closed_icon')).display !== 'none'])];
+    const lockState = async () => [
+        await locked(),
+        ...(await page.evaluate(() => [
+            document.body.classList.contains('ui-locked'),
+            localStorage.getItem('ss_lock'),
+            getComputedStyle(document.querySelector('.lock_closed_icon')).display !== 'none',
+        ])),
+    ];
 
     test('screen lock: wrong password keeps the dialog, Cancel changes nothing', async () => {
         await lockDialog('not-it');
-        await waitFor(() => page.evaluate(() => Swal.getValidationMessage() && Swal.getValidationMessage().textContent === 'Incorrect password'
-            && !Swal.isLoading()), { what: 'the refusal' });
+        await waitFor(
+            () =>
+                page.evaluate(
+                    () =>
+                        Swal.getValidationMessage() &&
+                        Swal.getValidationMessage().textContent === 'Incorrect password' &&
+                        !Swal.isLoading(),
+                ),
+            { what: 'the refusal' },
+        );
         assert.equal(await page.evaluate(() => Swal.isVisible()), true);
         await page.click('.swal2-cancel');
         await waitForDialogGone(page);
@@ -200,7 +275,7 @@ describe('game screen controls', () => {
         assert.deepEqual(await lockState(), [false, false, 'off', false]);
     });
 
-    test('screen lock: a locked screen is covered and takes no click and no key but the unlock dialog\'s', async () => {
+    test("screen lock: a locked screen is covered and takes no click and no key but the unlock dialog's", async () => {
         await lockDialog(COUNTER.password);
         await waitFor(locked, { what: 'the lock' });
         assert.deepEqual(await lockState(), [true, true, 'on', true]);
@@ -213,7 +288,12 @@ describe('game screen controls', () => {
 
         const before = await selectedAmount();
         // Real mouse clicks at the centre of controls reach nothing.
-        for (const selector of ['.bet_amount[data-sp="delete_amount"]', '#all_bazar', '.info_button', '#clear_all_btn']) {
+        for (const selector of [
+            '.bet_amount[data-sp="delete_amount"]',
+            '#all_bazar',
+            '.info_button',
+            '#clear_all_btn',
+        ]) {
             const box = await (await page.$(selector)).boundingBox();
             await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
         }
@@ -233,13 +313,18 @@ describe('game screen controls', () => {
         await page.keyboard.type('5x10');
         await page.keyboard.press('Enter');
         await page.keyboard.press('Tab');
-        assert.deepEqual(await page.evaluate(() => [$('#searchInputGlobal').val(), document.activeElement.id]), ['', 'searchInputGlobal']);
+        assert.deepEqual(await page.evaluate(() => [$('#searchInputGlobal').val(), document.activeElement.id]), [
+            '',
+            'searchInputGlobal',
+        ]);
         assert.deepEqual(await takeClaims(), []);
         await page.evaluate(() => document.activeElement.blur());
 
         // The unlock dialog takes its password, typed at any speed, and its Enter.
         await page.click('.screen_lock');
-        await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getInput() !== null), { what: 'the password dialog' });
+        await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getInput() !== null), {
+            what: 'the password dialog',
+        });
         await page.type('.swal2-input', COUNTER.password, { delay: 5 });
         await page.keyboard.press('Enter');
         await waitFor(async () => !(await locked()), { what: 'the unlock' });
@@ -251,9 +336,17 @@ describe('game screen controls', () => {
     test('Clear asks first; with nothing to clear it says so', async () => {
         const confirmClear = async answer => {
             await page.click('#clear_all_btn');
-            await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Are You sure You want to clear ?'),
-                { what: 'the question' });
-            assert.deepEqual(await page.evaluate(() => [Swal.getConfirmButton().textContent, Swal.getCancelButton().textContent]), ['Yes', 'No']);
+            await waitFor(
+                () =>
+                    page.evaluate(
+                        () => Swal.isVisible() && Swal.getTitle().textContent === 'Are You sure You want to clear ?',
+                    ),
+                { what: 'the question' },
+            );
+            assert.deepEqual(
+                await page.evaluate(() => [Swal.getConfirmButton().textContent, Swal.getCancelButton().textContent]),
+                ['Yes', 'No'],
+            );
             await page.click(answer === 'Yes' ? '.swal2-confirm' : '.swal2-cancel');
         };
         await confirmClear('No');
@@ -261,23 +354,32 @@ describe('game screen controls', () => {
         assert.equal(await page.evaluate(() => Swal.isVisible()), false);
 
         await confirmClear('Yes');
-        await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Please enter bet'), { what: 'the notice' });
+        await waitFor(
+            () => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Please enter bet'),
+            { what: 'the notice' },
+        );
         assert.equal(await page.evaluate(() => $(Swal.getConfirmButton()).is(':visible')), false);
         await page.evaluate(() => Swal.close());
         await waitFor(() => page.evaluate(() => !Swal.isVisible()), { what: 'the notice to close' });
 
         const pendingTotal = () => pageCall(page, '/js/pending_bets.js', 'pending_total');
-        await pageCall(page, '/js/pending_bets.js', 'change_pending', 'a bet', [{ set: { chart_name: 'singlal', b_number: '5', amount: 50 } }]);
+        await pageCall(page, '/js/pending_bets.js', 'change_pending', 'a bet', [
+            { set: { chart_name: 'singlal', b_number: '5', amount: 50 } },
+        ]);
         await confirmClear('No');
         await wait(400);
         assert.equal(await pendingTotal(), 50, 'No keeps the bets');
         await confirmClear('Yes');
         await waitFor(async () => (await pendingTotal()) === 0, { what: 'the bets to be cleared' });
-        const stored = await page.evaluate(() => __HOST__.sql.load('sqlite:mydatabase.db').then(db => db.select('SELECT COUNT(*) AS n FROM charts;', [])));
+        const stored = await page.evaluate(() =>
+            __HOST__.sql.load('sqlite:mydatabase.db').then(db => db.select('SELECT COUNT(*) AS n FROM charts;', [])),
+        );
         assert.deepEqual(stored, [{ n: 0 }]);
         assert.equal(await page.$eval('#play_balance', element => element.textContent), '0');
         // The chart shown is shown again, empty.
-        await waitFor(async () => (await page.evaluate(() => window.soundLog)).length === 2, { what: 'the chart shown again' });
+        await waitFor(async () => (await page.evaluate(() => window.soundLog)).length === 2, {
+            what: 'the chart shown again',
+        });
         assert.deepEqual(await takeSounds(), ['clear_claim_sound', 'change_chart_sound']);
         // The confirmation fades out over the page; the next click must not land on it.
         await waitForDialogGone(page);
@@ -285,18 +387,42 @@ describe('game screen controls', () => {
 
     test('information view: the button swaps the views, the menu moves the mark, the close icon comes back', async () => {
         await page.click('.info_button');
-        const shown = await page.evaluate(() => [$('#info_div').is(':visible'), $('#game_div').is(':visible'),
-            $('.info_nenu_button-active').attr('data-page'), $('.info_title').text().replace(/\s+/g, ' ').trim()]);
+        const shown = await page.evaluate(() => [
+            $('#info_div').is(':visible'),
+            $('#game_div').is(':visible'),
+            $('.info_nenu_button-active').attr('data-page'),
+            $('.info_title').text().replace(/\s+/g, ' ').trim(),
+        ]);
         assert.deepEqual(shown, [true, false, 'my_recodes', '[ My Records ]']);
-        const menu = await page.evaluate(() => $('.info_nenu_button').toArray().map(entry => [entry.dataset.page, entry.textContent.trim()]));
-        assert.deepEqual(menu, [['my_recodes', 'My Records'], ['todays_result', "Today's Result"], ['point_transfer', 'Point Transfer'],
-            ['bazar_panel_chart', 'Bazar Panel Chart'], ['my_business', 'My Business'], ['commission_history', 'Commission History'],
-            ['withdrawals', 'Withdrawals'], ['mobile_users', 'Mobile Users'], ['settings', 'Settings']]);
+        const menu = await page.evaluate(() =>
+            $('.info_nenu_button')
+                .toArray()
+                .map(entry => [entry.dataset.page, entry.textContent.trim()]),
+        );
+        assert.deepEqual(menu, [
+            ['my_recodes', 'My Records'],
+            ['todays_result', "Today's Result"],
+            ['point_transfer', 'Point Transfer'],
+            ['bazar_panel_chart', 'Bazar Panel Chart'],
+            ['my_business', 'My Business'],
+            ['commission_history', 'Commission History'],
+            ['withdrawals', 'Withdrawals'],
+            ['mobile_users', 'Mobile Users'],
+            ['settings', 'Settings'],
+        ]);
         await page.click('.info_nenu_button[data-page="settings"]');
-        assert.deepEqual(await page.evaluate(() => [$('.info_nenu_button-active').length, $('.info_nenu_button-active').attr('data-page')]),
-            [1, 'settings']);
+        assert.deepEqual(
+            await page.evaluate(() => [
+                $('.info_nenu_button-active').length,
+                $('.info_nenu_button-active').attr('data-page'),
+            ]),
+            [1, 'settings'],
+        );
         await page.click('.info-close');
-        assert.deepEqual(await page.evaluate(() => [$('#info_div').is(':visible'), $('#game_div').is(':visible')]), [false, true]);
+        assert.deepEqual(await page.evaluate(() => [$('#info_div').is(':visible'), $('#game_div').is(':visible')]), [
+            false,
+            true,
+        ]);
     });
 
     test('the close icon returns to the login page with the session kept', async () => {

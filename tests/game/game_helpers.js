@@ -34,14 +34,21 @@ async function openGameScreen(host, server, counter, storage = {}) {
     if (!host.page.url().startsWith('app://localhost/')) await host.page.goto(START_PAGE);
     // A host just started may still be loading its start page.
     await waitForPage(host.page);
-    await host.page.evaluate(async (session, verifier, storage) => {
-        localStorage.setItem('token', session.token);
-        for (const [field, value] of Object.entries(session.user)) localStorage.setItem('user_' + field, String(value));
-        localStorage.setItem('sl_pin', verifier);
-        for (const [key, value] of Object.entries(storage)) {
-            if (value === null) localStorage.removeItem(key); else localStorage.setItem(key, value);
-        }
-    }, session, lockPinVerifier(counter.password), storage);
+    await host.page.evaluate(
+        async (session, verifier, storage) => {
+            localStorage.setItem('token', session.token);
+            for (const [field, value] of Object.entries(session.user))
+                localStorage.setItem('user_' + field, String(value));
+            localStorage.setItem('sl_pin', verifier);
+            for (const [key, value] of Object.entries(storage)) {
+                if (value === null) localStorage.removeItem(key);
+                else localStorage.setItem(key, value);
+            }
+        },
+        session,
+        lockPinVerifier(counter.password),
+        storage,
+    );
     await host.page.goto(GAME_PAGE);
     await waitForPage(host.page, GAME_PAGE);
     return session;
@@ -49,8 +56,10 @@ async function openGameScreen(host, server, counter, storage = {}) {
 
 // Waits until the cover has gone and the game view shows.
 async function waitForGameView(page) {
-    await waitFor(() => page.evaluate(() => $('#loader_wrapper').is(':hidden') && $('#game_div').is(':visible')),
-        { what: 'the game view', timeoutMs: 15000 });
+    await waitFor(() => page.evaluate(() => $('#loader_wrapper').is(':hidden') && $('#game_div').is(':visible')), {
+        what: 'the game view',
+        timeoutMs: 15000,
+    });
 }
 
 // The full chart opens with the screen collapsed around it; the open arrow
@@ -66,10 +75,12 @@ function noticeTitle(page) {
 }
 
 async function waitForNotice(page, text) {
-    await waitFor(async () => (await noticeTitle(page)) === text, { what: `the notice "${text}"` }).catch(async error => {
-        error.message += ` (shown: ${await noticeTitle(page)})`;
-        throw error;
-    });
+    await waitFor(async () => (await noticeTitle(page)) === text, { what: `the notice "${text}"` }).catch(
+        async error => {
+            error.message += ` (shown: ${await noticeTitle(page)})`;
+            throw error;
+        },
+    );
 }
 
 // A dialog closed fades out over the page: a click before its container
@@ -82,15 +93,18 @@ async function waitForDialogGone(page) {
 // sweetalert2 removes its container and 100 ms later focuses what had the
 // focus before, so typing right after the removal could lose keys to it.
 async function closeNotice(page) {
-    await page.evaluate(() => new Promise(resolve => {
-        if (!document.querySelector('.swal2-container')) return resolve();
-        new MutationObserver((changes, observer) => {
-            if (document.querySelector('.swal2-container')) return;
-            observer.disconnect();
-            setTimeout(resolve, 100);  // after the dialog's own focus timer, set as it removed the container
-        }).observe(document.body, { childList: true });
-        Swal.close();
-    }));
+    await page.evaluate(
+        () =>
+            new Promise(resolve => {
+                if (!document.querySelector('.swal2-container')) return resolve();
+                new MutationObserver((changes, observer) => {
+                    if (document.querySelector('.swal2-container')) return;
+                    observer.disconnect();
+                    setTimeout(resolve, 100); // after the dialog's own focus timer, set as it removed the container
+                }).observe(document.body, { childList: true });
+                Swal.close();
+            }),
+    );
 }
 
 // Records the name of every sound player the page creates in
@@ -113,26 +127,53 @@ function recordSounds(page) {
 // gap after it in ms]. Each key goes down, then presses, on the focused
 // element and bubbles like a typed one.
 function pressKeys(page, steps) {
-    return page.evaluate(steps => new Promise(resolve => {
-        const press = code => {
-            const target = document.activeElement || document.body;
-            const key = code === 13 ? 'Enter' : String.fromCharCode(code);
-            for (const type of ['keydown', 'keypress']) {
-                target.dispatchEvent(new KeyboardEvent(type, { bubbles: true, cancelable: true, key, charCode: code, keyCode: code, which: code }));
-            }
-        };
-        const next = index => {
-            if (index === steps.length) return resolve();
-            const [text, gapMs] = steps[index];
-            if (text === 'Enter') press(13); else press(text.charCodeAt(0));
-            setTimeout(() => next(index + 1), gapMs);
-        };
-        next(0);
-    }), steps);
+    return page.evaluate(
+        steps =>
+            new Promise(resolve => {
+                const press = code => {
+                    const target = document.activeElement || document.body;
+                    const key = code === 13 ? 'Enter' : String.fromCharCode(code);
+                    for (const type of ['keydown', 'keypress']) {
+                        target.dispatchEvent(
+                            new KeyboardEvent(type, {
+                                bubbles: true,
+                                cancelable: true,
+                                key,
+                                charCode: code,
+                                keyCode: code,
+                                which: code,
+                            }),
+                        );
+                    }
+                };
+                const next = index => {
+                    if (index === steps.length) return resolve();
+                    const [text, gapMs] = steps[index];
+                    if (text === 'Enter') press(13);
+                    else press(text.charCodeAt(0));
+                    setTimeout(() => next(index + 1), gapMs);
+                };
+                next(0);
+            }),
+        steps,
+    );
 }
 
 // The steps of a scan: every character, then Enter.
 const scan = (text, gapMs = 20) => [...text].map(character => [character, gapMs]).concat([['Enter', 20]]);
 
-module.exports = { START_PAGE, GAME_PAGE, openGameScreen, waitForGameView, openChartMenu, loginReply, recordSounds,
-    noticeTitle, waitForNotice, waitForDialogGone, closeNotice, pressKeys, scan };
+module.exports = {
+    START_PAGE,
+    GAME_PAGE,
+    openGameScreen,
+    waitForGameView,
+    openChartMenu,
+    loginReply,
+    recordSounds,
+    noticeTitle,
+    waitForNotice,
+    waitForDialogGone,
+    closeNotice,
+    pressKeys,
+    scan,
+};

@@ -32,9 +32,25 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         server = await startServer();
         await server.admin('/admin/counters', { ...COUNTER, balance: 100 });
         const { data } = await server.admin('/admin/markets', { name: 'Home Bazar', bet_lock_time: 5, is_fixed: true });
-        closedDraw = (await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -1500, end_offset_seconds: -900 })).data;
-        closedDraw2 = (await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -900, end_offset_seconds: -300 })).data;
-        await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -300, end_offset_seconds: 1200 });
+        closedDraw = (
+            await server.admin('/admin/games', {
+                market_id: data.market_id,
+                start_offset_seconds: -1500,
+                end_offset_seconds: -900,
+            })
+        ).data;
+        closedDraw2 = (
+            await server.admin('/admin/games', {
+                market_id: data.market_id,
+                start_offset_seconds: -900,
+                end_offset_seconds: -300,
+            })
+        ).data;
+        await server.admin('/admin/games', {
+            market_id: data.market_id,
+            start_offset_seconds: -300,
+            end_offset_seconds: 1200,
+        });
         host = await startHost({ config: { API_BASE_URL: server.url } });
         page = host.page;
         const cdp = await page.target().createCDPSession();
@@ -57,12 +73,14 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         const frame = receivedFrames.filter(payload => payload.startsWith('42/tweb_socket,["old_result"')).at(-1);
         return JSON.parse(frame.slice('42/tweb_socket,'.length))[1].time;
     };
-    const liveState = () => page.evaluate(() => ['live_up', 'live_down'].find(name => $('.live_state').hasClass(name)) || 'connecting');
+    const liveState = () =>
+        page.evaluate(() => ['live_up', 'live_down'].find(name => $('.live_state').hasClass(name)) || 'connecting');
     const speech = () => page.evaluate(() => __HOST__.speech.pending());
-    const firstResultBox = () => page.evaluate(() => $('.results_and_time_div .result_box').first()[0].innerText.replace(/\s+/g, ' ').trim());
+    const firstResultBox = () =>
+        page.evaluate(() => $('.results_and_time_div .result_box').first()[0].innerText.replace(/\s+/g, ' ').trim());
 
     test('the channel opens on the namespace and registers the counter once', async () => {
-        await waitFor(async () => await liveState() === 'live_up', { what: 'the channel' });
+        await waitFor(async () => (await liveState()) === 'live_up', { what: 'the channel' });
         await waitFor(() => registrations().length === 1, { what: 'registerUser' });
         assert.deepEqual(registrations(), [`42/tweb_socket,["registerUser","${COUNTER.name}"]`]);
     });
@@ -70,19 +88,26 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
     test('an operator message replaces the message box, as text, and is spoken', async () => {
         const message = 'Draws close early today <i>sharp</i>';
         await server.admin('/admin/messages', { message });
-        await waitFor(() => page.evaluate(message => $('#message_box').text() === message, message), { what: 'the message' });
+        await waitFor(() => page.evaluate(message => $('#message_box').text() === message, message), {
+            what: 'the message',
+        });
         assert.equal(await page.evaluate(() => document.querySelector('#message_box i')), null);
         await waitFor(async () => (await speech()).includes(message), { what: 'the spoken message' });
         // A message for this counter alone reaches it: it is registered.
         await server.admin('/admin/messages', { message: 'Only for you', username: COUNTER.username });
-        await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Only for you'), { what: 'the counter\'s own message' });
+        await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Only for you'), {
+            what: "the counter's own message",
+        });
     });
 
     test('a declared result is announced with dialog, sound and speech; the results row stays', async () => {
         const row = await firstResultBox();
         const spokenBefore = (await speech()).length;
         await server.admin('/admin/results', { game_id: closedDraw2.game_id, triple: '128', triple2: '370' });
-        await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Result Published'), { what: 'the announcement' });
+        await waitFor(
+            () => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Result Published'),
+            { what: 'the announcement' },
+        );
         const body = await page.evaluate(() => Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim());
         // The event names the draw by its round end, as the results row and
         // the draw list do, and is shown as the server sent it.
@@ -103,9 +128,17 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         await pageCall(page, '/js/sound.js', 'set_sound_on', false);
         const spokenBefore = (await speech()).length;
         await server.admin('/admin/results', { game_id: closedDraw.game_id, triple: '370' });
-        await waitFor(() => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Result Published'), { what: 'the announcement' });
-        const body = await page.evaluate(() => [Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim(),
-            $(Swal.getHtmlContainer()).find('span').toArray().map(span => span.className)]);
+        await waitFor(
+            () => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Result Published'),
+            { what: 'the announcement' },
+        );
+        const body = await page.evaluate(() => [
+            Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim(),
+            $(Swal.getHtmlContainer())
+                .find('span')
+                .toArray()
+                .map(span => span.className),
+        ]);
         assert.deepEqual(body, [`Home Bazar 370/0 ${lastAnnouncedTime()}`, ['text-red-600']]);
         await server.admin('/admin/messages', { message: 'Quiet please' });
         await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Quiet please'), { what: 'the message' });
@@ -120,49 +153,68 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         const lastWords = 'thank you all';
         const message = `Dear counters, ${'the draws of Kalyan Night close fifteen minutes early today; '.repeat(3)}${lastWords}`;
         // Pixels travelled per second, and the frame and text widths.
-        const pace = () => page.evaluate(async () => {
-            // The duration follows the width once the line has been laid out.
-            for (let frame = 0; frame < 2; frame++) await new Promise(requestAnimationFrame);
-            const box = document.querySelector('#message_box');
-            const travel = box.getBoundingClientRect().width;
-            const frame = box.parentElement.clientWidth;
-            return { speed: travel / parseFloat(getComputedStyle(box).animationDuration), frame, text: travel - frame };
-        });
+        const pace = () =>
+            page.evaluate(async () => {
+                // The duration follows the width once the line has been laid out.
+                for (let frame = 0; frame < 2; frame++) await new Promise(requestAnimationFrame);
+                const box = document.querySelector('#message_box');
+                const travel = box.getBoundingClientRect().width;
+                const frame = box.parentElement.clientWidth;
+                return {
+                    speed: travel / parseFloat(getComputedStyle(box).animationDuration),
+                    frame,
+                    text: travel - frame,
+                };
+            });
         await server.admin('/admin/messages', { message: 'Short one' });
-        await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Short one'), { what: 'the short message' });
+        await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Short one'), {
+            what: 'the short message',
+        });
         const short = await pace();
         await server.admin('/admin/messages', { message });
-        await waitFor(() => page.evaluate(message => $('#message_box').text() === message, message), { what: 'the long message' });
+        await waitFor(() => page.evaluate(message => $('#message_box').text() === message, message), {
+            what: 'the long message',
+        });
         await waitFor(async () => (await pace()).text > 3 * short.frame, { what: 'the line to take its new width' });
         const long = await pace();
         assert.ok(Math.abs(long.speed - short.speed) < 0.01 * short.speed, `${long.speed} against ${short.speed} px/s`);
         // Its last words come into the frame in full, however long the line.
-        await waitFor(() => page.evaluate(lastWords => {
-            const box = document.querySelector('#message_box');
-            const text = box.firstChild;
-            const range = document.createRange();
-            range.setStart(text, text.length - lastWords.length);
-            range.setEnd(text, text.length);
-            const words = range.getBoundingClientRect();
-            const frame = box.parentElement.getBoundingClientRect();
-            return words.left >= frame.left && words.right <= frame.right;
-        }, lastWords), { what: 'the last words in view', timeoutMs: 120000, intervalMs: 100 });
+        await waitFor(
+            () =>
+                page.evaluate(lastWords => {
+                    const box = document.querySelector('#message_box');
+                    const text = box.firstChild;
+                    const range = document.createRange();
+                    range.setStart(text, text.length - lastWords.length);
+                    range.setEnd(text, text.length);
+                    const words = range.getBoundingClientRect();
+                    const frame = box.parentElement.getBoundingClientRect();
+                    return words.left >= frame.left && words.right <= frame.right;
+                }, lastWords),
+            { what: 'the last words in view', timeoutMs: 120000, intervalMs: 100 },
+        );
     });
 
     test('server restart: the indicator shows the channel down, the terminal reconnects without registering again', async () => {
         const { folder, port } = server;
         await server.stop();
-        await waitFor(async () => await liveState() === 'live_down', { what: 'the indicator to show the channel down' });
+        await waitFor(async () => (await liveState()) === 'live_down', {
+            what: 'the indicator to show the channel down',
+        });
         assert.match(await page.evaluate(() => $('.live_state').attr('title')), /results may be late/);
         await wait(3000);
         server = await startServer({ folder, port });
-        await waitFor(async () => await liveState() === 'live_up', { what: 'the reconnection', timeoutMs: 15000 });
+        await waitFor(async () => (await liveState()) === 'live_up', { what: 'the reconnection', timeoutMs: 15000 });
         await server.admin('/admin/messages', { message: 'Back online' });
-        await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Back online'), { what: 'a message after the restart' });
+        await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Back online'), {
+            what: 'a message after the restart',
+        });
         // The server still knows which counter this terminal is, though it
         // did not register again.
         await server.admin('/admin/messages', { message: 'Still yours', username: COUNTER.username });
-        await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Still yours'), { what: 'the counter\'s own message after the restart' });
+        await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Still yours'), {
+            what: "the counter's own message after the restart",
+        });
         assert.equal(registrations().length, 1);
     });
 });

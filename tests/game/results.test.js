@@ -8,7 +8,6 @@ const { pageCall } = require('../lib/page_modules');
 const { openGameScreen, waitForGameView, openChartMenu, recordSounds } = require('./game_helpers');
 
 const COUNTER = { username: 'counter4', name: 'Counter Four', password: 'four-secret' };
-const MINUTE = 60000;
 const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
 const label = text => {
     const [hours, minutes] = text.split(':').map(Number);
@@ -30,9 +29,21 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
         server = await startServer();
         await server.admin('/admin/counters', { ...COUNTER, balance: 100 });
         const { data } = await server.admin('/admin/markets', { name: 'Home Bazar', bet_lock_time: 5, is_fixed: true });
-        for (const [start, end] of [[-50, -40], [-40, -30], [-30, -20], [-20, 20]]) {
-            draws.push((await server.admin('/admin/games', { market_id: data.market_id,
-                start_offset_seconds: start * 60, end_offset_seconds: end * 60 })).data);
+        for (const [start, end] of [
+            [-50, -40],
+            [-40, -30],
+            [-30, -20],
+            [-20, 20],
+        ]) {
+            draws.push(
+                (
+                    await server.admin('/admin/games', {
+                        market_id: data.market_id,
+                        start_offset_seconds: start * 60,
+                        end_offset_seconds: end * 60,
+                    })
+                ).data,
+            );
         }
         await server.admin('/admin/results', { game_id: draws[2].game_id, triple: '128', triple2: '370' });
         await server.admin('/admin/results', { game_id: draws[1].game_id, triple: '370' });
@@ -48,22 +59,42 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
         if (server) await server.stop();
     });
 
-    const boxes = () => page.evaluate(() => $('.results_and_time_div').children().not('.current_time_container').toArray().map(box => {
-        const spans = $(box).children().first().find('span').toArray();
-        return {
-            text: box.innerText.replace(/\s+/g, ' ').trim(),
-            colours: spans.map(span => span.className).filter(Boolean),
-            size: ['result_full', 'result_half'].find(size => $(box).children().first().hasClass(size)) || null,
-        };
-    }));
+    const boxes = () =>
+        page.evaluate(() =>
+            $('.results_and_time_div')
+                .children()
+                .not('.current_time_container')
+                .toArray()
+                .map(box => {
+                    const spans = $(box).children().first().find('span').toArray();
+                    return {
+                        text: box.innerText.replace(/\s+/g, ' ').trim(),
+                        colours: spans.map(span => span.className).filter(Boolean),
+                        size:
+                            ['result_full', 'result_half'].find(size => $(box).children().first().hasClass(size)) ||
+                            null,
+                    };
+                }),
+        );
 
     test('at load: each declared half as the server gives it, newest first, filled up to five boxes', async () => {
         const row = await boxes();
         assert.equal(row.length, 5);
-        assert.deepEqual(row[0], { text: `128/10/370 ${label(draws[2].round_end)}`,
-            colours: ['text-red-600', 'text-black', 'text-yellow-500', 'text-black', 'text-blue-600'], size: 'result_full' });
-        assert.deepEqual(row[1], { text: `370/0 ${label(draws[1].round_end)}`, colours: ['text-red-600'], size: 'result_half' });
-        assert.deepEqual(row[2], { text: `___/__ ${label(draws[0].round_end)}`, colours: ['text-red-600'], size: 'result_half' });
+        assert.deepEqual(row[0], {
+            text: `128/10/370 ${label(draws[2].round_end)}`,
+            colours: ['text-red-600', 'text-black', 'text-yellow-500', 'text-black', 'text-blue-600'],
+            size: 'result_full',
+        });
+        assert.deepEqual(row[1], {
+            text: `370/0 ${label(draws[1].round_end)}`,
+            colours: ['text-red-600'],
+            size: 'result_half',
+        });
+        assert.deepEqual(row[2], {
+            text: `___/__ ${label(draws[0].round_end)}`,
+            colours: ['text-red-600'],
+            size: 'result_half',
+        });
         // The fourth is yesterday's last draw, and says so; the fifth box is empty.
         assert.equal(row[3].text, `___/__ Yesterday ${label(draws[3].round_end)}`);
         assert.equal(row[4].text, '');
@@ -80,25 +111,47 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
             title: Swal.getTitle().textContent,
             tag: Swal.getTitle().tagName,
             body: Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim(),
-            colours: $(Swal.getHtmlContainer()).find('span').toArray().map(span => span.className).filter(Boolean),
+            colours: $(Swal.getHtmlContainer())
+                .find('span')
+                .toArray()
+                .map(span => span.className)
+                .filter(Boolean),
         }));
-        assert.deepEqual(dialog, { title: 'Result Published', tag: 'H2', body: `Home Bazar 128/10/370 ${label(draws[2].round_end)}`,
-            colours: ['text-red-600', 'text-black', 'text-yellow-500', 'text-black', 'text-blue-600'] });
+        assert.deepEqual(dialog, {
+            title: 'Result Published',
+            tag: 'H2',
+            body: `Home Bazar 128/10/370 ${label(draws[2].round_end)}`,
+            colours: ['text-red-600', 'text-black', 'text-yellow-500', 'text-black', 'text-blue-600'],
+        });
         assert.equal((await boxes())[0].text, `128/10/370 ${label(draws[2].round_end)}`);
         assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), ['new_result_sound']);
-        await waitFor(async () => (await page.evaluate(() => __HOST__.speech.pending())).length === 2, { what: 'the speech' });
-        assert.deepEqual(await page.evaluate(() => __HOST__.speech.pending()),
-            ['Wellcome to Vantoria', `Result Published For Home Bazar Game Round ${label(draws[2].round_end)}`]);
+        await waitFor(async () => (await page.evaluate(() => __HOST__.speech.pending())).length === 2, {
+            what: 'the speech',
+        });
+        assert.deepEqual(await page.evaluate(() => __HOST__.speech.pending()), [
+            'Wellcome to Vantoria',
+            `Result Published For Home Bazar Game Round ${label(draws[2].round_end)}`,
+        ]);
         await page.evaluate(() => Swal.close());
     });
 
     test('with the sound off the dialog still shows, silently; an open-half result is shown in red', async () => {
         await pageCall(page, '/js/sound.js', 'set_sound_on', false);
         // Without a market name, as an older server announces.
-        await page.evaluate(async () => { (await import('/js/screens/results_row.js')).show_result({ triple: '370', single: '0', jodi: '-1', triple2: '' }, '10:15 AM'); });
+        await page.evaluate(async () => {
+            (await import('/js/screens/results_row.js')).show_result(
+                { triple: '370', single: '0', jodi: '-1', triple2: '' },
+                '10:15 AM',
+            );
+        });
         await waitFor(() => page.evaluate(() => Swal.isVisible()), { what: 'the announcement' });
-        const body = await page.evaluate(() => [Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim(),
-            $(Swal.getHtmlContainer()).find('span').toArray().map(span => span.className)]);
+        const body = await page.evaluate(() => [
+            Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim(),
+            $(Swal.getHtmlContainer())
+                .find('span')
+                .toArray()
+                .map(span => span.className),
+        ]);
         assert.deepEqual(body, ['370/0 10:15 AM', ['text-red-600']]);
         await wait(500);
         assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), []);
@@ -114,8 +167,12 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
             announce_result({ triple: '370', single: '0', jodi: '-1', triple2: '' }, '10:15 AM', 'Kalyan');
             announce_result({ triple: '128', single: '1', jodi: '-1', triple2: '' }, '10:30 AM', 'Milan Day');
         });
-        const shown = () => page.evaluate(() => (Swal.isVisible()
-            ? [Swal.getTitle().textContent, Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim()] : null));
+        const shown = () =>
+            page.evaluate(() =>
+                Swal.isVisible()
+                    ? [Swal.getTitle().textContent, Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim()]
+                    : null,
+            );
         await wait(700);
         assert.deepEqual(await shown(), ['Bet Placed Successfully', '']);
         for (const expected of ['Kalyan 370/0 10:15 AM', 'Milan Day 128/1 10:30 AM']) {
@@ -127,7 +184,9 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
     });
 
     test('caches: all markets loaded by My Records at start-up and again on request, mobile users from start-up', async () => {
-        await waitFor(async () => (await pageCall(page, '/js/pages/directory.js', 'known_markets')).length === 1, { what: 'the market list of start-up' });
+        await waitFor(async () => (await pageCall(page, '/js/pages/directory.js', 'known_markets')).length === 1, {
+            what: 'the market list of start-up',
+        });
         await server.admin('/admin/markets', { name: 'Second Bazar', bet_lock_time: 2 });
         const caches = await page.evaluate(async () => {
             const directory = await import('/js/pages/directory.js');
@@ -139,8 +198,13 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
             };
         });
         assert.deepEqual(caches.before, ['Home Bazar'], 'loaded at start-up');
-        assert.deepEqual(caches.markets.map(market => [market.name, market.is_fixed, typeof market.market_id]),
-            [['Home Bazar', 1, 'number'], ['Second Bazar', 0, 'number']]);
+        assert.deepEqual(
+            caches.markets.map(market => [market.name, market.is_fixed, typeof market.market_id]),
+            [
+                ['Home Bazar', 1, 'number'],
+                ['Second Bazar', 0, 'number'],
+            ],
+        );
         assert.deepEqual(caches, { ...caches, same: true, users: [] });
     });
 });

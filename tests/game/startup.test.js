@@ -22,16 +22,29 @@ describe('game screen start-up', () => {
         // Twenty closed draws before the current one and twenty after it, so that
         // the current one is far down the list and can come to its top.
         for (let i = 0; i < 20; i++) {
-            await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -3000 + i * 120,
-                end_offset_seconds: -2940 + i * 120 });
+            await server.admin('/admin/games', {
+                market_id: data.market_id,
+                start_offset_seconds: -3000 + i * 120,
+                end_offset_seconds: -2940 + i * 120,
+            });
         }
-        await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -600, end_offset_seconds: 1200 });
+        await server.admin('/admin/games', {
+            market_id: data.market_id,
+            start_offset_seconds: -600,
+            end_offset_seconds: 1200,
+        });
         for (let i = 0; i < 20; i++) {
-            await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: 1200 + i * 60,
-                end_offset_seconds: 1260 + i * 60 });
+            await server.admin('/admin/games', {
+                market_id: data.market_id,
+                start_offset_seconds: 1200 + i * 60,
+                end_offset_seconds: 1260 + i * 60,
+            });
         }
         await server.admin('/admin/messages', { message: 'Counter meeting at <b>noon</b>' });
-        await server.admin('/admin/markets', { name: '<img src="x" onerror="window.injected = true">Night', bet_lock_time: 5 });
+        await server.admin('/admin/markets', {
+            name: '<img src="x" onerror="window.injected = true">Night',
+            bet_lock_time: 5,
+        });
         host = await startHost({ config: { API_BASE_URL: server.url } });
     });
     after(async () => {
@@ -46,10 +59,12 @@ describe('game screen start-up', () => {
         const state = await host.page.evaluate(async () => {
             const shown = selector => getComputedStyle(document.querySelector(selector)).display !== 'none';
             return {
-            sound: (await import('/js/sound.js')).is_sound_on(),
-            locked: (await import('/js/screens/screen_lock.js')).screen_locked() && document.body.classList.contains('ui-locked'),
-            closedPadlock: shown('.screen_lock .lock_closed_icon') && !shown('.screen_lock .lock_open_icon'),
-            crossedSpeaker: shown('.volume_toggle .volume_off_icon') && !shown('.volume_toggle .volume_on_icon'),
+                sound: (await import('/js/sound.js')).is_sound_on(),
+                locked:
+                    (await import('/js/screens/screen_lock.js')).screen_locked() &&
+                    document.body.classList.contains('ui-locked'),
+                closedPadlock: shown('.screen_lock .lock_closed_icon') && !shown('.screen_lock .lock_open_icon'),
+                crossedSpeaker: shown('.volume_toggle .volume_off_icon') && !shown('.volume_toggle .volume_on_icon'),
             };
         });
         assert.deepEqual(state, { sound: false, locked: true, closedPadlock: true, crossedSpeaker: true });
@@ -66,7 +81,10 @@ describe('game screen start-up', () => {
                 const cover = document.getElementById('loader_wrapper');
                 const game = document.getElementById('game_div');
                 const box = cover.getBoundingClientRect();
-                window.coverLog.atReady = [getComputedStyle(cover).display !== 'none', getComputedStyle(game).display !== 'none'];
+                window.coverLog.atReady = [
+                    getComputedStyle(cover).display !== 'none',
+                    getComputedStyle(game).display !== 'none',
+                ];
                 window.coverLog.fills = box.width === innerWidth && box.height === innerHeight;
                 window.coverLog.image = getComputedStyle(cover).backgroundImage;
                 new MutationObserver(() => {
@@ -87,7 +105,9 @@ describe('game screen start-up', () => {
         assert.ok(log.revealedAt >= 5000, `revealed at ${log.revealedAt} ms`);
         assert.equal(log.coverGone, true);
 
-        await waitFor(() => host.page.evaluate(() => $('#user_balance_display').text() !== 'loading...'), { what: 'the balance' });
+        await waitFor(() => host.page.evaluate(() => $('#user_balance_display').text() !== 'loading...'), {
+            what: 'the balance',
+        });
         const header = await host.page.evaluate(async () => ({
             name: $('#user_name_display').text(),
             balance: $('#user_balance_display').text(),
@@ -98,47 +118,86 @@ describe('game screen start-up', () => {
             sound: (await import('/js/sound.js')).is_sound_on(),
         }));
         // The list loaded under the cover is scrolled to the current draw once it shows.
-        await waitFor(() => host.page.evaluate(() => {
-            const list = document.querySelector('.bazar_time_select_list');
-            const current = document.querySelector('.game_time_select_element.current_game');
-            return current && Math.abs(current.getBoundingClientRect().top - list.getBoundingClientRect().top) < 2;
-        }), { what: 'the list scrolled to the current draw' });
-        assert.deepEqual(header, { name: COUNTER.name, balance: '1250.5', claims: '0',
-            message: 'Counter meeting at <b>noon</b>', markup: false, unlocked: true, sound: true });
+        await waitFor(
+            () =>
+                host.page.evaluate(() => {
+                    const list = document.querySelector('.bazar_time_select_list');
+                    const current = document.querySelector('.game_time_select_element.current_game');
+                    return (
+                        current && Math.abs(current.getBoundingClientRect().top - list.getBoundingClientRect().top) < 2
+                    );
+                }),
+            { what: 'the list scrolled to the current draw' },
+        );
+        assert.deepEqual(header, {
+            name: COUNTER.name,
+            balance: '1250.5',
+            claims: '0',
+            message: 'Counter meeting at <b>noon</b>',
+            markup: false,
+            unlocked: true,
+            sound: true,
+        });
         await wait(1000);
         assert.deepEqual(await host.page.evaluate(() => __HOST__.speech.pending()), ['Wellcome to Vantoria']);
     });
 
     test('the layout rows fill the window in their proportions', async () => {
-        const rows = () => host.page.evaluate(() => ['.header_row', '.results_row', '.work_row', '.bottom_bar']
-            .map(selector => Math.round(document.querySelector(selector).getBoundingClientRect().height / innerHeight * 1000) / 10));
+        const rows = () =>
+            host.page.evaluate(() =>
+                ['.header_row', '.results_row', '.work_row', '.bottom_bar'].map(
+                    selector =>
+                        Math.round(
+                            (document.querySelector(selector).getBoundingClientRect().height / innerHeight) * 1000,
+                        ) / 10,
+                ),
+            );
         // The full chart opens collapsed around itself; the open arrow brings the menu back.
         assert.deepEqual(await rows(), [5.5, 0, 86, 8.5]);
         await host.page.click('.arro_open');
         assert.deepEqual(await rows(), [5.5, 12, 74, 8.5]);
-        const noScroll = await host.page.evaluate(() => document.documentElement.scrollHeight <= innerHeight
-            && document.documentElement.scrollWidth <= innerWidth);
+        const noScroll = await host.page.evaluate(
+            () =>
+                document.documentElement.scrollHeight <= innerHeight &&
+                document.documentElement.scrollWidth <= innerWidth,
+        );
         assert.equal(noScroll, true);
-        const hiddenModals = await host.page.evaluate(() => $('.custome_modal').toArray()
-            .filter(modal => !$(modal).hasClass('hidden') || $(modal).is(':visible')).map(modal => modal.id));
+        const hiddenModals = await host.page.evaluate(() =>
+            $('.custome_modal')
+                .toArray()
+                .filter(modal => !$(modal).hasClass('hidden') || $(modal).is(':visible'))
+                .map(modal => modal.id),
+        );
         assert.deepEqual(hiddenModals, []);
         assert.equal(await host.page.evaluate(() => $('.custome_modal').length), 9);
     });
 
     test('server text stays text: a market name with markup', async () => {
-        await waitFor(() => host.page.evaluate(() => $('.bazar_buttons_list .button-bazar').length === 1), { what: 'the market buttons' });
-        const shown = await host.page.evaluate(() => [$('.bazar_buttons_list .button-bazar').text(),
-            document.querySelectorAll('.bazar_buttons_list img').length, window.injected === true]);
+        await waitFor(() => host.page.evaluate(() => $('.bazar_buttons_list .button-bazar').length === 1), {
+            what: 'the market buttons',
+        });
+        const shown = await host.page.evaluate(() => [
+            $('.bazar_buttons_list .button-bazar').text(),
+            document.querySelectorAll('.bazar_buttons_list img').length,
+            window.injected === true,
+        ]);
         assert.deepEqual(shown, ['<img src="x" onerror="window.injected = true">Night', 0, false]);
     });
 
-    test('a refused session: the notice with the server\'s message, the frame stays usable', async () => {
+    test("a refused session: the notice with the server's message, the frame stays usable", async () => {
         await openGameScreen(host, server, COUNTER, { sound_on: 'off', ss_lock: 'off' });
         await host.page.evaluate(() => localStorage.setItem('token', 'no-such-token'));
         await host.page.reload();
-        await waitFor(() => host.page.evaluate(() => typeof Swal !== 'undefined' && Swal.isVisible()), { what: 'the notice' });
-        const refusal = await (await fetch(`${server.url}/api/counters/get_balance`, { method: 'POST',
-            headers: { Authorization: 'Bearer no-such-token', 'Content-Type': 'application/json' }, body: '{}' })).json();
+        await waitFor(() => host.page.evaluate(() => typeof Swal !== 'undefined' && Swal.isVisible()), {
+            what: 'the notice',
+        });
+        const refusal = await (
+            await fetch(`${server.url}/api/counters/get_balance`, {
+                method: 'POST',
+                headers: { Authorization: 'Bearer no-such-token', 'Content-Type': 'application/json' },
+                body: '{}',
+            })
+        ).json();
         assert.equal(await host.page.evaluate(() => Swal.getTitle().textContent), refusal.message);
         await waitForGameView(host.page);
         await host.page.evaluate(() => Swal.close());
@@ -163,8 +222,15 @@ describe('game screen start-up', () => {
 // The header at the two screen sizes counters use, with a long counter name
 // and a seven-digit balance.
 describe('header at both screen sizes', () => {
-    const LONG = { username: 'counterlong', name: 'Shree Ganesh Lottery Centre Ramnagar Main Road', password: 'long-secret' };
-    for (const screen of [{ width: 1366, height: 768 }, { width: 1920, height: 1080 }]) {
+    const LONG = {
+        username: 'counterlong',
+        name: 'Shree Ganesh Lottery Centre Ramnagar Main Road',
+        password: 'long-secret',
+    };
+    for (const screen of [
+        { width: 1366, height: 768 },
+        { width: 1920, height: 1080 },
+    ]) {
         test(`${screen.width}×${screen.height}: the balance whole, the name cut with an ellipsis and a tooltip, icons and dot kept; one face`, async () => {
             const server = await startServer();
             let host;
@@ -173,7 +239,9 @@ describe('header at both screen sizes', () => {
                 host = await startHost({ config: { API_BASE_URL: server.url }, screen });
                 await openGameScreen(host, server, LONG, { sound_on: 'off', ss_lock: 'off' });
                 await waitForGameView(host.page);
-                await waitFor(() => host.page.evaluate(() => $('#user_balance_display').text() === '1234567.5'), { what: 'the balance' });
+                await waitFor(() => host.page.evaluate(() => $('#user_balance_display').text() === '1234567.5'), {
+                    what: 'the balance',
+                });
                 await host.page.evaluate(() => document.fonts.ready);
                 const box = await host.page.evaluate(() => {
                     const frame = document.querySelector('.account_box').getBoundingClientRect();
@@ -186,13 +254,20 @@ describe('header at both screen sizes', () => {
                     const [userIcon, balanceIcon] = document.querySelectorAll('.account_box .header_glyph');
                     return {
                         balanceWhole: balance.scrollWidth <= balance.clientWidth && inside(balance),
-                        nameCut: name.scrollWidth > name.clientWidth && getComputedStyle(name).textOverflow === 'ellipsis',
+                        nameCut:
+                            name.scrollWidth > name.clientWidth && getComputedStyle(name).textOverflow === 'ellipsis',
                         nameAfterIcon: name.getBoundingClientRect().left >= userIcon.getBoundingClientRect().right,
                         tooltip: name.title,
                         kept: [userIcon, balanceIcon, document.querySelector('.live_state')].map(inside),
                     };
                 });
-                assert.deepEqual(box, { balanceWhole: true, nameCut: true, nameAfterIcon: true, tooltip: LONG.name, kept: [true, true, true] });
+                assert.deepEqual(box, {
+                    balanceWhole: true,
+                    nameCut: true,
+                    nameAfterIcon: true,
+                    tooltip: LONG.name,
+                    kept: [true, true, true],
+                });
                 assert.deepEqual(await renderedFonts(host.page, '#user_name_display'), ['Noto Sans']);
             } finally {
                 if (host) await host.stop();

@@ -34,8 +34,10 @@ describe('SQL service through the bridge', () => {
         }, ADDRESS);
         assert.ok(fs.existsSync(file));
         assert.equal(outcome.path, ADDRESS);
-        assert.deepEqual(outcome.tables.map(row => row.name),
-            ['_migrations', 'charts', 'pending_motors', 'sqlite_sequence', 'tickets', 'unsettled_placements']);
+        assert.deepEqual(
+            outcome.tables.map(row => row.name),
+            ['_migrations', 'charts', 'pending_motors', 'sqlite_sequence', 'tickets', 'unsettled_placements'],
+        );
         assert.deepEqual(outcome.records, [
             { version: 1, description: 'create_initial_tables', success: 1 },
             { version: 2, description: 'create_unsettled_placements', success: 1 },
@@ -44,41 +46,58 @@ describe('SQL service through the bridge', () => {
     });
 
     test('values map as the pages expect: numbers as REAL, results by column name', async () => {
-        const outcome = await host.page.evaluate(async (address, insert) => {
-            const db = await __HOST__.sql.load(address);
-            await db.execute('DELETE FROM charts;');
-            const inserted = await db.execute(insert, ['full_chart', '128', 10, '0', '0']);
-            await db.execute(insert, ['full_chart', '129', 2.5, '0', '0']);
-            return {
-                inserted,
-                total: await db.select('SELECT SUM(b_amount) as total FROM charts;'),
-                rows: await db.select('SELECT b_number, b_amount FROM charts ORDER BY id;'),
-                empty: await db.select("SELECT SUM(b_amount) as total FROM charts WHERE chart_name = ?;", ['none']),
-            };
-        }, ADDRESS, INSERT);
+        const outcome = await host.page.evaluate(
+            async (address, insert) => {
+                const db = await __HOST__.sql.load(address);
+                await db.execute('DELETE FROM charts;');
+                const inserted = await db.execute(insert, ['full_chart', '128', 10, '0', '0']);
+                await db.execute(insert, ['full_chart', '129', 2.5, '0', '0']);
+                return {
+                    inserted,
+                    total: await db.select('SELECT SUM(b_amount) as total FROM charts;'),
+                    rows: await db.select('SELECT b_number, b_amount FROM charts ORDER BY id;'),
+                    empty: await db.select('SELECT SUM(b_amount) as total FROM charts WHERE chart_name = ?;', ['none']),
+                };
+            },
+            ADDRESS,
+            INSERT,
+        );
         assert.equal(outcome.inserted.rowsAffected, 1);
         assert.equal(typeof outcome.inserted.lastInsertId, 'number');
         assert.deepEqual(outcome.total, [{ total: 12.5 }]);
-        assert.deepEqual(outcome.rows, [{ b_number: '128', b_amount: '10.0' }, { b_number: '129', b_amount: '2.5' }]);
+        assert.deepEqual(outcome.rows, [
+            { b_number: '128', b_amount: '10.0' },
+            { b_number: '129', b_amount: '2.5' },
+        ]);
         assert.deepEqual(outcome.empty, [{ total: null }]);
     });
 
     test('failures reject with the database text; bad addresses are refused', async () => {
-        const outcome = await host.page.evaluate(async (address, insert) => {
-            const db = await __HOST__.sql.load(address);
-            const failure = promise => promise.then(() => null, error => error);
-            await db.execute('DELETE FROM charts;');
-            await db.execute(insert, ['full_chart', '128', 10, '0', '0']);
-            return {
-                duplicate: await failure(db.execute(insert, ['full_chart', '128', 10, '0', '0'])),
-                syntax: await failure(db.select('SELEC 1')),
-                climbing: await failure(__HOST__.sql.load('sqlite:../escape.db')),
-                absolute: await failure(__HOST__.sql.load('sqlite:/tmp/escape.db')),
-                notLoaded: await failure(new (__HOST__.sql)('sqlite:other.db').select('SELECT 1')),
-            };
-        }, ADDRESS, INSERT);
-        assert.equal(outcome.duplicate,
-            'UNIQUE constraint failed: charts.chart_name, charts.b_number, charts.lead_no, charts.sub_chart');
+        const outcome = await host.page.evaluate(
+            async (address, insert) => {
+                const db = await __HOST__.sql.load(address);
+                const failure = promise =>
+                    promise.then(
+                        () => null,
+                        error => error,
+                    );
+                await db.execute('DELETE FROM charts;');
+                await db.execute(insert, ['full_chart', '128', 10, '0', '0']);
+                return {
+                    duplicate: await failure(db.execute(insert, ['full_chart', '128', 10, '0', '0'])),
+                    syntax: await failure(db.select('SELEC 1')),
+                    climbing: await failure(__HOST__.sql.load('sqlite:../escape.db')),
+                    absolute: await failure(__HOST__.sql.load('sqlite:/tmp/escape.db')),
+                    notLoaded: await failure(new __HOST__.sql('sqlite:other.db').select('SELECT 1')),
+                };
+            },
+            ADDRESS,
+            INSERT,
+        );
+        assert.equal(
+            outcome.duplicate,
+            'UNIQUE constraint failed: charts.chart_name, charts.b_number, charts.lead_no, charts.sub_chart',
+        );
         assert.match(outcome.syntax, /syntax error/);
         for (const refused of [outcome.climbing, outcome.absolute, outcome.notLoaded])
             assert.equal(typeof refused, 'string');
@@ -105,22 +124,33 @@ describe('SQL service through the bridge', () => {
                 expected.set(number, i);
             }
         }
-        const rows = await host.page.evaluate(async (address, steps) => {
-            const db = await __HOST__.sql.load(address);
-            await db.execute('DELETE FROM charts;');
-            await Promise.all(steps.map(([sql, values]) => db.execute(sql, values)));
-            return db.select('SELECT id, b_number, b_amount FROM charts ORDER BY id;');
-        }, ADDRESS, steps);
-        assert.deepEqual(rows.map(row => [row.b_number, Number(row.b_amount)]), [...expected.entries()]);
+        const rows = await host.page.evaluate(
+            async (address, steps) => {
+                const db = await __HOST__.sql.load(address);
+                await db.execute('DELETE FROM charts;');
+                await Promise.all(steps.map(([sql, values]) => db.execute(sql, values)));
+                return db.select('SELECT id, b_number, b_amount FROM charts ORDER BY id;');
+            },
+            ADDRESS,
+            steps,
+        );
+        assert.deepEqual(
+            rows.map(row => [row.b_number, Number(row.b_amount)]),
+            [...expected.entries()],
+        );
         assert.equal(rows[0].id, 1, 'the sequence reset issued before the inserts took effect first');
     });
 
     test('pending rows survive a restart and a second load of the address', async () => {
-        await host.page.evaluate(async (address, insert) => {
-            const db = await __HOST__.sql.load(address);
-            await db.execute('DELETE FROM charts;');
-            await db.execute(insert, ['full_chart', '555', 7, '0', '0']);
-        }, ADDRESS, INSERT);
+        await host.page.evaluate(
+            async (address, insert) => {
+                const db = await __HOST__.sql.load(address);
+                await db.execute('DELETE FROM charts;');
+                await db.execute(insert, ['full_chart', '555', 7, '0', '0']);
+            },
+            ADDRESS,
+            INSERT,
+        );
         await host.stop();
         host = await startHost({ executable: FIXTURE_HOST, user });
         await waitForPage(host.page, START_PAGE);

@@ -18,10 +18,14 @@ function startOutsideSite() {
         response.writeHead(200, { 'Content-Type': 'text/html' });
         response.end(page);
     });
-    return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({
-        url: `http://127.0.0.1:${server.address().port}/outside.html`,
-        close: () => new Promise(done => server.close(done)),
-    })));
+    return new Promise(resolve =>
+        server.listen(0, '127.0.0.1', () =>
+            resolve({
+                url: `http://127.0.0.1:${server.address().port}/outside.html`,
+                close: () => new Promise(done => server.close(done)),
+            }),
+        ),
+    );
 }
 
 // Registers, for this user only, a default handler of web and mail addresses
@@ -32,12 +36,16 @@ function registerRecordingHandler(user) {
     fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`, { mode: 0o755 });
     const applications = path.join(user.dataHome, 'applications');
     fs.mkdirSync(applications, { recursive: true });
-    fs.writeFileSync(path.join(applications, 'vantoria-test-recorder.desktop'),
-        `[Desktop Entry]\nType=Application\nName=Recorder\nExec=${script} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;\n`);
+    fs.writeFileSync(
+        path.join(applications, 'vantoria-test-recorder.desktop'),
+        `[Desktop Entry]\nType=Application\nName=Recorder\nExec=${script} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;\n`,
+    );
     fs.mkdirSync(user.configHome, { recursive: true });
-    fs.writeFileSync(path.join(user.configHome, 'mimeapps.list'),
-        '[Default Applications]\nx-scheme-handler/https=vantoria-test-recorder.desktop\n'
-        + 'x-scheme-handler/mailto=vantoria-test-recorder.desktop\n');
+    fs.writeFileSync(
+        path.join(user.configHome, 'mimeapps.list'),
+        '[Default Applications]\nx-scheme-handler/https=vantoria-test-recorder.desktop\n' +
+            'x-scheme-handler/mailto=vantoria-test-recorder.desktop\n',
+    );
     return () => (fs.existsSync(record) ? fs.readFileSync(record, 'utf8').split('\n').filter(Boolean) : []);
 }
 
@@ -58,17 +66,25 @@ describe('host with the fixture file set', () => {
             first: window.bridgeAtFirstScript,
         }));
         assert.deepEqual(seen.size, [1366, 768, 1366, 768]);
-        assert.deepEqual(seen.first,
-            { host: 'object', invoke: 'function', sqlLoad: 'function', storeLoad: 'function', getVersion: 'function' });
+        assert.deepEqual(seen.first, {
+            host: 'object',
+            invoke: 'function',
+            sqlLoad: 'function',
+            storeLoad: 'function',
+            getVersion: 'function',
+        });
     });
 
-    test('started from a shell, the host does not print the web engine\'s start-up parameters', () => {
+    test("started from a shell, the host does not print the web engine's start-up parameters", () => {
         assert.doesNotMatch(host.child.output, /Init Parameters|qt\.webenginecontext/);
     });
 
     test('application queries answer the identity of the program', async () => {
         const identity = await host.page.evaluate(async () => [
-            await __HOST__.app.getVersion(), await __HOST__.app.getName(), await __HOST__.app.getFrameworkVersion()]);
+            await __HOST__.app.getVersion(),
+            await __HOST__.app.getName(),
+            await __HOST__.app.getFrameworkVersion(),
+        ]);
         assert.equal(identity[0], '1.0.1');
         assert.equal(identity[1], 'Vantoria');
         assert.match(identity[2], /^6\.\d+\.\d+$/);
@@ -76,7 +92,11 @@ describe('host with the fixture file set', () => {
 
     test('commands: unknown names and bad arguments reject with a text', async () => {
         const outcomes = await host.page.evaluate(async () => {
-            const settle = promise => promise.then(value => ({ ok: value }), error => ({ error }));
+            const settle = promise =>
+                promise.then(
+                    value => ({ ok: value }),
+                    error => ({ error }),
+                );
             return {
                 unknown: await settle(__HOST__.core.invoke('format_disk', {})),
                 missing: await settle(__HOST__.core.invoke('print_receipt', { lnMode: 'en' })),
@@ -96,7 +116,10 @@ describe('host with the fixture file set', () => {
         const outcome = await host.page.evaluate(async () => {
             const store = await __HOST__.store.load('settings.json');
             await store.set('printer', { width: 58 });
-            const refused = await __HOST__.store.load('../outside.json').then(() => null, error => error);
+            const refused = await __HOST__.store.load('../outside.json').then(
+                () => null,
+                error => error,
+            );
             return { value: await store.get('printer'), missing: await store.get('nothing'), refused };
         });
         assert.deepEqual(outcome.value, { width: 58 });
@@ -109,7 +132,11 @@ describe('host with the fixture file set', () => {
     test('scripts stored as .txt under js/ run, and unknown paths fall back in order', async () => {
         assert.equal(await host.page.evaluate(() => window.scriptFromTxtRan), true);
         const titles = {};
-        for (const [request, title] of [['sub', 'Sub index'], ['page', 'Plain page'], ['no/such/file.js', 'Host fixture']]) {
+        for (const [request, title] of [
+            ['sub', 'Sub index'],
+            ['page', 'Plain page'],
+            ['no/such/file.js', 'Host fixture'],
+        ]) {
             await host.page.goto(`app://localhost/${request}`);
             titles[request] = await host.page.title();
             assert.equal(titles[request], title, request);
@@ -121,17 +148,27 @@ describe('host with the fixture file set', () => {
         const outside = await startOutsideSite();
         try {
             await host.page.goto(`app://localhost/frame-host.html?outside=${encodeURIComponent(outside.url)}`);
-            const frames = await waitFor(() => {
-                const byName = Object.fromEntries(host.page.frames().map(frame => [frame.url(), frame]));
-                return byName[outside.url] && byName['app://localhost/frame.html'] ? byName : null;
-            }, { what: 'both frames' });
+            const frames = await waitFor(
+                () => {
+                    const byName = Object.fromEntries(host.page.frames().map(frame => [frame.url(), frame]));
+                    return byName[outside.url] && byName['app://localhost/frame.html'] ? byName : null;
+                },
+                { what: 'both frames' },
+            );
             for (const url of [outside.url, 'app://localhost/frame.html']) {
                 await waitFor(() => frames[url].evaluate(() => document.readyState === 'complete'), { what: url });
-                assert.deepEqual(await frames[url].evaluate(() => [typeof __HOST__, typeof qt]), ['undefined', 'undefined'], url);
+                assert.deepEqual(
+                    await frames[url].evaluate(() => [typeof __HOST__, typeof qt]),
+                    ['undefined', 'undefined'],
+                    url,
+                );
             }
 
             await host.page.goto(outside.url);
-            assert.deepEqual(await host.page.evaluate(() => window.found), { host: 'undefined', transport: 'undefined' });
+            assert.deepEqual(await host.page.evaluate(() => window.found), {
+                host: 'undefined',
+                transport: 'undefined',
+            });
             assert.deepEqual(await host.page.evaluate(() => [typeof __HOST__, typeof qt]), ['undefined', 'undefined']);
 
             // Back on our own origin the bridge works again.
@@ -147,11 +184,15 @@ describe('host with the fixture file set', () => {
         try {
             await host.page.goto(START_PAGE);
             const opened = new Promise(resolve => host.browser.once('targetcreated', resolve));
-            await host.page.evaluate(url => { window.open(url, '_blank'); }, outside.url);
+            await host.page.evaluate(url => {
+                window.open(url, '_blank');
+            }, outside.url);
             const popup = await (await opened).page();
             await waitForPage(popup, outside.url);
-            assert.deepEqual(await popup.evaluate(() => [window.found, typeof __HOST__]),
-                [{ host: 'undefined', transport: 'undefined' }, 'undefined']);
+            assert.deepEqual(await popup.evaluate(() => [window.found, typeof __HOST__]), [
+                { host: 'undefined', transport: 'undefined' },
+                'undefined',
+            ]);
             assert.equal(host.page.url(), START_PAGE);
             await popup.evaluate(() => window.close());
             await waitFor(async () => (await host.browser.pages()).length === 1, { what: 'the popup to close' });
@@ -193,7 +234,9 @@ describe('host lifetime', () => {
         const host = await startHost({ executable: FIXTURE_HOST });
         try {
             await waitForPage(host.page, START_PAGE);
-            await evaluateClosing(host.page, () => { __HOST__.core.invoke('close_window'); });
+            await evaluateClosing(host.page, () => {
+                __HOST__.core.invoke('close_window');
+            });
             assert.deepEqual(await host.child.exited, { code: 0, signal: null });
         } finally {
             await host.stop();

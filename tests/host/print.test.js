@@ -20,8 +20,15 @@ describe('print_receipt', () => {
         fs.mkdirSync(path.dirname(program), { recursive: true });
         fs.writeFileSync(program, `#!/bin/sh\n${script}\n`, { mode: 0o755 });
     };
-    const print = (args) => host.page.evaluate(args =>
-        __HOST__.core.invoke('print_receipt', args).then(ok => ({ ok }), error => ({ error })), args);
+    const print = args =>
+        host.page.evaluate(
+            args =>
+                __HOST__.core.invoke('print_receipt', args).then(
+                    ok => ({ ok }),
+                    error => ({ error }),
+                ),
+            args,
+        );
 
     before(async () => {
         workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-print-'));
@@ -39,18 +46,29 @@ describe('print_receipt', () => {
 
     test('exit status and output give the exact reply texts', async () => {
         const cases = [
-            ['printf "printed %s in %s" "$1" "$2"', { ok: 'Child process output: printed eyJ0aWNrZXQiOiIxIn0= in marathi' }],
+            [
+                'printf "printed %s in %s" "$1" "$2"',
+                { ok: 'Child process output: printed eyJ0aWNrZXQiOiIxIn0= in marathi' },
+            ],
             ['exit 0', { ok: 'Child process output: ' }],
             ['echo "partial"; exit 3', { error: 'Child process exited with non-zero code: 3' }],
             ['exit 3', { error: 'Child process exited with non-zero code: 3' }],
             ['exit 255', { error: 'Child process exited with non-zero code: 255' }],
-            ['echo "printer: paper out" >&2; exit 3', { error: 'Child process exited with non-zero code: 3: printer: paper out' }],
-            ['echo "loading" >&2; echo "  printer: no paper  " >&2; echo " " >&2; exit 3',
-                { error: 'Child process exited with non-zero code: 3: printer: no paper' }],
+            [
+                'echo "printer: paper out" >&2; exit 3',
+                { error: 'Child process exited with non-zero code: 3: printer: paper out' },
+            ],
+            [
+                'echo "loading" >&2; echo "  printer: no paper  " >&2; echo " " >&2; exit 3',
+                { error: 'Child process exited with non-zero code: 3: printer: no paper' },
+            ],
             ['echo "warming up" >&2; printf "done"', { ok: 'Child process output: done' }],
             ['echo "printer: dying" >&2; kill -KILL $$', { error: 'Error executing child process: Process crashed' }],
             ["printf 'bad \\377 byte'", { ok: 'Child process output: bad \uFFFD byte' }],
-            ['[ $# -eq 2 ] || exit 9; printf "%s|%s" "$1" "$2"', { ok: 'Child process output: eyJ0aWNrZXQiOiIxIn0=|marathi' }],
+            [
+                '[ $# -eq 2 ] || exit 9; printf "%s|%s" "$1" "$2"',
+                { ok: 'Child process output: eyJ0aWNrZXQiOiIxIn0=|marathi' },
+            ],
         ];
         for (const [script, expected] of cases) {
             installProgram(script);
@@ -58,7 +76,7 @@ describe('print_receipt', () => {
         }
         assert.match(host.child.output, /Printing start\n/);
         assert.match(host.child.output, /Child process exited with code: 3\n/);
-        assert.match(host.child.output, /warming up\n/, 'standard error is passed on to the host\'s');
+        assert.match(host.child.output, /warming up\n/, "standard error is passed on to the host's");
     });
 
     test('the real printer program refuses a bad ticket with its own reason', async () => {
@@ -75,7 +93,9 @@ describe('print_receipt', () => {
     test('arguments reach the program as they are, without a shell', async () => {
         installProgram('printf "%s" "$1"');
         const hostile = '$(touch pwned); `touch pwned` & touch pwned';
-        assert.deepEqual(await print({ ticketData: hostile, lnMode: 'en' }), { ok: `Child process output: ${hostile}` });
+        assert.deepEqual(await print({ ticketData: hostile, lnMode: 'en' }), {
+            ok: `Child process output: ${hostile}`,
+        });
         assert.equal(fs.existsSync(path.join(workDir, 'pwned')), false);
     });
 
@@ -93,19 +113,34 @@ describe('print_receipt', () => {
 
     test('runs go side by side, and a stuck run holds up no other command', async () => {
         const log = path.join(workDir, 'runs.log');
-        installProgram(`echo "start $1" >> '${log}'; [ "$1" = stuck ] && exec sleep 600; sleep 1; echo "end $1" >> '${log}'; printf "%s" "$1"`);
+        installProgram(
+            `echo "start $1" >> '${log}'; [ "$1" = stuck ] && exec sleep 600; sleep 1; echo "end $1" >> '${log}'; printf "%s" "$1"`,
+        );
         const stuck = print({ ticketData: 'stuck', lnMode: 'en' });
-        const both = await Promise.all([print({ ticketData: 'one', lnMode: 'en' }), print({ ticketData: 'two', lnMode: 'en' })]);
+        const both = await Promise.all([
+            print({ ticketData: 'one', lnMode: 'en' }),
+            print({ ticketData: 'two', lnMode: 'en' }),
+        ]);
         assert.deepEqual(both, [{ ok: 'Child process output: one' }, { ok: 'Child process output: two' }]);
         const lines = fs.readFileSync(log, 'utf8').trim().split('\n');
-        assert.deepEqual(lines.slice(0, 3).sort(), ['start one', 'start stuck', 'start two'], 'all three started before any ended');
+        assert.deepEqual(
+            lines.slice(0, 3).sort(),
+            ['start one', 'start stuck', 'start two'],
+            'all three started before any ended',
+        );
 
         const others = await host.page.evaluate(async () => {
             const db = await __HOST__.sql.load('sqlite:mydatabase.db');
-            return [typeof (await __HOST__.app.getVersion()), await db.select('SELECT 2 AS two;'),
-                await __HOST__.core.invoke('minimize_window')];
+            return [
+                typeof (await __HOST__.app.getVersion()),
+                await db.select('SELECT 2 AS two;'),
+                await __HOST__.core.invoke('minimize_window'),
+            ];
         });
         assert.deepEqual(others, ['string', [{ two: 2 }], null]);
-        assert.equal(await Promise.race([stuck, new Promise(resolve => setTimeout(() => resolve('open'), 200))]), 'open');
+        assert.equal(
+            await Promise.race([stuck, new Promise(resolve => setTimeout(() => resolve('open'), 200))]),
+            'open',
+        );
     });
 });

@@ -30,7 +30,9 @@ describe('printing a receipt through the host', () => {
     let workDir;
     before(async () => {
         workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-receipt-'));
-        fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), path.join(workDir, 'resources', 'printer'), { recursive: true });
+        fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), path.join(workDir, 'resources', 'printer'), {
+            recursive: true,
+        });
         fs.rmSync(path.join(workDir, 'resources', 'printer', 'receipts'), { recursive: true, force: true });
         host = await startHost({ cwd: workDir });
         await waitForPage(host.page, START_PAGE);
@@ -38,14 +40,24 @@ describe('printing a receipt through the host', () => {
     after(() => host && host.stop());
 
     test('two tickets printed at once both come out with a barcode of the id and one more character', async () => {
-        const tickets = [['4711023', 'en', 'KALYAN'], ['4711024', 'marathi', 'मिलन डे']];
-        const replies = await host.page.evaluate(calls => Promise.all(calls.map(([ticketData, lnMode]) =>
-            __HOST__.core.invoke('print_receipt', { ticketData, lnMode }))),
-            tickets.map(([id, mode, bazar]) => [encode(ticketRecord(id, bazar)), mode]));
+        const tickets = [
+            ['4711023', 'en', 'KALYAN'],
+            ['4711024', 'marathi', 'मिलन डे'],
+        ];
+        const replies = await host.page.evaluate(
+            calls =>
+                Promise.all(
+                    calls.map(([ticketData, lnMode]) => __HOST__.core.invoke('print_receipt', { ticketData, lnMode })),
+                ),
+            tickets.map(([id, mode, bazar]) => [encode(ticketRecord(id, bazar)), mode]),
+        );
         for (const [index, [id]] of tickets.entries()) {
             assert.match(replies[index], new RegExp(`^Child process output: receipt ${id} written to `));
             const png = path.join(workDir, 'resources', 'printer', 'receipts', `${id}.png`);
-            const scanned = execFileSync('zbarimg', ['--raw', '-q', png], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
+            const scanned = execFileSync('zbarimg', ['--raw', '-q', png], {
+                encoding: 'utf8',
+                stdio: ['ignore', 'pipe', 'ignore'],
+            }).trim();
             assert.equal(scanned.length, id.length + 1, scanned);
             assert.equal(scanned.slice(0, -1), id);
             assert.match(scanned.slice(-1), /\S/);
@@ -53,8 +65,12 @@ describe('printing a receipt through the host', () => {
     });
 
     test('a malformed ticket is refused by the printer program with its exit status and reason', async () => {
-        const outcome = await host.page.evaluate(() => __HOST__.core.invoke('print_receipt', { ticketData: 'not base64!', lnMode: 'en' })
-            .then(ok => ({ ok }), error => ({ error })));
+        const outcome = await host.page.evaluate(() =>
+            __HOST__.core.invoke('print_receipt', { ticketData: 'not base64!', lnMode: 'en' }).then(
+                ok => ({ ok }),
+                error => ({ error }),
+            ),
+        );
         assert.match(outcome.error, /^Child process exited with non-zero code: 2: printer: \S/);
     });
 });

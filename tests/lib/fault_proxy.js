@@ -19,8 +19,10 @@ async function startFaultProxy(targetUrl) {
 
     // The first rule for this request that has uses left, taking one.
     function takeRule(request) {
-        const rule = rules.find(candidate => candidate.remaining > 0 && candidate.method === request.method
-            && request.url.includes(candidate.path));
+        const rule = rules.find(
+            candidate =>
+                candidate.remaining > 0 && candidate.method === request.method && request.url.includes(candidate.path),
+        );
         if (rule) rule.remaining -= 1;
         return rule;
     }
@@ -32,15 +34,28 @@ async function startFaultProxy(targetUrl) {
 
     function forward(request, body) {
         return new Promise((resolve, reject) => {
-            const upstream = http.request({
-                host: target.hostname, port: target.port, method: request.method, path: request.url,
-                headers: { ...request.headers, host: target.host, connection: 'close' }, agent: false,
-            }, response => {
-                const chunks = [];
-                response.on('data', chunk => chunks.push(chunk));
-                response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
-                response.on('error', reject);
-            });
+            const upstream = http.request(
+                {
+                    host: target.hostname,
+                    port: target.port,
+                    method: request.method,
+                    path: request.url,
+                    headers: { ...request.headers, host: target.host, connection: 'close' },
+                    agent: false,
+                },
+                response => {
+                    const chunks = [];
+                    response.on('data', chunk => chunks.push(chunk));
+                    response.on('end', () =>
+                        resolve({
+                            status: response.statusCode,
+                            headers: response.headers,
+                            body: Buffer.concat(chunks),
+                        }),
+                    );
+                    response.on('error', reject);
+                },
+            );
             upstream.on('error', reject);
             upstream.end(body);
         });
@@ -52,7 +67,12 @@ async function startFaultProxy(targetUrl) {
         request.on('end', async () => {
             const body = Buffer.concat(chunks);
             const rule = takeRule(request);
-            const entry = { method: request.method, url: request.url, body: body.toString('utf8'), fault: rule ? rule.fault : null };
+            const entry = {
+                method: request.method,
+                url: request.url,
+                body: body.toString('utf8'),
+                fault: rule ? rule.fault : null,
+            };
             if (rule && rule.fault === 'reset_before') {
                 request.socket.destroy();
                 record(entry);
@@ -90,12 +110,16 @@ async function startFaultProxy(targetUrl) {
     proxy.on('upgrade', (request, socket, head) => {
         const upstream = net.connect(Number(target.port), target.hostname, () => {
             const lines = [`${request.method} ${request.url} HTTP/1.1`];
-            for (let i = 0; i < request.rawHeaders.length; i += 2) lines.push(`${request.rawHeaders[i]}: ${request.rawHeaders[i + 1]}`);
+            for (let i = 0; i < request.rawHeaders.length; i += 2)
+                lines.push(`${request.rawHeaders[i]}: ${request.rawHeaders[i + 1]}`);
             upstream.write(lines.join('\r\n') + '\r\n\r\n');
             upstream.write(head);
             socket.pipe(upstream).pipe(socket);
         });
-        const closeBoth = () => { socket.destroy(); upstream.destroy(); };
+        const closeBoth = () => {
+            socket.destroy();
+            upstream.destroy();
+        };
         upstream.on('error', closeBoth);
         socket.on('error', closeBoth);
         upstream.on('close', closeBoth);
@@ -131,8 +155,12 @@ async function startFaultProxy(targetUrl) {
         async waitForRequests(method, path, count, timeoutMs = 120000) {
             const deadline = Date.now() + timeoutMs;
             while (this.requests(method, path).length < count) {
-                if (Date.now() > deadline) throw new Error(`timed out waiting for ${count} ${method} requests to ${path}`);
-                await new Promise(resolve => { waiters.push(resolve); setTimeout(resolve, 250); });
+                if (Date.now() > deadline)
+                    throw new Error(`timed out waiting for ${count} ${method} requests to ${path}`);
+                await new Promise(resolve => {
+                    waiters.push(resolve);
+                    setTimeout(resolve, 250);
+                });
             }
             return this.requests(method, path);
         },

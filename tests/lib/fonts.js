@@ -10,13 +10,18 @@ async function renderedFonts(page, selector) {
     try {
         await cdp.send('DOM.enable');
         await cdp.send('CSS.enable');
-        return await waitFor(async () => {
-            const { root } = await cdp.send('DOM.getDocument');
-            const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector });
-            if (!nodeId) throw new Error(`no element ${selector}`);
-            const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId });
-            return fonts.length > 0 && fonts.sort((a, b) => b.glyphCount - a.glyphCount).map(font => font.familyName);
-        }, { what: `the faces of ${selector}`, timeoutMs: 5000 });
+        return await waitFor(
+            async () => {
+                const { root } = await cdp.send('DOM.getDocument');
+                const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+                if (!nodeId) throw new Error(`no element ${selector}`);
+                const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId });
+                return (
+                    fonts.length > 0 && fonts.sort((a, b) => b.glyphCount - a.glyphCount).map(font => font.familyName)
+                );
+            },
+            { what: `the faces of ${selector}`, timeoutMs: 5000 },
+        );
     } finally {
         await cdp.detach();
     }

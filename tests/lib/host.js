@@ -37,9 +37,15 @@ function getJson(url) {
     return new Promise((resolve, reject) => {
         http.get(url, response => {
             let body = '';
-            response.on('data', chunk => { body += chunk; });
+            response.on('data', chunk => {
+                body += chunk;
+            });
             response.on('end', () => {
-                try { resolve(JSON.parse(body)); } catch (error) { reject(error); }
+                try {
+                    resolve(JSON.parse(body));
+                } catch (error) {
+                    reject(error);
+                }
             });
         }).on('error', reject);
     });
@@ -77,11 +83,14 @@ async function startHost(options = {}) {
         return ended;
     };
     try {
-        await waitFor(async () => {
-            if (child.exitCode !== null) throw new Error(`host ended early (${child.exitCode}): ${child.output}`);
-            const targets = await getJson(`http://127.0.0.1:${debugPort}/json/list`).catch(() => null);
-            return targets && targets.some(target => target.type === 'page');
-        }, { what: 'the host to open its page' });
+        await waitFor(
+            async () => {
+                if (child.exitCode !== null) throw new Error(`host ended early (${child.exitCode}): ${child.output}`);
+                const targets = await getJson(`http://127.0.0.1:${debugPort}/json/list`).catch(() => null);
+                return targets && targets.some(target => target.type === 'page');
+            },
+            { what: 'the host to open its page' },
+        );
         host.browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${debugPort}`, defaultViewport: null });
         host.page = await waitFor(async () => (await host.browser.pages())[0], { what: 'the page target' });
         return host;
@@ -93,10 +102,13 @@ async function startHost(options = {}) {
 
 // Waits until the page has finished loading url (or any page when omitted).
 async function waitForPage(page, url) {
-    await waitFor(async () => {
-        const state = await page.evaluate(() => [location.href, document.readyState]).catch(() => null);
-        return state && (!url || state[0] === url) && state[1] === 'complete';
-    }, { what: `page ${url || ''} to load` });
+    await waitFor(
+        async () => {
+            const state = await page.evaluate(() => [location.href, document.readyState]).catch(() => null);
+            return state && (!url || state[0] === url) && state[1] === 'complete';
+        },
+        { what: `page ${url || ''} to load` },
+    );
 }
 
 // Runs fn in the page when fn ends the program: the program may close the
@@ -106,8 +118,17 @@ async function evaluateClosing(page, fn) {
     try {
         await page.evaluate(fn);
     } catch (error) {
-        if (!/Target closed|Session closed|Connection closed|Execution context was destroyed/.test(error.message)) throw error;
+        if (!/Target closed|Session closed|Connection closed|Execution context was destroyed/.test(error.message))
+            throw error;
     }
 }
 
-module.exports = { DIST_DIR, IDENTIFIER, makeUserHome, writeInstallationConfig, startHost, waitForPage, evaluateClosing };
+module.exports = {
+    DIST_DIR,
+    IDENTIFIER,
+    makeUserHome,
+    writeInstallationConfig,
+    startHost,
+    waitForPage,
+    evaluateClosing,
+};

@@ -18,11 +18,12 @@ function processTree(rootPid) {
         try {
             const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
             parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-        } catch { /* ended meanwhile */ }
+        } catch {
+            /* ended meanwhile */
+        }
     }
     const tree = [rootPid];
-    for (let i = 0; i < tree.length; i++)
-        for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
+    for (let i = 0; i < tree.length; i++) for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
     return tree;
 }
 
@@ -33,7 +34,9 @@ function pssKiB(pids) {
         try {
             const match = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
             if (match) total += Number(match[1]);
-        } catch { /* ended meanwhile */ }
+        } catch {
+            /* ended meanwhile */
+        }
     }
     return total;
 }
@@ -46,19 +49,30 @@ function pssKiB(pids) {
 //   paint       the first paint of the page
 async function startPhases(host, url) {
     await waitForPage(host.page, url);
-    const page = await host.page.evaluate(() => new Promise(resolve => {
-        const read = () => {
-            const navigation = performance.getEntriesByType('navigation')[0];
-            const paint = performance.getEntriesByType('paint').find(entry => entry.name === 'first-paint');
-            if (!paint) return requestAnimationFrame(read);
-            resolve({ origin: performance.timeOrigin, response: navigation.responseStart,
-                dcl: navigation.domContentLoadedEventEnd, paint: paint.startTime });
-        };
-        read();
-    }));
+    const page = await host.page.evaluate(
+        () =>
+            new Promise(resolve => {
+                const read = () => {
+                    const navigation = performance.getEntriesByType('navigation')[0];
+                    const paint = performance.getEntriesByType('paint').find(entry => entry.name === 'first-paint');
+                    if (!paint) return requestAnimationFrame(read);
+                    resolve({
+                        origin: performance.timeOrigin,
+                        response: navigation.responseStart,
+                        dcl: navigation.domContentLoadedEventEnd,
+                        paint: paint.startTime,
+                    });
+                };
+                read();
+            }),
+    );
     const since = at => page.origin + at - host.spawnedAt;
-    return { navigation: page.origin - host.spawnedAt, response: since(page.response), DCL: since(page.dcl),
-        paint: since(page.paint) };
+    return {
+        navigation: page.origin - host.spawnedAt,
+        response: since(page.response),
+        DCL: since(page.dcl),
+        paint: since(page.paint),
+    };
 }
 
 module.exports = { median, processTree, pssKiB, startPhases };

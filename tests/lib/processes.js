@@ -11,7 +11,7 @@ const net = require('node:net');
 function zoneWhereItIsAboutNoon() {
     const hoursAhead = 12 - new Date().getUTCHours();
     if (hoursAhead === 0) return 'Etc/GMT';
-    return hoursAhead > 0 ? `Etc/GMT-${hoursAhead}` : `Etc/GMT+${-hoursAhead}`;  // Etc/ zones count westwards
+    return hoursAhead > 0 ? `Etc/GMT-${hoursAhead}` : `Etc/GMT+${-hoursAhead}`; // Etc/ zones count westwards
 }
 process.env.TZ = zoneWhereItIsAboutNoon();
 
@@ -31,7 +31,10 @@ function startProcess(command, args, options = {}) {
     const child = spawn(command, args, { detached: true, stdio: ['ignore', 'pipe', 'pipe'], ...options });
     child.output = '';
     for (const stream of [child.stdout, child.stderr]) {
-        if (stream) stream.on('data', chunk => { child.output += chunk; });
+        if (stream)
+            stream.on('data', chunk => {
+                child.output += chunk;
+            });
     }
     child.exited = new Promise(resolve => child.once('exit', (code, signal) => resolve({ code, signal })));
     return child;
@@ -41,7 +44,13 @@ function startProcess(command, args, options = {}) {
 // time; resolves with how the leader ended.
 async function stopProcess(child, graceMs = 10000) {
     if (child.exitCode !== null || child.signalCode !== null) return child.exited;
-    const signalGroup = signal => { try { process.kill(-child.pid, signal); } catch { /* already gone */ } };
+    const signalGroup = signal => {
+        try {
+            process.kill(-child.pid, signal);
+        } catch {
+            /* already gone */
+        }
+    };
     signalGroup('SIGTERM');
     const timer = setTimeout(() => signalGroup('SIGKILL'), graceMs);
     const ended = await child.exited;

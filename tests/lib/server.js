@@ -21,19 +21,33 @@ async function startServer(options = {}) {
     fs.writeFileSync(tokenFile, adminToken, { mode: 0o600 });
     // The server keeps its draws in the zone it is given (not the one TZ
     // names); the run's zone is the terminal's too.
-    const args = ['serve', '--listen', `127.0.0.1:${options.port || 0}`, '--db', path.join(folder, 'operator.db'),
-        '--allow-origin', PAGE_ORIGIN, '--admin-token-file', tokenFile, '--time-zone', process.env.TZ];
+    const args = [
+        'serve',
+        '--listen',
+        `127.0.0.1:${options.port || 0}`,
+        '--db',
+        path.join(folder, 'operator.db'),
+        '--allow-origin',
+        PAGE_ORIGIN,
+        '--admin-token-file',
+        tokenFile,
+        '--time-zone',
+        process.env.TZ,
+    ];
     if (options.demo) args.push('--demo');
     if (options.args) args.push(...options.args);
     const child = startProcess(options.executable || path.join(DIST_DIR, 'vantoria-operator'), args);
     const server = { child, folder, adminToken, stop: () => stopProcess(child) };
     try {
-        server.url = await waitFor(() => {
-            if (child.exitCode !== null || child.signalCode !== null)
-                throw new Error(`server ended early (${child.exitCode ?? child.signalCode}): ${child.output}`);
-            const match = child.output.match(/^listening (http:\/\/\S+)$/m);
-            return match && match[1];
-        }, { what: 'the server to listen', intervalMs: 10 });
+        server.url = await waitFor(
+            () => {
+                if (child.exitCode !== null || child.signalCode !== null)
+                    throw new Error(`server ended early (${child.exitCode ?? child.signalCode}): ${child.output}`);
+                const match = child.output.match(/^listening (http:\/\/\S+)$/m);
+                return match && match[1];
+            },
+            { what: 'the server to listen', intervalMs: 10 },
+        );
     } catch (error) {
         await server.stop();
         throw error;

@@ -3,8 +3,11 @@
 const { startProcess, stopProcess } = require('./processes');
 
 async function startXvfb({ width = 1366, height = 768 } = {}) {
-    const xvfb = startProcess('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
-        { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+    const xvfb = startProcess(
+        'Xvfb',
+        ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
+        { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] },
+    );
     const display = await new Promise((resolve, reject) => {
         let text = '';
         xvfb.stdio[3].on('data', chunk => {

@@ -18,7 +18,10 @@ async function reloadLoginPage(host) {
 }
 
 async function fillLogin(page, username, password) {
-    await page.evaluate(() => { $('#username').val(''); $('#password').val(''); });
+    await page.evaluate(() => {
+        $('#username').val('');
+        $('#password').val('');
+    });
     await page.type('#username', username);
     await page.type('#password', password);
 }
@@ -40,8 +43,10 @@ describe('login page against the reference server', () => {
 
     test('equal versions: both shown, no update notice', async () => {
         await waitFor(() => host.page.evaluate(() => $('.running_version').text() !== ''), { what: 'the versions' });
-        assert.deepEqual(await host.page.evaluate(() => [$('.server_version').text(), $('.running_version').text()]),
-            ['1.0.1', '1.0.1']);
+        assert.deepEqual(await host.page.evaluate(() => [$('.server_version').text(), $('.running_version').text()]), [
+            '1.0.1',
+            '1.0.1',
+        ]);
         assert.equal(await visible(host.page, '.UpdateModal'), false);
         assert.equal(await host.page.evaluate(() => $('#login_log_lbl').text()), '');
     });
@@ -53,11 +58,13 @@ describe('login page against the reference server', () => {
             await waitFor(() => visible(host.page, '.UpdateModal'), { what: 'the update notice' });
             assert.equal(await visible(host.page, '#UpdateModalCrossButton'), strict === 'false', strict);
             // The notice covers the form and the window icons.
-            const covered = await host.page.evaluate(() => ['#login_btn', '#close_btn'].map(selector => {
-                const box = document.querySelector(selector).getBoundingClientRect();
-                const top = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
-                return top.closest('.UpdateModal') !== null;
-            }));
+            const covered = await host.page.evaluate(() =>
+                ['#login_btn', '#close_btn'].map(selector => {
+                    const box = document.querySelector(selector).getBoundingClientRect();
+                    const top = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+                    return top.closest('.UpdateModal') !== null;
+                }),
+            );
             assert.deepEqual(covered, [true, true], strict);
             if (strict === 'false') {
                 await host.page.click('#UpdateModalCrossButton');
@@ -73,8 +80,10 @@ describe('login page against the reference server', () => {
         const popup = await (await opened).page();
         await waitFor(() => popup.url() === `${server.url}/download`, { what: 'the download page' });
         // The reference server's page tells the version to install and that it is compulsory.
-        await waitFor(() => popup.evaluate(() => document.readyState === 'complete' && document.body.innerText).catch(() => null),
-            { what: 'the download page to load' });
+        await waitFor(
+            () => popup.evaluate(() => document.readyState === 'complete' && document.body.innerText).catch(() => null),
+            { what: 'the download page to load' },
+        );
         const download = await popup.evaluate(() => document.body.innerText);
         assert.match(download, /Version to install:\s+1\.0\.2/);
         assert.match(download, /compulsory/);
@@ -88,12 +97,19 @@ describe('login page against the reference server', () => {
         for (const selector of ['.versions', '#login_btn', '.age_line']) {
             assert.deepEqual(await renderedFonts(host.page, selector), ['Noto Sans'], selector);
         }
-        await host.page.evaluate(() => SnackBar({ message: 'Login successful. Redirecting to game...', status: 'success', position: 'tr' }));
+        await host.page.evaluate(() =>
+            SnackBar({ message: 'Login successful. Redirecting to game...', status: 'success', position: 'tr' }),
+        );
         const overlaps = await host.page.evaluate(() => {
             const toast = document.querySelector('.js-snackbar-container--tr').lastElementChild.getBoundingClientRect();
             return ['#close_btn', '.minimize_window'].filter(selector => {
                 const icon = document.querySelector(selector).getBoundingClientRect();
-                return toast.left < icon.right && icon.left < toast.right && toast.top < icon.bottom && icon.top < toast.bottom;
+                return (
+                    toast.left < icon.right &&
+                    icon.left < toast.right &&
+                    toast.top < icon.bottom &&
+                    icon.top < toast.bottom
+                );
             });
         });
         assert.deepEqual(overlaps, []);
@@ -130,14 +146,14 @@ describe('login page against the reference server', () => {
         await host.page.click('#login_btn');
         assert.equal(await visible(host.page, '#login_btn'), false, 'the button hides while the request is out');
         await waitForPage(host.page, 'app://localhost/game.html');
-        const stored = await host.page.evaluate(async password => ({
+        const stored = await host.page.evaluate(async () => ({
             token: localStorage.getItem('token'),
             name: localStorage.getItem('user_name'),
             username: localStorage.getItem('user_username'),
             id: localStorage.getItem('user_id'),
             kept: localStorage.getItem('user_kept_field'),
             pin: localStorage.getItem('sl_pin'),
-        }), COUNTER.password);
+        }));
         assert.notEqual(stored.token, 'earlier-token');
         assert.ok(stored.token.length >= 32);
         assert.equal(stored.name, COUNTER.name);
@@ -164,17 +180,23 @@ describe('login page against the reference server', () => {
             results.empty = api.api_url('/api/counters/get_message_box', {});
             results.markets = (await api.get('/api/counters/getMarkets')).success;
             localStorage.setItem('token', 'not-a-token');
-            await api.post('/api/counters/get_balance', { user_id: localStorage.getItem('user_id') }).then(() => {
-                results.unexpected = true;
-            }, failure => {
-                results.answered = failure.answered;
-                results.message = failure.message;
-                results.title = Swal.getTitle().textContent;
-                Swal.close();
-            });
+            await api.post('/api/counters/get_balance', { user_id: localStorage.getItem('user_id') }).then(
+                () => {
+                    results.unexpected = true;
+                },
+                failure => {
+                    results.answered = failure.answered;
+                    results.message = failure.message;
+                    results.title = Swal.getTitle().textContent;
+                    Swal.close();
+                },
+            );
             return results;
         });
-        assert.equal(outcome.url, `${server.url}/api/counters/getGameList/1?%7B%22id%22%3A1%2C%22username%22%3A%22a%20b%22%7D`);
+        assert.equal(
+            outcome.url,
+            `${server.url}/api/counters/getGameList/1?%7B%22id%22%3A1%2C%22username%22%3A%22a%20b%22%7D`,
+        );
         assert.equal(outcome.empty, `${server.url}/api/counters/get_message_box?%7B%7D`);
         assert.equal(outcome.markets, true);
         assert.equal(outcome.answered, true);
@@ -188,7 +210,11 @@ describe('login page against the reference server', () => {
         const checks = await host.page.evaluate(async password => {
             const { check_lock_pin, set_lock_pin } = await import('/js/lock_pin.js');
             const stored = localStorage.getItem('sl_pin');
-            const results = [await check_lock_pin(password), await check_lock_pin(password + ' '), await check_lock_pin('')];
+            const results = [
+                await check_lock_pin(password),
+                await check_lock_pin(password + ' '),
+                await check_lock_pin(''),
+            ];
             await set_lock_pin(password);
             results.push(localStorage.getItem('sl_pin') !== stored, await check_lock_pin(password));
             localStorage.removeItem('sl_pin');
@@ -205,8 +231,13 @@ describe('login page without a server', () => {
         const host = await startHost({ config: { API_BASE_URL: `http://127.0.0.1:${closedPort}` } });
         try {
             await waitForPage(host.page, START_PAGE);
-            await waitFor(() => host.page.evaluate(() => $('#login_log_lbl').text() !== ''), { what: 'the status line' });
-            assert.equal(await host.page.evaluate(() => $('#login_log_lbl').text()), 'Failed to fetch server version No Singnal!.');
+            await waitFor(() => host.page.evaluate(() => $('#login_log_lbl').text() !== ''), {
+                what: 'the status line',
+            });
+            assert.equal(
+                await host.page.evaluate(() => $('#login_log_lbl').text()),
+                'Failed to fetch server version No Singnal!.',
+            );
             await fillLogin(host.page, 'someone', 'something');
             await host.page.click('#login_btn');
             await waitFor(() => host.page.evaluate(() => Swal.isVisible()), { what: 'the notice' });
@@ -219,14 +250,26 @@ describe('login page without a server', () => {
 
     test('a login answered with success false is silent and brings the button back', async () => {
         const stub = http.createServer((request, response) => {
-            const headers = { 'Access-Control-Allow-Origin': 'app://localhost', 'Access-Control-Allow-Headers': '*',
-                'Content-Type': 'application/json' };
-            if (request.method === 'OPTIONS') { response.writeHead(204, headers); response.end(); return; }
+            const headers = {
+                'Access-Control-Allow-Origin': 'app://localhost',
+                'Access-Control-Allow-Headers': '*',
+                'Content-Type': 'application/json',
+            };
+            if (request.method === 'OPTIONS') {
+                response.writeHead(204, headers);
+                response.end();
+                return;
+            }
             response.writeHead(200, headers);
-            response.end(request.url.endsWith('/login')
-                ? JSON.stringify({ success: false, message: 'Account blocked', data: {} })
-                : JSON.stringify({ success: true, message: '',
-                    data: { current_version: [{ version: '1.0.1', is_strickt_update: 'false' }] } }));
+            response.end(
+                request.url.endsWith('/login')
+                    ? JSON.stringify({ success: false, message: 'Account blocked', data: {} })
+                    : JSON.stringify({
+                          success: true,
+                          message: '',
+                          data: { current_version: [{ version: '1.0.1', is_strickt_update: 'false' }] },
+                      }),
+            );
         });
         await new Promise(resolve => stub.listen(0, '127.0.0.1', resolve));
         const host = await startHost({ config: { API_BASE_URL: `http://127.0.0.1:${stub.address().port}` } });
@@ -236,9 +279,16 @@ describe('login page without a server', () => {
             await host.page.click('#login_btn');
             await waitFor(() => visible(host.page, '#login_btn'), { what: 'the button to come back' });
             await new Promise(resolve => setTimeout(resolve, 300));
-            assert.deepEqual(await host.page.evaluate(() => [Swal.isVisible(), $('.js-snackbar').length,
-                $('#login_log_lbl').text(), $('#username').val(), localStorage.getItem('token')]),
-            [false, 0, '', 'blocked', null]);
+            assert.deepEqual(
+                await host.page.evaluate(() => [
+                    Swal.isVisible(),
+                    $('.js-snackbar').length,
+                    $('#login_log_lbl').text(),
+                    $('#username').val(),
+                    localStorage.getItem('token'),
+                ]),
+                [false, 0, '', 'blocked', null],
+            );
         } finally {
             await host.stop();
             stub.close();
@@ -248,13 +298,25 @@ describe('login page without a server', () => {
     test('server text with markup is shown as text', async () => {
         const markup = '<img src="x" id="injected" onerror="window.injected = true">Refused';
         const stub = http.createServer((request, response) => {
-            const headers = { 'Access-Control-Allow-Origin': 'app://localhost', 'Access-Control-Allow-Headers': '*',
-                'Content-Type': 'application/json' };
-            if (request.method === 'OPTIONS') { response.writeHead(204, headers); response.end(); return; }
+            const headers = {
+                'Access-Control-Allow-Origin': 'app://localhost',
+                'Access-Control-Allow-Headers': '*',
+                'Content-Type': 'application/json',
+            };
+            if (request.method === 'OPTIONS') {
+                response.writeHead(204, headers);
+                response.end();
+                return;
+            }
             if (request.url.endsWith('/get_current_version')) {
                 response.writeHead(200, headers);
-                response.end(JSON.stringify({ success: true, message: '',
-                    data: { current_version: [{ version: '<b id="bold">1.0.1</b>', is_strickt_update: 'false' }] } }));
+                response.end(
+                    JSON.stringify({
+                        success: true,
+                        message: '',
+                        data: { current_version: [{ version: '<b id="bold">1.0.1</b>', is_strickt_update: 'false' }] },
+                    }),
+                );
                 return;
             }
             response.writeHead(400, headers);

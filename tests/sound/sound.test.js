@@ -51,14 +51,18 @@ describe('sound and speech', () => {
     });
 
     test('sentences asked in quick succession are spoken one after another, in order', async () => {
-        const sentences = ['Wellcome to Vantoria', 'Result Published For Game Round 10:15 AM',
-            'Congratulation! You Win Rupees 900'];
+        const sentences = [
+            'Wellcome to Vantoria',
+            'Result Published For Game Round 10:15 AM',
+            'Congratulation! You Win Rupees 900',
+        ];
         await host.page.evaluate(async sentences => {
             const { speak } = await import('/js/sound.js');
             sentences.forEach(speak);
         }, sentences);
-        await waitFor(async () => (await host.page.evaluate(() => __HOST__.speech.pending())).length === 3,
-            { what: 'the speech queue' });
+        await waitFor(async () => (await host.page.evaluate(() => __HOST__.speech.pending())).length === 3, {
+            what: 'the speech queue',
+        });
         assert.deepEqual(await host.page.evaluate(() => __HOST__.speech.pending()), sentences);
     });
 });
@@ -70,11 +74,18 @@ function startSilentSpeechService(folder) {
     const socketPath = path.join(folder, 'silent-speechd.sock');
     const connections = [];
     const server = net.createServer(connection => connections.push(connection));
-    return new Promise(resolve => server.listen(socketPath, () => resolve({
-        address: `unix_socket:${socketPath}`,
-        connections,
-        close: () => { connections.forEach(connection => connection.destroy()); server.close(); },
-    })));
+    return new Promise(resolve =>
+        server.listen(socketPath, () =>
+            resolve({
+                address: `unix_socket:${socketPath}`,
+                connections,
+                close: () => {
+                    connections.forEach(connection => connection.destroy());
+                    server.close();
+                },
+            }),
+        ),
+    );
 }
 
 describe('closing while the speech service does not answer', () => {

@@ -17,7 +17,15 @@ const { startServer } = require('../lib/server');
 const { startFaultProxy } = require('../lib/fault_proxy');
 const { waitFor } = require('../lib/processes');
 const { openGameScreen, waitForGameView, noticeTitle, closeNotice: closeNoticeOf } = require('../game/game_helpers');
-const { chooseAmount, selectLocal, openChart, waitForChart, clickCell, rowTuples, waitForPlayTotal } = require('../charts/chart_helpers');
+const {
+    chooseAmount,
+    selectLocal,
+    openChart,
+    waitForChart,
+    clickCell,
+    rowTuples,
+    waitForPlayTotal,
+} = require('../charts/chart_helpers');
 
 const COUNTER = { username: 'counter40', name: 'Counter Forty', password: 'forty-secret' };
 const START_BALANCE = 5000;
@@ -36,22 +44,43 @@ describe('money actions whose answers are lost', () => {
     let winningTicketId;
 
     const receiptsDir = () => path.join(workDir, 'resources', 'printer', 'receipts');
-    const receipts = () => (fs.existsSync(receiptsDir()) ? fs.readdirSync(receiptsDir()).filter(name => name.endsWith('.png')) : []);
+    const receipts = () =>
+        fs.existsSync(receiptsDir()) ? fs.readdirSync(receiptsDir()).filter(name => name.endsWith('.png')) : [];
     const notice = () => noticeTitle(page);
     const closeNotice = () => closeNoticeOf(page);
     const waitForNotice = (pattern, timeoutMs = RESENDS_MS) =>
-        waitFor(async () => pattern.test(await notice() || ''), { what: `a notice like ${pattern}`, timeoutMs })
-            .catch(async error => { error.message += ` (shown: ${await notice()})`; throw error; });
-    const serverRows = sql => JSON.parse(execFileSync('sqlite3', ['-json', '-readonly', path.join(server.folder, 'operator.db'), sql], { encoding: 'utf8' }) || '[]');
-    const serverTickets = () => serverRows(`SELECT t.id, t.amount, t.win_amount FROM tickets t JOIN counters c ON c.id = t.counter_id WHERE c.username = '${COUNTER.username}' ORDER BY t.id;`);
-    const serverBalance = () => serverRows(`SELECT balance FROM counters WHERE username = '${COUNTER.username}';`)[0].balance;
-    const storedTickets = () => selectLocal(page, 'SELECT ticket_id FROM tickets ORDER BY rowid;').then(rows => rows.map(row => row.ticket_id));
+        waitFor(async () => pattern.test((await notice()) || ''), {
+            what: `a notice like ${pattern}`,
+            timeoutMs,
+        }).catch(async error => {
+            error.message += ` (shown: ${await notice()})`;
+            throw error;
+        });
+    const serverRows = sql =>
+        JSON.parse(
+            execFileSync('sqlite3', ['-json', '-readonly', path.join(server.folder, 'operator.db'), sql], {
+                encoding: 'utf8',
+            }) || '[]',
+        );
+    const serverTickets = () =>
+        serverRows(
+            `SELECT t.id, t.amount, t.win_amount FROM tickets t JOIN counters c ON c.id = t.counter_id WHERE c.username = '${COUNTER.username}' ORDER BY t.id;`,
+        );
+    const serverBalance = () =>
+        serverRows(`SELECT balance FROM counters WHERE username = '${COUNTER.username}';`)[0].balance;
+    const storedTickets = () =>
+        selectLocal(page, 'SELECT ticket_id FROM tickets ORDER BY rowid;').then(rows => rows.map(row => row.ticket_id));
     const unsettled = () => selectLocal(page, 'SELECT request_key, request_json FROM unsettled_placements;');
     const posts = urlPart => proxy.requests('POST', urlPart);
     const betLabel = () => page.$eval('#bet_pace_btn', element => element.textContent);
 
     async function startTerminal() {
-        host = await startHost({ user, cwd: workDir, executable: path.join(DIST_DIR, 'vantoria'), config: { API_BASE_URL: proxy.url } });
+        host = await startHost({
+            user,
+            cwd: workDir,
+            executable: path.join(DIST_DIR, 'vantoria'),
+            config: { API_BASE_URL: proxy.url },
+        });
         page = host.page;
         await openGameScreen(host, server, COUNTER, { sound_on: 'off', ss_lock: 'off' });
         await waitForGameView(page);
@@ -73,11 +102,15 @@ describe('money actions whose answers are lost', () => {
         const known = new Set(ticketsBefore.map(ticket => ticket.id));
         const ticketId = String(tickets.find(ticket => !known.has(ticket.id)).id);
         assert.equal(serverBalance(), START_BALANCE * 100 - tickets.reduce((sum, ticket) => sum + ticket.amount, 0));
-        await waitFor(async () => (await storedTickets()).length === storedBefore.length + 1, { what: 'the stored ticket' });
+        await waitFor(async () => (await storedTickets()).length === storedBefore.length + 1, {
+            what: 'the stored ticket',
+        });
         assert.deepEqual(await storedTickets(), [...storedBefore, ticketId]);
         await waitFor(() => receipts().length === receiptsBefore.length + 1, { what: 'the receipt' });
         assert.deepEqual(receipts(), [...receiptsBefore, `${ticketId}.png`].sort());
-        const scanned = execFileSync('zbarimg', ['--raw', '-q', path.join(receiptsDir(), `${ticketId}.png`)], { encoding: 'utf8' }).trim();
+        const scanned = execFileSync('zbarimg', ['--raw', '-q', path.join(receiptsDir(), `${ticketId}.png`)], {
+            encoding: 'utf8',
+        }).trim();
         assert.equal(scanned.slice(0, -1), ticketId);
         await waitForPlayTotal(page, '0');
         assert.deepEqual(await rowTuples(page), []);
@@ -99,11 +132,23 @@ describe('money actions whose answers are lost', () => {
     before(async () => {
         server = await startServer();
         await server.admin('/admin/counters', { ...COUNTER, balance: START_BALANCE });
-        const { data } = await server.admin('/admin/markets', { name: 'Fault Bazar', bet_lock_time: 1, is_fixed: true });
-        draw = (await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -600, end_offset_seconds: 3600 })).data;
+        const { data } = await server.admin('/admin/markets', {
+            name: 'Fault Bazar',
+            bet_lock_time: 1,
+            is_fixed: true,
+        });
+        draw = (
+            await server.admin('/admin/games', {
+                market_id: data.market_id,
+                start_offset_seconds: -600,
+                end_offset_seconds: 3600,
+            })
+        ).data;
         proxy = await startFaultProxy(server.url);
         workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-faults-'));
-        fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), path.join(workDir, 'resources', 'printer'), { recursive: true });
+        fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), path.join(workDir, 'resources', 'printer'), {
+            recursive: true,
+        });
         fs.rmSync(receiptsDir(), { recursive: true, force: true });
         await startTerminal();
     });
@@ -126,8 +171,12 @@ describe('money actions whose answers are lost', () => {
         assert.equal(sends[0].fault, 'drop_answer');
         assert.equal(sends[1].answer, sends[0].answer, 'the second send is answered with the first answer');
         winningTicketId = await assertPlacedOnce(tickets, stored, printed);
-        await waitFor(async () => Number(await page.$eval('#user_balance_display', element => element.textContent)) === serverBalance() / 100,
-            { what: 'the balance after the bet' });
+        await waitFor(
+            async () =>
+                Number(await page.$eval('#user_balance_display', element => element.textContent)) ===
+                serverBalance() / 100,
+            { what: 'the balance after the bet' },
+        );
     });
 
     test('an answer held past the time limit: sent again, while the rest of the terminal goes on', async () => {
@@ -143,8 +192,15 @@ describe('money actions whose answers are lost', () => {
         await waitForNotice(/^Ticket not found$/, 20000);
         assert.equal(posts('/bidPlaced/').length, sendsBefore + 1, 'the claim was answered while the placement waited');
         await closeNotice();
-        await waitFor(() => page.evaluate(() => [...document.querySelectorAll('.js-snackbar__message')]
-            .some(toast => /sending again \(2 of 4\)/.test(toast.textContent))), { what: 'the counter told of the second send', timeoutMs: 30000 });
+        await waitFor(
+            () =>
+                page.evaluate(() =>
+                    [...document.querySelectorAll('.js-snackbar__message')].some(toast =>
+                        /sending again \(2 of 4\)/.test(toast.textContent),
+                    ),
+                ),
+            { what: 'the counter told of the second send', timeoutMs: 30000 },
+        );
         await waitForNotice(/^Bet Placed Successfully$/);
         await closeNotice();
         assertOneKey(posts('/bidPlaced/').slice(sendsBefore), 2);
@@ -178,13 +234,19 @@ describe('money actions whose answers are lost', () => {
         await assertPlacedOnce(tickets, stored, printed);
     });
 
-    test('the terminal killed while its placement\'s answer is held: after the restart the ticket is stored and printed once', async () => {
+    test("the terminal killed while its placement's answer is held: after the restart the ticket is stored and printed once", async () => {
         const [tickets, stored, printed] = [serverTickets(), await storedTickets(), receipts()];
         const sendsBefore = posts('/bidPlaced/').length;
         proxy.fail('POST', '/bidPlaced/', 'hold', 100);
         await stakeOn('8');
         await page.click('#bet_pace_btn');
-        await waitFor(() => posts('/bidPlaced/').slice(sendsBefore).some(send => send.status === 200), { what: 'the server to place the ticket' });
+        await waitFor(
+            () =>
+                posts('/bidPlaced/')
+                    .slice(sendsBefore)
+                    .some(send => send.status === 200),
+            { what: 'the server to place the ticket' },
+        );
         assert.equal(serverTickets().length, tickets.length + 1);
         process.kill(-host.child.pid, 'SIGKILL');
         await host.stop();
@@ -206,7 +268,9 @@ describe('money actions whose answers are lost', () => {
         const balanceBefore = serverBalance();
         const sendsBefore = posts('/claimBet').length;
         proxy.fail('POST', '/claimBet', 'drop_answer', 4);
-        await page.$eval('#barcode_claim', input => { input.value = ''; });
+        await page.$eval('#barcode_claim', input => {
+            input.value = '';
+        });
         await page.type('#barcode_claim', winningTicketId, { delay: 120 });
         await page.click('#claim_win');
         await waitForNotice(/^No answer from the server: the claim is not settled/);
@@ -219,9 +283,15 @@ describe('money actions whose answers are lost', () => {
         await closeNotice();
         assertOneKey(posts('/claimBet').slice(sendsBefore), 5);
         assert.equal(serverBalance(), balanceBefore + 9000, 'paid once');
-        await waitFor(async () => Number(await page.$eval('#user_balance_display', element => element.textContent)) === serverBalance() / 100,
-            { what: 'the balance after the win' });
-        await waitFor(async () => (await page.$eval('#total_claim', element => element.textContent)) === '90', { what: 'the claims total' });
+        await waitFor(
+            async () =>
+                Number(await page.$eval('#user_balance_display', element => element.textContent)) ===
+                serverBalance() / 100,
+            { what: 'the balance after the win' },
+        );
+        await waitFor(async () => (await page.$eval('#total_claim', element => element.textContent)) === '90', {
+            what: 'the claims total',
+        });
 
         await page.type('#barcode_claim', winningTicketId, { delay: 120 });
         await page.click('#claim_win');
@@ -233,20 +303,34 @@ describe('money actions whose answers are lost', () => {
     describe('account pages', () => {
         const openPage = async name => {
             await page.click(`.info_nenu_button[data-page="${name}"]`);
-            await waitFor(() => page.evaluate(name => !!document.querySelector(`#info_container_div .info_page`) && !!$(`.info_nenu_button-active[data-page="${name}"]`).length, name),
-                { what: `the ${name} page` });
+            await waitFor(
+                () =>
+                    page.evaluate(
+                        name =>
+                            !!document.querySelector(`#info_container_div .info_page`) &&
+                            !!$(`.info_nenu_button-active[data-page="${name}"]`).length,
+                        name,
+                    ),
+                { what: `the ${name} page` },
+            );
         };
         const serverSentence = urlPart => JSON.parse(posts(urlPart).at(-1).answer).message;
         const shownBalance = () => page.$eval('#user_balance_display', element => element.textContent).then(Number);
         // A toast of a resend sits over the top right of the page for a while.
         const dismissToasts = async () => {
-            await page.evaluate(() => document.querySelectorAll('.js-snackbar__close').forEach(button => button.click()));
-            await waitFor(() => page.evaluate(() => !document.querySelector('.js-snackbar')), { what: 'the toasts to go' });
+            await page.evaluate(() =>
+                document.querySelectorAll('.js-snackbar__close').forEach(button => button.click()),
+            );
+            await waitFor(() => page.evaluate(() => !document.querySelector('.js-snackbar')), {
+                what: 'the toasts to go',
+            });
         };
 
         before(async () => {
             await page.click('.info_button');
-            await waitFor(() => page.evaluate(() => $('#info_container_div').is(':visible')), { what: 'the account pages' });
+            await waitFor(() => page.evaluate(() => $('#info_container_div').is(':visible')), {
+                what: 'the account pages',
+            });
         });
 
         test('a transfer whose answer is lost is made once; one without a recipient is not sent', async () => {
@@ -259,10 +343,15 @@ describe('money actions whose answers are lost', () => {
             await page.select('#userType', 'admin');
             await page.type('#amount', '100');
             await page.click('#submit_point_transfer');
-            await waitFor(() => page.evaluate(() => $('#point_transfer_modal').hasClass('hidden')), { what: 'the transfer made', timeoutMs: RESENDS_MS });
+            await waitFor(() => page.evaluate(() => $('#point_transfer_modal').hasClass('hidden')), {
+                what: 'the transfer made',
+                timeoutMs: RESENDS_MS,
+            });
             assertOneKey(posts('/sendTransferPoint').slice(sendsBefore), 2);
             assert.equal(transfers().length, before + 1);
-            await waitFor(async () => (await shownBalance()) === serverBalance() / 100, { what: 'the balance after the transfer' });
+            await waitFor(async () => (await shownBalance()) === serverBalance() / 100, {
+                what: 'the balance after the transfer',
+            });
 
             // The recipient is chosen again for the next one.
             await dismissToasts();
@@ -275,22 +364,42 @@ describe('money actions whose answers are lost', () => {
             await page.evaluate(() => $('#point_transfer_modal').addClass('hidden'));
         });
 
-        test('refusals show the server\'s sentence and leave the balance as it is', async () => {
+        test("refusals show the server's sentence and leave the balance as it is", async () => {
             const cases = [
-                ['point_transfer', '#transfer_point_btn', async () => {
-                    await page.select('#userType', 'admin');
-                    await page.$eval('#amount', input => { input.value = ''; });
-                    await page.type('#amount', '9999999');
-                    await page.click('#submit_point_transfer');
-                }, '/sendTransferPoint', '#point_transfer_modal'],
-                ['commission_history', '#convert_commission_to_point', async () => {
-                    await page.type('#convert_amount', '9999999');
-                    await page.click('#submit_convert_commission');
-                }, '/convert_commssion_to_play_point', '#conver_commission_modal'],
-                ['withdrawals', '#make_wthdraw_btn', async () => {
-                    await page.type('#withdraw_amount', '9999999');
-                    await page.click('#withdrawal_submit');
-                }, '/make_withdraw_request', '#withdraw_req_modal'],
+                [
+                    'point_transfer',
+                    '#transfer_point_btn',
+                    async () => {
+                        await page.select('#userType', 'admin');
+                        await page.$eval('#amount', input => {
+                            input.value = '';
+                        });
+                        await page.type('#amount', '9999999');
+                        await page.click('#submit_point_transfer');
+                    },
+                    '/sendTransferPoint',
+                    '#point_transfer_modal',
+                ],
+                [
+                    'commission_history',
+                    '#convert_commission_to_point',
+                    async () => {
+                        await page.type('#convert_amount', '9999999');
+                        await page.click('#submit_convert_commission');
+                    },
+                    '/convert_commssion_to_play_point',
+                    '#conver_commission_modal',
+                ],
+                [
+                    'withdrawals',
+                    '#make_wthdraw_btn',
+                    async () => {
+                        await page.type('#withdraw_amount', '9999999');
+                        await page.click('#withdrawal_submit');
+                    },
+                    '/make_withdraw_request',
+                    '#withdraw_req_modal',
+                ],
             ];
             for (const [name, opener, act, urlPart, modal] of cases) {
                 const balanceBefore = serverBalance();
@@ -304,7 +413,11 @@ describe('money actions whose answers are lost', () => {
                 assert.ok(sentence, `${urlPart} gave a reason`);
                 await waitForNotice(new RegExp(`^${sentence.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`), 10000);
                 await closeNotice();
-                assert.equal(await page.evaluate(modal => !$(modal).hasClass('hidden'), modal), true, `${modal} stays open`);
+                assert.equal(
+                    await page.evaluate(modal => !$(modal).hasClass('hidden'), modal),
+                    true,
+                    `${modal} stays open`,
+                );
                 assert.equal(serverBalance(), balanceBefore);
                 await page.evaluate(modal => $(modal).addClass('hidden'), modal);
             }

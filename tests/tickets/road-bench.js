@@ -21,15 +21,31 @@ const COUNTER = { username: 'benchroad', name: 'Bench Road', password: 'bench-se
 async function main() {
     const server = await startServer();
     const workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-road-bench-'));
-    fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), path.join(workDir, 'resources', 'printer'), { recursive: true });
+    fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), path.join(workDir, 'resources', 'printer'), {
+        recursive: true,
+    });
     const receipts = path.join(workDir, 'resources', 'printer', 'receipts');
     fs.rmSync(receipts, { recursive: true, force: true });
     let host;
     try {
         await server.admin('/admin/counters', { ...COUNTER, balance: 100000 });
-        const { data } = await server.admin('/admin/markets', { name: 'Bench Bazar', bet_lock_time: 1, is_fixed: true });
-        const draw = (await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: -600, end_offset_seconds: 3600 })).data;
-        host = await startHost({ cwd: workDir, executable: path.join(DIST_DIR, 'vantoria'), config: { API_BASE_URL: server.url } });
+        const { data } = await server.admin('/admin/markets', {
+            name: 'Bench Bazar',
+            bet_lock_time: 1,
+            is_fixed: true,
+        });
+        const draw = (
+            await server.admin('/admin/games', {
+                market_id: data.market_id,
+                start_offset_seconds: -600,
+                end_offset_seconds: 3600,
+            })
+        ).data;
+        host = await startHost({
+            cwd: workDir,
+            executable: path.join(DIST_DIR, 'vantoria'),
+            config: { API_BASE_URL: server.url },
+        });
         const page = host.page;
         await openGameScreen(host, server, COUNTER, { sound_on: 'off' });
         await waitForGameView(page);
@@ -46,16 +62,23 @@ async function main() {
             await page.evaluate(before => {
                 window.clearedAt = null;
                 const check = () => {
-                    if ($('#play_balance').text() === '0' && $('#user_balance_display').text() !== before) window.clearedAt = Date.now();
+                    if ($('#play_balance').text() === '0' && $('#user_balance_display').text() !== before)
+                        window.clearedAt = Date.now();
                     else requestAnimationFrame(check);
                 };
                 document.querySelector('#bet_pace_btn').click();
                 requestAnimationFrame(check);
             }, before);
-            const cleared = await waitFor(() => page.evaluate(() => window.clearedAt), { what: 'the store cleared and the balance updated' });
-            const ticketId = (await selectLocal(page, 'SELECT ticket_id FROM tickets ORDER BY rowid DESC LIMIT 1;'))[0].ticket_id;
+            const cleared = await waitFor(() => page.evaluate(() => window.clearedAt), {
+                what: 'the store cleared and the balance updated',
+            });
+            const ticketId = (await selectLocal(page, 'SELECT ticket_id FROM tickets ORDER BY rowid DESC LIMIT 1;'))[0]
+                .ticket_id;
             const receipt = path.join(receipts, `${ticketId}.png`);
-            const written = await waitFor(() => fs.existsSync(receipt) && fs.statSync(receipt).mtimeMs, { what: 'the receipt', intervalMs: 5 });
+            const written = await waitFor(() => fs.existsSync(receipt) && fs.statSync(receipt).mtimeMs, {
+                what: 'the receipt',
+                intervalMs: 5,
+            });
             figures.receipt.push(written - pressedAt);
             figures.cleared.push(cleared - pressedAt);
             tickets.push(execFileSync('zbarimg', ['--raw', '-q', receipt], { encoding: 'utf8' }).trim());
@@ -63,12 +86,18 @@ async function main() {
         }
         await server.admin('/admin/results', { game_id: draw.game_id, triple: '120', triple2: '345' });
         for (const scanned of tickets) {
-            await page.evaluate(() => { Swal.close(); document.activeElement && document.activeElement.blur(); });
+            await page.evaluate(() => {
+                Swal.close();
+                document.activeElement && document.activeElement.blur();
+            });
             await waitForDialogGone(page);
             await page.evaluate(() => {
                 window.dialogAt = null;
                 new MutationObserver((changes, observer) => {
-                    if (document.querySelector('.swal2-title')) { window.dialogAt = performance.timeOrigin + performance.now(); observer.disconnect(); }
+                    if (document.querySelector('.swal2-title')) {
+                        window.dialogAt = performance.timeOrigin + performance.now();
+                        observer.disconnect();
+                    }
                 }).observe(document.body, { childList: true, subtree: true });
             });
             const firstKeyAt = Date.now();
@@ -79,14 +108,23 @@ async function main() {
             figures.claim.push(shownAt - firstKeyAt);
             figures.enter.push(shownAt - enterAt);
         }
-        console.log(`Bet press to the receipt file written: ${Math.round(median(figures.receipt))} ms (median of ${RUNS})`);
-        console.log(`Bet press to the store cleared and the balance updated: ${Math.round(median(figures.cleared))} ms`);
-        console.log(`scan (first key, 10 ms between keys) to the win dialog: ${Math.round(median(figures.claim))} ms ` +
-            `(the keys typed over the DevTools protocol); Enter to the win dialog: ${Math.round(median(figures.enter))} ms`);
+        console.log(
+            `Bet press to the receipt file written: ${Math.round(median(figures.receipt))} ms (median of ${RUNS})`,
+        );
+        console.log(
+            `Bet press to the store cleared and the balance updated: ${Math.round(median(figures.cleared))} ms`,
+        );
+        console.log(
+            `scan (first key, 10 ms between keys) to the win dialog: ${Math.round(median(figures.claim))} ms ` +
+                `(the keys typed over the DevTools protocol); Enter to the win dialog: ${Math.round(median(figures.enter))} ms`,
+        );
     } finally {
         if (host) await host.stop();
         await server.stop();
     }
 }
 
-main().catch(error => { console.error(error); process.exit(1); });
+main().catch(error => {
+    console.error(error);
+    process.exit(1);
+});

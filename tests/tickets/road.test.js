@@ -12,10 +12,27 @@ const path = require('node:path');
 const { startHost, DIST_DIR } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView, recordSounds, noticeTitle, waitForNotice: waitForNoticeOf,
-    closeNotice: closeNoticeOf, pressKeys, scan } = require('../game/game_helpers');
+const {
+    openGameScreen,
+    waitForGameView,
+    recordSounds,
+    noticeTitle,
+    waitForNotice: waitForNoticeOf,
+    closeNotice: closeNoticeOf,
+    pressKeys,
+    scan,
+} = require('../game/game_helpers');
 const { pageCall } = require('../lib/page_modules');
-const { chooseAmount, selectLocal, openChart, waitForChart, clickCell, rowTuples, clearStore, waitForPlayTotal } = require('../charts/chart_helpers');
+const {
+    chooseAmount,
+    selectLocal,
+    openChart,
+    waitForChart,
+    clickCell,
+    rowTuples,
+    clearStore,
+    waitForPlayTotal,
+} = require('../charts/chart_helpers');
 
 const COUNTER = { username: 'counter20', name: 'Counter Twenty', password: 'twenty-secret' };
 const MARKET = 'Kalyan बाज़ार';
@@ -61,19 +78,44 @@ describe('placing and claiming', () => {
         await server.admin('/admin/counters', { ...COUNTER, balance: 5000 });
         const { data } = await server.admin('/admin/markets', { name: MARKET, bet_lock_time: 1, is_fixed: true });
         draws = [];
-        for (const [start, end] of [[-1200, -600], [-600, 1800], [1800, 2400]]) {
-            draws.push((await server.admin('/admin/games', { market_id: data.market_id, start_offset_seconds: start, end_offset_seconds: end })).data);
+        for (const [start, end] of [
+            [-1200, -600],
+            [-600, 1800],
+            [1800, 2400],
+        ]) {
+            draws.push(
+                (
+                    await server.admin('/admin/games', {
+                        market_id: data.market_id,
+                        start_offset_seconds: start,
+                        end_offset_seconds: end,
+                    })
+                ).data,
+            );
         }
         const lock = await server.admin('/admin/markets', { name: 'Lock Bazar', bet_lock_time: 30 });
-        lockMarketDraw = (await server.admin('/admin/games', { market_id: lock.data.market_id, start_offset_seconds: -60, end_offset_seconds: 600 })).data;
+        lockMarketDraw = (
+            await server.admin('/admin/games', {
+                market_id: lock.data.market_id,
+                start_offset_seconds: -60,
+                end_offset_seconds: 600,
+            })
+        ).data;
         // The printer program with its configuration, printing into a folder of the test's own.
         workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-road-'));
-        fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), path.join(workDir, 'resources', 'printer'), { recursive: true });
+        fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), path.join(workDir, 'resources', 'printer'), {
+            recursive: true,
+        });
         fs.rmSync(path.join(workDir, 'resources', 'printer', 'receipts'), { recursive: true, force: true });
-        host = await startHost({ cwd: workDir, executable: path.join(DIST_DIR, 'vantoria'), config: { API_BASE_URL: server.url } });
+        host = await startHost({
+            cwd: workDir,
+            executable: path.join(DIST_DIR, 'vantoria'),
+            config: { API_BASE_URL: server.url },
+        });
         page = host.page;
         page.on('request', request => {
-            if (request.url().endsWith('/api/counters/bidPlaced/') && request.method() === 'POST') placements.push(JSON.parse(request.postData()));
+            if (request.url().endsWith('/api/counters/bidPlaced/') && request.method() === 'POST')
+                placements.push(JSON.parse(request.postData()));
         });
         await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off' });
         await waitForGameView(page);
@@ -108,11 +150,18 @@ describe('placing and claiming', () => {
         assert.equal(sent.username, COUNTER.username);
         assert.deepEqual(sent.game_ids, [draws[1].game_id, draws[2].game_id]);
         assert.equal(sent.amount, '280');
-        assert.deepEqual(sent.place, { 5: 10, ...Object.fromEntries(spLead1.map(pane => [pane, pane === '128' ? 20 : 10])) });
+        assert.deepEqual(sent.place, {
+            5: 10,
+            ...Object.fromEntries(spLead1.map(pane => [pane, pane === '128' ? 20 : 10])),
+        });
 
         const label = time => pageCall(page, '/js/rules/draw_rules.js', 'draw_time_label', time);
         const ticketId = (await selectLocal(page, 'SELECT ticket_id FROM tickets;'))[0].ticket_id;
-        const record = JSON.parse(Buffer.from(await pageCall(page, '/js/ticket_store.js', 'stored_ticket', ticketId), 'base64').toString('utf8'));
+        const record = JSON.parse(
+            Buffer.from(await pageCall(page, '/js/ticket_store.js', 'stored_ticket', ticketId), 'base64').toString(
+                'utf8',
+            ),
+        );
         assert.equal(record.ticket_id, ticketId);
         assert.deepEqual(record.table, ['5x10', '128x10', '1x120-SP']);
         assert.deepEqual(record.game_time, [await label(draws[1].round_end), await label(draws[2].round_end)]);
@@ -128,8 +177,20 @@ describe('placing and claiming', () => {
         // The receipt the printer program wrote, and what a scanner reads off it.
         const receipt = path.join(workDir, 'resources', 'printer', 'receipts', `${ticketId}.png`);
         await waitFor(() => fs.existsSync(receipt), { what: 'the receipt file' });
-        await waitFor(() => { try { return execFileSync('zbarimg', ['--raw', '-q', receipt], { stdio: ['ignore', 'pipe', 'ignore'] }); } catch { return null; } }, { what: 'a readable barcode' });
-        const scanned = execFileSync('zbarimg', ['--raw', '-q', receipt], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
+        await waitFor(
+            () => {
+                try {
+                    return execFileSync('zbarimg', ['--raw', '-q', receipt], { stdio: ['ignore', 'pipe', 'ignore'] });
+                } catch {
+                    return null;
+                }
+            },
+            { what: 'a readable barcode' },
+        );
+        const scanned = execFileSync('zbarimg', ['--raw', '-q', receipt], {
+            encoding: 'utf8',
+            stdio: ['ignore', 'pipe', 'ignore'],
+        }).trim();
         assert.equal(scanned.slice(0, -1), ticketId);
         assert.equal(scanned.length, ticketId.length + 1);
 
@@ -140,7 +201,9 @@ describe('placing and claiming', () => {
         await closeNotice();
         await openChart(page, 'singlal');
         await page.click('.custom_bet_button');
-        await page.$eval('#custom_amount', input => { input.value = ''; });
+        await page.$eval('#custom_amount', input => {
+            input.value = '';
+        });
         await page.type('#custom_amount', '12.25');
         await page.click('#set_custom_amount');
         await clickCell(page, '7');
@@ -151,7 +214,9 @@ describe('placing and claiming', () => {
         await waitForNotice('Bet Placed Successfully');
         await closeNotice();
         assert.equal(placements.at(-1).amount, '24.6');
-        await waitFor(async () => Math.abs(Number(await balance()) - (before - 24.6)) < 1e-9, { what: 'the balance less 24.6' });
+        await waitFor(async () => Math.abs(Number(await balance()) - (before - 24.6)) < 1e-9, {
+            what: 'the balance less 24.6',
+        });
     });
 
     test('Bet pressed in the moment of a click stakes that click too', async () => {
@@ -169,10 +234,12 @@ describe('placing and claiming', () => {
         assert.deepEqual([placements.at(-1).amount, placements.at(-1).place], ['40', { 6: 10, 8: 10 }]);
     });
 
-    test('refusals keep the pending rows and show the server\'s text with the error sound', async () => {
+    test("refusals keep the pending rows and show the server's text with the error sound", async () => {
         const pending = async () => (await rowTuples(page)).length;
         await page.click('.custom_bet_button');
-        await page.$eval('#custom_amount', input => { input.value = ''; });
+        await page.$eval('#custom_amount', input => {
+            input.value = '';
+        });
         await page.type('#custom_amount', '90000');
         await page.click('#set_custom_amount');
         await openChart(page, 'jodi');
@@ -182,31 +249,63 @@ describe('placing and claiming', () => {
         await waitForNotice('Insufficient balance');
         await closeNotice();
         assert.equal(await pending(), 2);
-        assert.deepEqual((await takeSounds()).filter(name => name === 'error_sound_effect'), ['error_sound_effect']);
+        assert.deepEqual(
+            (await takeSounds()).filter(name => name === 'error_sound_effect'),
+            ['error_sound_effect'],
+        );
         await clearStore(page);
 
         // A draw the page still offers after it ended.
         await chooseAmount(page, '10');
         await clickCell(page, '12');
-        await page.evaluate(id => { $(`.game_time_select_element[data-game_id="${id}"] input.draw_box`).prop({ disabled: false, checked: true }); }, draws[0].game_id);
+        await page.evaluate(id => {
+            $(`.game_time_select_element[data-game_id="${id}"] input.draw_box`).prop({
+                disabled: false,
+                checked: true,
+            });
+        }, draws[0].game_id);
         await page.click('#bet_pace_btn');
-        await waitFor(async () => /closed/i.test(await notice() || ''), { what: 'the closed-draw refusal' });
+        await waitFor(async () => /closed/i.test((await notice()) || ''), { what: 'the closed-draw refusal' });
         await closeNotice();
         assert.equal(await pending(), 1);
-        await page.evaluate(id => { $(`.game_time_select_element[data-game_id="${id}"] input.draw_box`).prop({ disabled: true, checked: false }); }, draws[0].game_id);
+        await page.evaluate(id => {
+            $(`.game_time_select_element[data-game_id="${id}"] input.draw_box`).prop({
+                disabled: true,
+                checked: false,
+            });
+        }, draws[0].game_id);
 
         // A draw inside its market's bet lock.
         await page.click('#all_bazar');
-        await waitFor(() => page.evaluate(() => $('.bazar_buttons_list .button-bazar').length > 0), { what: 'the market buttons' });
-        await page.evaluate(() => $('.bazar_buttons_list .button-bazar').filter((i, b) => b.textContent === 'Lock Bazar')[0].click());
-        await waitFor(() => page.evaluate(id => $(`.game_time_select_element[data-game_id="${id}"] input.draw_box`).prop('checked'), lockMarketDraw.game_id),
-            { what: 'the locked draw selected' });
+        await waitFor(() => page.evaluate(() => $('.bazar_buttons_list .button-bazar').length > 0), {
+            what: 'the market buttons',
+        });
+        await page.evaluate(() =>
+            $('.bazar_buttons_list .button-bazar')
+                .filter((i, b) => b.textContent === 'Lock Bazar')[0]
+                .click(),
+        );
+        await waitFor(
+            () =>
+                page.evaluate(
+                    id => $(`.game_time_select_element[data-game_id="${id}"] input.draw_box`).prop('checked'),
+                    lockMarketDraw.game_id,
+                ),
+            { what: 'the locked draw selected' },
+        );
         await page.click('#bet_pace_btn');
-        await waitFor(async () => /closed/i.test(await notice() || ''), { what: 'the bet-lock refusal' });
+        await waitFor(async () => /closed/i.test((await notice()) || ''), { what: 'the bet-lock refusal' });
         await closeNotice();
         assert.equal(await pending(), 1);
         await page.click('#vantoria_bazar');
-        await waitFor(() => page.evaluate(id => $(`.game_time_select_element[data-game_id="${id}"]`).length === 1, draws[1].game_id), { what: 'the home market' });
+        await waitFor(
+            () =>
+                page.evaluate(
+                    id => $(`.game_time_select_element[data-game_id="${id}"]`).length === 1,
+                    draws[1].game_id,
+                ),
+            { what: 'the home market' },
+        );
     });
 
     test('a second press while the first is answered places nothing twice, and entry waits', async () => {
@@ -219,8 +318,11 @@ describe('placing and claiming', () => {
         const during = await page.evaluate(() => {
             const bet = document.querySelector('#bet_pace_btn');
             bet.click();
-            const state = { busy: document.body.classList.contains('placing_bet'), label: bet.textContent,
-                pointer: getComputedStyle(document.querySelector('#chart_container')).pointerEvents };
+            const state = {
+                busy: document.body.classList.contains('placing_bet'),
+                label: bet.textContent,
+                pointer: getComputedStyle(document.querySelector('#chart_container')).pointerEvents,
+            };
             bet.click();
             return state;
         });
@@ -229,9 +331,16 @@ describe('placing and claiming', () => {
         await closeNotice();
         await settle();
         assert.equal(placements.length, count + 1);
-        assert.equal(await page.evaluate(() => [document.body.classList.contains('placing_bet'), $('#bet_pace_btn').text()].join()), 'false,Bet');
+        assert.equal(
+            await page.evaluate(() =>
+                [document.body.classList.contains('placing_bet'), $('#bet_pace_btn').text()].join(),
+            ),
+            'false,Bet',
+        );
         assert.deepEqual(await rowTuples(page), []);
-        async function settle() { await waitForPlayTotal(page, '0'); }
+        async function settle() {
+            await waitForPlayTotal(page, '0');
+        }
     });
 
     // Last: a draw whose result is declared takes no more bets.
@@ -251,22 +360,35 @@ describe('placing and claiming', () => {
         await pressKeys(page, scan(scanned, 15));
         await waitForNotice(`Congratulation! You Win Rs. ${expected}`);
         await closeNotice();
-        await waitFor(async () => Number(await balance()) === balanceBefore + expected, { what: 'the balance after the win' });
+        await waitFor(async () => Number(await balance()) === balanceBefore + expected, {
+            what: 'the balance after the win',
+        });
         assert.ok((await takeSounds()).includes('win_sound'));
-        assert.ok((await page.evaluate(() => __HOST__.speech.pending())).includes(`Congratulation! You Win Rupees ${expected}`));
+        assert.ok(
+            (await page.evaluate(() => __HOST__.speech.pending())).includes(
+                `Congratulation! You Win Rupees ${expected}`,
+            ),
+        );
 
         // The same ticket again, typed into the claim field by hand.
         await page.type('#barcode_claim', ticketId, { delay: 120 });
         await page.click('#claim_win');
         // Paid to this counter already: when and how much.
-        await waitFor(async () => new RegExp(`^This ticket was already paid: Rs\\. ${expected} on \\d{2}/\\d{2}/\\d{4} at \\d{2}:\\d{2}:\\d{2}\\.$`).test(await notice() || ''),
-            { what: 'the already-paid notice' });
+        await waitFor(
+            async () =>
+                new RegExp(
+                    `^This ticket was already paid: Rs\\. ${expected} on \\d{2}/\\d{2}/\\d{4} at \\d{2}:\\d{2}:\\d{2}\\.$`,
+                ).test((await notice()) || ''),
+            { what: 'the already-paid notice' },
+        );
         await closeNotice();
         assert.equal(await page.$eval('#barcode_claim', input => input.value), '');
 
         // Re Print of the stored ticket writes the receipt again.
         fs.rmSync(receipt);
-        await page.evaluate(id => { $('#re_print_ticket').attr('data-ticket-id', id)[0].click(); }, ticketId);
+        await page.evaluate(id => {
+            $('#re_print_ticket').attr('data-ticket-id', id)[0].click();
+        }, ticketId);
         await waitFor(() => fs.existsSync(receipt), { what: 'the re-printed receipt' });
     });
 });

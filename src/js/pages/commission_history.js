@@ -1,6 +1,13 @@
 // Commission History: commission earned, and its conversion to play points.
 
-import { attach_date_range, date_time_text, report_range, server_paged_table, text_node, today_range } from "./info_tables.js";
+import {
+    attach_date_range,
+    date_time_text,
+    report_range,
+    server_paged_table,
+    text_node,
+    today_range,
+} from "./info_tables.js";
 import { submit_modal_action } from "./modal_actions.js";
 import { bind_modal_button, open_modal } from "../screens/modals.js";
 import { account_fields } from "../account.js";
@@ -21,7 +28,12 @@ export function set_up_commission_history() {
     server_paged_table({
         endpoint: "getCommissionHistory",
         page_length: 12,
-        body: () => ({ username: account.username, user_id: account.user_id, from_date: report_range.from_date, to_date: report_range.to_date }),
+        body: () => ({
+            username: account.username,
+            user_id: account.user_id,
+            from_date: report_range.from_date,
+            to_date: report_range.to_date,
+        }),
         rows: (data) => data.commission_history,
         total: (data) => data.total_commission_history,
         on_answer: (data) => $("#total_commission_value").text(two_decimals(data.total_commission)),

@@ -48,7 +48,9 @@ function table_column(column) {
         className: column.classes || "dt-center",
         createdCell: (td, cell_data, row) => {
             const content = column.cell(row);
-            $(td).empty().append(content instanceof Node ? content : document.createTextNode(String(content)));
+            $(td)
+                .empty()
+                .append(content instanceof Node ? content : document.createTextNode(String(content)));
         },
     };
 }
@@ -67,13 +69,25 @@ export function server_paged_table(options) {
         pageLength: options.page_length,
         columns: options.columns.map(table_column),
         ajax: (request, callback) => {
-            const body = { page: list_page_number(request.start, request.length), length: options.page_length, ...options.body() };
-            post("/api/counters/" + options.endpoint, body).then((reply) => {
-                const data = reply.data || {};
-                const total = Number(options.total(data)) || 0;
-                if (options.on_answer) options.on_answer(data);
-                callback({ draw: request.draw, recordsTotal: total, recordsFiltered: total, data: options.rows(data) || [] });
-            }, () => {});
+            const body = {
+                page: list_page_number(request.start, request.length),
+                length: options.page_length,
+                ...options.body(),
+            };
+            post("/api/counters/" + options.endpoint, body).then(
+                (reply) => {
+                    const data = reply.data || {};
+                    const total = Number(options.total(data)) || 0;
+                    if (options.on_answer) options.on_answer(data);
+                    callback({
+                        draw: request.draw,
+                        recordsTotal: total,
+                        recordsFiltered: total,
+                        data: options.rows(data) || [],
+                    });
+                },
+                () => {},
+            );
         },
     });
 }
@@ -107,7 +121,12 @@ export function attach_date_range(request_at_start) {
         first_call = false;
     };
     $("#reportrange").daterangepicker(
-        { startDate: today.clone(), endDate: today.clone(), ranges: date_range_presets(today), locale: { format: "YYYY-MM-DD" } },
+        {
+            startDate: today.clone(),
+            endDate: today.clone(),
+            ranges: date_range_presets(today),
+            locale: { format: "YYYY-MM-DD" },
+        },
         chosen,
     );
     chosen(today.clone(), today.clone());

@@ -34,13 +34,16 @@ function post_user_action(action_type, mobile_user_id, mobile_user_name, extra) 
 // Runs an action; on success closes its modal, shows the notice, fetches
 // the balance again and asks for the first page again.
 function run_user_action(modal, action, done_message, after) {
-    action.then(() => {
-        close_modal(modal);
-        show_notice(done_message);
-        if (after) after();
-        refresh_balance();
-        reload_info_table(true);
-    }, () => {});
+    action.then(
+        () => {
+            close_modal(modal);
+            show_notice(done_message);
+            if (after) after();
+            refresh_balance();
+            reload_info_table(true);
+        },
+        () => {},
+    );
 }
 
 // The user selectors of My Records and Point Transfer are built from this
@@ -56,12 +59,15 @@ function add_user() {
         password: String($("#password").val()),
         reffered_by: account_fields().username,
         initialBalance: 0,
-    }).then((reply) => {
-        reload_info_table(true);
-        close_modal("#add_mobile_user_modal");
-        show_notice(reply.message);
-        refresh_mobile_users();
-    }, () => {});
+    }).then(
+        (reply) => {
+            reload_info_table(true);
+            close_modal("#add_mobile_user_modal");
+            show_notice(reply.message);
+            refresh_mobile_users();
+        },
+        () => {},
+    );
 }
 
 function edit_user() {
@@ -70,8 +76,11 @@ function edit_user() {
         show_notice("Please enter password");
         return;
     }
-    run_user_action("#edit_mobile_user_modal", post_user_action("edit_user", $("#edit_user_id").val(), "", { password }), "Password Change Successful!", () =>
-        $("#password1").val(""),
+    run_user_action(
+        "#edit_mobile_user_modal",
+        post_user_action("edit_user", $("#edit_user_id").val(), "", { password }),
+        "Password Change Successful!",
+        () => $("#password1").val(""),
     );
 }
 
@@ -154,7 +163,9 @@ function bind_user_name_input() {
         })
         .on("paste.page", (event) => {
             event.preventDefault();
-            const pasted = (event.originalEvent.clipboardData || window.clipboardData).getData("text").replace(/\s+/g, "");
+            const pasted = (event.originalEvent.clipboardData || window.clipboardData)
+                .getData("text")
+                .replace(/\s+/g, "");
             document.execCommand("insertText", false, pasted);
         });
 }

@@ -1,12 +1,24 @@
 // My Business: play, wins and commission by day.
 
-import { attach_date_range, date_text, report_range, server_paged_table, text_node, today_range } from "./info_tables.js";
+import {
+    attach_date_range,
+    date_text,
+    fill_market_selector,
+    report_range,
+    server_paged_table,
+    text_node,
+    today_range,
+} from "./info_tables.js";
+import { markets_loaded } from "./directory.js";
 import { account_fields } from "../account.js";
 import { two_decimals } from "../rules/info_rules.js";
 
 export function set_up_my_business() {
     const account = account_fields();
     today_range();
+    markets_loaded()
+        .catch(() => [])
+        .then(fill_market_selector);
     server_paged_table({
         endpoint: "getMyBusiness",
         page_length: 12,

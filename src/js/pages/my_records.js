@@ -1,6 +1,17 @@
 // My Records: the counter's tickets, by user, market and dates.
 
-import { attach_date_range, fill_market_selector, mobile_user_options, on_table_click, reload_info_table, report_range, result_cell, server_paged_table, text_node, today_range } from "./info_tables.js";
+import {
+    attach_date_range,
+    fill_market_selector,
+    mobile_user_options,
+    on_table_click,
+    reload_info_table,
+    report_range,
+    result_cell,
+    server_paged_table,
+    text_node,
+    today_range,
+} from "./info_tables.js";
 import { markets_loaded, mobile_users_loaded } from "./directory.js";
 import { open_ticket_view } from "./ticket_view.js";
 import { account_fields } from "../account.js";
@@ -51,7 +62,11 @@ export function set_up_my_records() {
             rows: (data) => data.bet_history,
             total: (data) => data.total_bet_history,
             columns: [
-                { title: "Date", cell: (row) => text_node(moment(row.bid_date_time).format("DD/MM/YYYY"), "font-bold whitespace-nowrap") },
+                {
+                    title: "Date",
+                    cell: (row) =>
+                        text_node(moment(row.bid_date_time).format("DD/MM/YYYY"), "font-bold whitespace-nowrap"),
+                },
                 { title: "Ticket Id", cell: (row) => text_node(row.ticket_id, "font-bold ticket_id_text") },
                 { title: "Player", cell: (row) => text_node(row.username, "font-bold") },
                 { title: "Round Time", cell: (row) => draw_time_label(row.round_end) },

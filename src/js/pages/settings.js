@@ -11,8 +11,16 @@ import { show_notice, show_toast } from "../notices.js";
 function list_chart_order() {
     const $list = $("#settings-list").empty();
     stored_chart_order().forEach((entry) => {
-        const $item = $('<li class="charts-li"></li>').attr({ "data-id": entry.id, "data-file": entry.file, "data-label": entry.label, "data-code": entry.code });
-        $item.append($('<span class="charts-li-id"></span>').text(entry.id), $('<span class="charts-li-label"></span>').text(entry.label));
+        const $item = $('<li class="charts-li"></li>').attr({
+            "data-id": entry.id,
+            "data-file": entry.file,
+            "data-label": entry.label,
+            "data-code": entry.code,
+        });
+        $item.append(
+            $('<span class="charts-li-id"></span>').text(entry.id),
+            $('<span class="charts-li-label"></span>').text(entry.label),
+        );
         $list.append($item);
     });
     $list.sortable();
@@ -50,11 +58,14 @@ function change_password(old_password, new_password) {
         counter_id: account.user_id,
         oldPassword: old_password,
         newPassword: new_password,
-    }).then((reply) => {
-        $("#oldPassword, #newPassword").val("");
-        show_notice(reply.message);
-        return follow_password_with_lock(old_password, new_password);
-    }, () => {});
+    }).then(
+        (reply) => {
+            $("#oldPassword, #newPassword").val("");
+            show_notice(reply.message);
+            return follow_password_with_lock(old_password, new_password);
+        },
+        () => {},
+    );
 }
 
 function change_lock_pin() {

@@ -32,7 +32,9 @@ function re_print() {
     stored_ticket(ticket_id).then((encoded) => {
         if (!encoded) {
             show_notice(
-                "Ticket " + ticket_id + " is not in this terminal's store: it was not placed from here, so it cannot be printed here.",
+                "Ticket " +
+                    ticket_id +
+                    " is not in this terminal's store: it was not placed from here, so it cannot be printed here.",
             );
             return;
         }

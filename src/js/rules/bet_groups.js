@@ -3,7 +3,14 @@
 // motor, in the order of the first row of each. The search summary shows
 // them as tiles at the amount per number, the receipt as lines at the stake.
 
-import { FAMILY_CHART, FAMILY_CODE, is_plain_chart, lead_code_of_row, LEAD_CODES, motor_entry } from "./chart_catalogue.js";
+import {
+    FAMILY_CHART,
+    FAMILY_CODE,
+    is_plain_chart,
+    lead_code_of_row,
+    LEAD_CODES,
+    motor_entry,
+} from "./chart_catalogue.js";
 import { FAMILY_SIZES } from "./number_tables.js";
 import { motor_panes } from "./chart_rules.js";
 

@@ -97,7 +97,10 @@ export function lead_order(code) {
 // Motor digits as the motor shows them: 1 to 9 ascending, 0 last.
 export function canonical_digits(digits) {
     const rank = (d) => (d === "0" ? 10 : Number(d));
-    return String(digits).split("").sort((a, b) => rank(a) - rank(b)).join("");
+    return String(digits)
+        .split("")
+        .sort((a, b) => rank(a) - rank(b))
+        .join("");
 }
 
 // A motor counts only from four digits; it takes at most nine.

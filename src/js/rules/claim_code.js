@@ -14,11 +14,13 @@ function check_character_value(character) {
 // The check character the receipt prints after a ticket id.
 export function check_character(ticket_id) {
     let product = CHECK_MODULUS;
-    String(ticket_id).split("").forEach((character) => {
-        let sum = (product + check_character_value(character)) % CHECK_MODULUS;
-        if (sum === 0) sum = CHECK_MODULUS;
-        product = (2 * sum) % (CHECK_MODULUS + 1);
-    });
+    String(ticket_id)
+        .split("")
+        .forEach((character) => {
+            let sum = (product + check_character_value(character)) % CHECK_MODULUS;
+            if (sum === 0) sum = CHECK_MODULUS;
+            product = (2 * sum) % (CHECK_MODULUS + 1);
+        });
     return CHECK_ALPHABET.charAt((CHECK_MODULUS + 1 - product) % CHECK_MODULUS);
 }
 

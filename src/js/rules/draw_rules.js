@@ -33,7 +33,13 @@ export function remaining_countdown_text(round_end, now) {
 // A clock time as "hh:mm A" (02:30 PM).
 export function clock_label(date) {
     const hours = date.getHours();
-    return pad_two(hours % 12 === 0 ? 12 : hours % 12) + ":" + pad_two(date.getMinutes()) + " " + (hours < 12 ? "AM" : "PM");
+    return (
+        pad_two(hours % 12 === 0 ? 12 : hours % 12) +
+        ":" +
+        pad_two(date.getMinutes()) +
+        " " +
+        (hours < 12 ? "AM" : "PM")
+    );
 }
 
 // A day as "DD-MM-YYYY".

@@ -3,7 +3,13 @@
 // typing filter, the submission check, the expansion into pending rows, the
 // summary tiles and the placeholder cycle. Amounts are in paise.
 
-import { chart_of_entry, entry_codes_for_length, FAMILY_CODE, motor_kind_of_code, PLAIN_CHART_BY_LENGTH } from "./chart_catalogue.js";
+import {
+    chart_of_entry,
+    entry_codes_for_length,
+    FAMILY_CODE,
+    motor_kind_of_code,
+    PLAIN_CHART_BY_LENGTH,
+} from "./chart_catalogue.js";
 import { expand_family_bet, expand_lead_bet, expand_motor_bet, is_canonical_order } from "./number_tables.js";
 import { pending_bet_groups } from "./bet_groups.js";
 import { rupees_text, to_paise } from "./amounts.js";
@@ -31,7 +37,7 @@ function split_entry_text(text) {
         number: text.slice(0, x_at),
         has_x: true,
         amount: dash_at < 0 ? rest : rest.slice(0, dash_at),
-        code: dash_at < 0 ? null : rest.slice(dash_at + 1)
+        code: dash_at < 0 ? null : rest.slice(dash_at + 1),
     };
 }
 
@@ -118,7 +124,13 @@ export function entry_rows(entry) {
     else if (entry_motor_kind(entry)) rows = expand_motor_bet(entry_motor_kind(entry), entry.number, entry.amount);
     else rows = expand_lead_bet(entry.code, entry.number, entry.amount);
     return rows.map(function (row) {
-        return { chart_name: row.chart_name, b_number: row.b_number, amount: row.b_amount, lead_no: row.lead_no, sub_chart: row.sub_chart };
+        return {
+            chart_name: row.chart_name,
+            b_number: row.b_number,
+            amount: row.b_amount,
+            lead_no: row.lead_no,
+            sub_chart: row.sub_chart,
+        };
     });
 }
 
@@ -188,7 +200,12 @@ export function tile_delete_plan(text) {
     }
     return {
         deletes: deletes.map(function (row) {
-            return { chart_name: row.chart_name, b_number: row.b_number, lead_no: row.lead_no, sub_chart: row.sub_chart };
+            return {
+                chart_name: row.chart_name,
+                b_number: row.b_number,
+                lead_no: row.lead_no,
+                sub_chart: row.sub_chart,
+            };
         }),
         motor: motor,
     };
@@ -207,7 +224,7 @@ export function placeholder_step(state) {
         return {
             text: word.slice(0, typed),
             delay: complete ? PLACEHOLDER_HOLD_MS : PLACEHOLDER_TYPE_MS,
-            next_state: { index: current.index, shown: typed, erasing: complete }
+            next_state: { index: current.index, shown: typed, erasing: complete },
         };
     }
     const left = current.shown - 1;
@@ -215,12 +232,12 @@ export function placeholder_step(state) {
         return {
             text: word.slice(0, left),
             delay: PLACEHOLDER_ERASE_MS,
-            next_state: { index: current.index, shown: left, erasing: true }
+            next_state: { index: current.index, shown: left, erasing: true },
         };
     }
     return {
         text: "",
         delay: PLACEHOLDER_PAUSE_MS,
-        next_state: { index: (current.index + 1) % PLACEHOLDER_CYCLE.length, shown: 0, erasing: false }
+        next_state: { index: (current.index + 1) % PLACEHOLDER_CYCLE.length, shown: 0, erasing: false },
     };
 }

@@ -11,7 +11,9 @@ export function list_page_number(start, length) {
 
 // The preset ranges of the date control, for the day `today` (a moment).
 export function date_range_presets(today) {
-    const day = function () { return today.clone(); };
+    const day = function () {
+        return today.clone();
+    };
     return {
         "Today": [day(), day()],
         "Yesterday": [day().subtract(1, "days"), day().subtract(1, "days")],

@@ -41,10 +41,12 @@ export function ticket_bet_lines(rows, motors) {
 // was pressed (the snapshot's receipt fields), the ticket's id, and the date
 // and time of its acceptance.
 export function placed_ticket_record(receipt_fields, ticket_id, accepted_at) {
-    return encode_ticket(build_ticket_record({
-        ...receipt_fields,
-        date: day_label(accepted_at),
-        ticket_id,
-        ticket_time: clock_label(accepted_at),
-    }));
+    return encode_ticket(
+        build_ticket_record({
+            ...receipt_fields,
+            date: day_label(accepted_at),
+            ticket_id,
+            ticket_time: clock_label(accepted_at),
+        }),
+    );
 }

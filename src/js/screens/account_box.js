@@ -10,17 +10,23 @@ export function show_counter_name() {
 }
 
 export function refresh_balance() {
-    return post("/api/counters/get_balance", { user_id: account_fields().user_id }).then((reply) => {
-        const balance = String((reply.data || {}).balance);
-        $("#user_balance_display").text(balance);
-        $("#total_points").text(balance);
-    }, () => {});
+    return post("/api/counters/get_balance", { user_id: account_fields().user_id }).then(
+        (reply) => {
+            const balance = String((reply.data || {}).balance);
+            $("#user_balance_display").text(balance);
+            $("#total_points").text(balance);
+        },
+        () => {},
+    );
 }
 
 export function refresh_claims_total() {
-    return post("/api/counters/get_total_claim", { user_id: account_fields().user_id }).then((reply) => {
-        $("#total_claim").text(String((reply.data || {}).total_claim));
-    }, () => {});
+    return post("/api/counters/get_total_claim", { user_id: account_fields().user_id }).then(
+        (reply) => {
+            $("#total_claim").text(String((reply.data || {}).total_claim));
+        },
+        () => {},
+    );
 }
 
 // ---- the message line ----
@@ -47,8 +53,11 @@ export function show_message(message) {
 }
 
 export function refresh_message() {
-    return get("/api/counters/get_message_box").then((reply) => {
-        const first = (((reply || {}).data || {}).message_box || [])[0];
-        if (first && first.message !== undefined && first.message !== null) show_message(first.message);
-    }, () => {});
+    return get("/api/counters/get_message_box").then(
+        (reply) => {
+            const first = (((reply || {}).data || {}).message_box || [])[0];
+            if (first && first.message !== undefined && first.message !== null) show_message(first.message);
+        },
+        () => {},
+    );
 }

@@ -8,7 +8,14 @@ import { bind_entry_filter, entry_submittable } from "./entry_box.js";
 import { selected_bet_amount } from "./amount_buttons.js";
 import { change_pending, load_pending_bets, pending_amount, rows_of_chart } from "../pending_bets.js";
 import { play_sound } from "../sound.js";
-import { cell_entry_outcome, DIGIT_ORDER, filter_full_entry_text, full_chart_blocks, jodi_chart_rows, parse_full_entry } from "../rules/chart_rules.js";
+import {
+    cell_entry_outcome,
+    DIGIT_ORDER,
+    filter_full_entry_text,
+    full_chart_blocks,
+    jodi_chart_rows,
+    parse_full_entry,
+} from "../rules/chart_rules.js";
 import { FAMILY_HEAD_ROWS, family_box_rows } from "../rules/number_tables.js";
 
 // The page root of a chart just put into the container.
@@ -47,7 +54,8 @@ function apply_cell_entry(root, chart_name, number, amount) {
     if (cells_of(root, number).length === 0) return;
     const row = { chart_name, b_number: number };
     const outcome = cell_entry_outcome(pending_amount(chart_name, number), amount);
-    if (outcome.action === "insert" || outcome.action === "update") change_pending(chart_name, [{ set: { ...row, amount: outcome.amount } }]);
+    if (outcome.action === "insert" || outcome.action === "update")
+        change_pending(chart_name, [{ set: { ...row, amount: outcome.amount } }]);
     else if (outcome.action === "delete") change_pending(chart_name, [{ remove: row }]);
     tag_number(root, chart_name, number);
     play_sound("bet_place_sound");
@@ -93,10 +101,15 @@ export function set_up_full_chart(chart_name) {
     const root = chart_root(chart_name);
     if (!root) return;
     build_full_chart(root);
-    show_rows_then_bind(root, chart_name, () => tag_pending_numbers(root, chart_name), () => {
-        bind_cell_clicks(root, chart_name);
-        bind_full_entry_box(root);
-    });
+    show_rows_then_bind(
+        root,
+        chart_name,
+        () => tag_pending_numbers(root, chart_name),
+        () => {
+            bind_cell_clicks(root, chart_name);
+            bind_full_entry_box(root);
+        },
+    );
 }
 
 // ---- single and jodi ----
@@ -105,7 +118,12 @@ function set_up_cell_chart(chart_name, rows) {
     const root = chart_root(chart_name);
     if (!root) return;
     fill_cell_rows(root.querySelector(".number_grid"), rows, (number) => "b-" + number);
-    show_rows_then_bind(root, chart_name, () => tag_pending_numbers(root, chart_name), () => bind_cell_clicks(root, chart_name));
+    show_rows_then_bind(
+        root,
+        chart_name,
+        () => tag_pending_numbers(root, chart_name),
+        () => bind_cell_clicks(root, chart_name),
+    );
 }
 
 export function set_up_digit_chart(chart_name) {
@@ -137,7 +155,9 @@ function tag_family(box, chart_name) {
 // One click stakes, raises or removes the whole family, as one change.
 function on_family_box(box, chart_name) {
     const amount = selected_bet_amount();
-    const members = [...new Set(Array.from(box.querySelectorAll("[data-number]"), (cell) => cell.getAttribute("data-number")))];
+    const members = [
+        ...new Set(Array.from(box.querySelectorAll("[data-number]"), (cell) => cell.getAttribute("data-number"))),
+    ];
     const pending = members.filter((number) => pending_amount(chart_name, number) !== null);
     let changes = [];
     if (amount > 0 && pending.length === 0) {
@@ -157,10 +177,15 @@ export function set_up_family_chart(chart_name) {
     if (!root) return;
     const grid = root.querySelector(".family_grid");
     FAMILY_HEAD_ROWS.forEach((heads) => heads.forEach((head) => grid.appendChild(make_family_box(head))));
-    show_rows_then_bind(root, chart_name, () => root.querySelectorAll(".family_bids").forEach((box) => tag_family(box, chart_name)), () => {
-        root.addEventListener("click", (event) => {
-            const box = event.target.closest(".family_bids");
-            if (box && root.contains(box)) on_family_box(box, chart_name);
-        });
-    });
+    show_rows_then_bind(
+        root,
+        chart_name,
+        () => root.querySelectorAll(".family_bids").forEach((box) => tag_family(box, chart_name)),
+        () => {
+            root.addEventListener("click", (event) => {
+                const box = event.target.closest(".family_bids");
+                if (box && root.contains(box)) on_family_box(box, chart_name);
+            });
+        },
+    );
 }

@@ -101,8 +101,12 @@ export function bind_chart_strip() {
     $strip.off("click.charts").on("click.charts", ".button-charts", on_chart_button);
     $strip.off("scroll.charts").on("scroll.charts", show_strip_cues);
     new ResizeObserver(show_strip_cues).observe($strip[0]);
-    $(".strip_cue_up").off("click").on("click", () => page_strip(-1));
-    $(".strip_cue_down").off("click").on("click", () => page_strip(1));
+    $(".strip_cue_up")
+        .off("click")
+        .on("click", () => page_strip(-1));
+    $(".strip_cue_down")
+        .off("click")
+        .on("click", () => page_strip(1));
     jodi_offer_changed.listen(({ offered, at_cutoff }) => {
         strip_button("jodi").toggle(offered);
         show_strip_cues();

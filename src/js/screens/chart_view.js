@@ -35,11 +35,13 @@ function is_chart_page(html, chart_name) {
 
 function chart_page(chart_name, kind) {
     if (kind && kind.markup) return Promise.resolve(kind.markup(chart_name));
-    return Promise.resolve($.ajax({ url: "./charts/" + chart_name + ".html", dataType: "html", cache: true })).then((html) => {
-        if (is_chart_page(html, chart_name)) return html;
-        console.warn("no chart page for " + chart_name);
-        return null;
-    });
+    return Promise.resolve($.ajax({ url: "./charts/" + chart_name + ".html", dataType: "html", cache: true })).then(
+        (html) => {
+            if (is_chart_page(html, chart_name)) return html;
+            console.warn("no chart page for " + chart_name);
+            return null;
+        },
+    );
 }
 
 // with_sound: a chart chosen by the counter sounds; keep_layout: the chart

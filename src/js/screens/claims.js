@@ -28,7 +28,11 @@ function announce_claim(data) {
 // any answer the id (a scanned one too) stays in the claim box, so that
 // Claim sends it again.
 export function claim_win(ticket_id) {
-    return post_money_action("/api/counters/claimBet", { user_id: account_fields().user_id, ticket_id }, { no_reply_message: CLAIM_NO_REPLY }).then(
+    return post_money_action(
+        "/api/counters/claimBet",
+        { user_id: account_fields().user_id, ticket_id },
+        { no_reply_message: CLAIM_NO_REPLY },
+    ).then(
         (reply) => {
             if (reply.data && typeof reply.data === "object") announce_claim(reply.data);
             else show_notice(CLAIM_NO_RESULT);

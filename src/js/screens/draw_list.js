@@ -78,7 +78,9 @@ export function has_current_draw() {
 // The current draw's id and end, or null.
 export function current_draw() {
     const $current = $(ENTRIES + ".current_game").first();
-    return $current.length ? { game_id: $current.attr("data-game_id"), round_end: $current.attr("data-round_end") } : null;
+    return $current.length
+        ? { game_id: $current.attr("data-game_id"), round_end: $current.attr("data-round_end") }
+        : null;
 }
 
 function checked_entries() {
@@ -107,7 +109,11 @@ export function follow_clock(now = new Date()) {
     const $entries = $(ENTRIES);
     const from = $entries.index($entries.filter(".current_game").first());
     if (from < 0) return;
-    const times = $entries.map(function () { return draw_entry_times($(this)); }).get();
+    const times = $entries
+        .map(function () {
+            return draw_entry_times($(this));
+        })
+        .get();
     const to = current_draw_index(times, from, now);
     if (to === from) return;
     $entries.slice(from, to < 0 ? $entries.length : to).each(function () {

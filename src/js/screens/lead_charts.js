@@ -97,10 +97,15 @@ export function set_up_lead_chart(chart_name) {
     const root = chart_root(chart_name);
     if (!root) return;
     root.querySelectorAll(".lead_block").forEach(build_lead_block);
-    show_rows_then_bind(root, chart_name, () => root.querySelectorAll(".set_of_numbers").forEach((group) => tag_group(chart_name, group)), () => {
-        root.addEventListener("click", (event) => {
-            const lead_cell = event.target.closest("[data-lead-cell]");
-            if (lead_cell && root.contains(lead_cell)) on_lead_cell(chart_name, lead_cell);
-        });
-    });
+    show_rows_then_bind(
+        root,
+        chart_name,
+        () => root.querySelectorAll(".set_of_numbers").forEach((group) => tag_group(chart_name, group)),
+        () => {
+            root.addEventListener("click", (event) => {
+                const lead_cell = event.target.closest("[data-lead-cell]");
+                if (lead_cell && root.contains(lead_cell)) on_lead_cell(chart_name, lead_cell);
+            });
+        },
+    );
 }

@@ -17,7 +17,11 @@ const market = { id: localStorage.getItem(CURRENT_MARKET_KEY), bet_lock: DEFAULT
 
 // The market shown: {id, name, bet_lock}; the name is read off its button.
 export function shown_market() {
-    return { id: market.id, name: String($(".bazar_select.bg-green-gradient").first().text()).trim(), bet_lock: market.bet_lock };
+    return {
+        id: market.id,
+        name: String($(".bazar_select.bg-green-gradient").first().text()).trim(),
+        bet_lock: market.bet_lock,
+    };
 }
 
 function show_market(id, bet_lock) {
@@ -32,36 +36,45 @@ function make_market_active($active, $inactive) {
 }
 
 export function load_default_market() {
-    return get("/api/counters/getDefautMarket").then((reply) => {
-        const data = reply.data || {};
-        const first = (data.default_market || [])[0] || {};
-        show_market(first.id, first.bet_lock_time);
-        $("#vantoria_bazar").text(first.name);
-        build_draw_list(data.default_game_list, new Date());
-        build_results_row(data.getLast4Result);
-    }, () => {});
+    return get("/api/counters/getDefautMarket").then(
+        (reply) => {
+            const data = reply.data || {};
+            const first = (data.default_market || [])[0] || {};
+            show_market(first.id, first.bet_lock_time);
+            $("#vantoria_bazar").text(first.name);
+            build_draw_list(data.default_game_list, new Date());
+            build_results_row(data.getLast4Result);
+        },
+        () => {},
+    );
 }
 
 function load_game_list(market_id) {
-    return get("/api/counters/getGameList/" + market_id).then((reply) => {
-        const data = reply.data || {};
-        build_draw_list(data.getGameList, new Date());
-        build_results_row(data.getLast4Result);
-    }, () => {});
+    return get("/api/counters/getGameList/" + market_id).then(
+        (reply) => {
+            const data = reply.data || {};
+            build_draw_list(data.getGameList, new Date());
+            build_results_row(data.getLast4Result);
+        },
+        () => {},
+    );
 }
 
 export function load_market_buttons() {
     const account = account_fields();
-    return get("/api/counters/getMarkets", { id: account.user_id, username: account.username }).then((reply) => {
-        const $buttons = $(".bazar_buttons_list").empty();
-        ((reply.data || {}).getMarkets || []).forEach((entry) => {
-            $('<button type="button" class="button-bazar"></button>')
-                .text(entry.market_name)
-                .attr("data-market_id", entry.market_id)
-                .attr("data-bet_lock_time", entry.bet_lock_time)
-                .appendTo($buttons);
-        });
-    }, () => {});
+    return get("/api/counters/getMarkets", { id: account.user_id, username: account.username }).then(
+        (reply) => {
+            const $buttons = $(".bazar_buttons_list").empty();
+            ((reply.data || {}).getMarkets || []).forEach((entry) => {
+                $('<button type="button" class="button-bazar"></button>')
+                    .text(entry.market_name)
+                    .attr("data-market_id", entry.market_id)
+                    .attr("data-bet_lock_time", entry.bet_lock_time)
+                    .appendTo($buttons);
+            });
+        },
+        () => {},
+    );
 }
 
 function show_market_modal() {
@@ -100,11 +113,12 @@ function on_market_choice() {
 
 export function bind_market_switch() {
     $("#vantoria_bazar").off("click").on("click", on_default_market_press);
-    $("#all_bazar").off("click").on("click", () => {
-        show_market_modal();
-        load_market_buttons();
-    });
+    $("#all_bazar")
+        .off("click")
+        .on("click", () => {
+            show_market_modal();
+            load_market_buttons();
+        });
     $(".bazar_modal_hide").off("click").on("click", hide_market_modal);
     $(".bazar_buttons_list").off("click").on("click", ".button-bazar", on_market_choice);
 }
-

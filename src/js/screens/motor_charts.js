@@ -23,8 +23,12 @@ function motor_total(chart_name) {
 function show_motor(root, chart_name, kind) {
     const digits = motor_digits(kind);
     $(root).find(".motor_text_sp").text(digits);
-    $(root).find(".total_number_in_motor").text(String(motor_panes(kind, digits).length));
-    $(root).find(".total_bet_amount_motor").text(rupees_text(motor_total(chart_name)));
+    $(root)
+        .find(".total_number_in_motor")
+        .text(String(motor_panes(kind, digits).length));
+    $(root)
+        .find(".total_bet_amount_motor")
+        .text(rupees_text(motor_total(chart_name)));
     root.querySelectorAll(".button-motor").forEach((button) => {
         button.classList.toggle("button-motor-active", digits.indexOf(button.getAttribute("data-digit")) >= 0);
     });
@@ -38,7 +42,9 @@ function rebuild_motor(root, chart_name, kind, digits) {
         ...motor_panes(kind, digits).map((pane) => ({ set: { chart_name, b_number: pane, amount } })),
     ]);
     show_motor(root, chart_name, kind);
-    $(root).find(".error_message").text(digits.length < MOTOR_MIN_DIGITS ? "Please select at least 4 digit" : "");
+    $(root)
+        .find(".error_message")
+        .text(digits.length < MOTOR_MIN_DIGITS ? "Please select at least 4 digit" : "");
 }
 
 // A new amount re-prices the motor shown.
@@ -46,7 +52,10 @@ function reprice_motor(chart_name, kind) {
     const root = chart_root(chart_name);
     if (!root) return;
     const amount = amount_per_pane();
-    change_pending(chart_name, rows_of_chart(chart_name).map((row) => ({ set: { ...row, amount } })));
+    change_pending(
+        chart_name,
+        rows_of_chart(chart_name).map((row) => ({ set: { ...row, amount } })),
+    );
     show_motor(root, chart_name, kind);
 }
 
@@ -61,10 +70,20 @@ export function set_up_motor_chart(chart_name) {
     if (!root) return;
     const kind = chart_entry(chart_name).motor;
     shown_motor = { chart_name, kind };
-    show_rows_then_bind(root, chart_name, () => show_motor(root, chart_name, kind), () => {
-        $(root).on("click", ".button-motor", function () {
-            rebuild_motor(root, chart_name, kind, toggle_motor_digit(motor_digits(kind), this.getAttribute("data-digit")));
-            play_sound("bet_place_sound");
-        });
-    });
+    show_rows_then_bind(
+        root,
+        chart_name,
+        () => show_motor(root, chart_name, kind),
+        () => {
+            $(root).on("click", ".button-motor", function () {
+                rebuild_motor(
+                    root,
+                    chart_name,
+                    kind,
+                    toggle_motor_digit(motor_digits(kind), this.getAttribute("data-digit")),
+                );
+                play_sound("bet_place_sound");
+            });
+        },
+    );
 }

@@ -17,7 +17,13 @@ import { current_play_total } from "./play_total.js";
 import { keyed_body_text, new_request_key, REFUSED_WITHOUT_REASON, request } from "../api.js";
 import { account_fields } from "../account.js";
 import { read_rows, run_statement } from "../local_database.js";
-import { clear_pending_with, load_pending_bets, pending_motors, pending_rows, stakes_by_number } from "../pending_bets.js";
+import {
+    clear_pending_with,
+    load_pending_bets,
+    pending_motors,
+    pending_rows,
+    stakes_by_number,
+} from "../pending_bets.js";
 import { print_ticket, STORE_TICKET_SQL } from "../ticket_store.js";
 import { show_notice } from "../notices.js";
 import { play_sound } from "../sound.js";
@@ -53,7 +59,10 @@ function settle(kept) {
 // by the time the answer arrives (or the terminal has been restarted).
 function take_snapshot() {
     const draws = selected_draws();
-    const last = draws.reduce((latest, draw) => (latest === null || draw.game_id > latest.game_id ? draw : latest), null);
+    const last = draws.reduce(
+        (latest, draw) => (latest === null || draw.game_id > latest.game_id ? draw : latest),
+        null,
+    );
     const account = account_fields();
     const market = shown_market();
     const amount = current_play_total();
@@ -82,7 +91,11 @@ function take_snapshot() {
 // Writes the snapshot down with a new key before anything is sent.
 function keep_placement(snapshot) {
     const request_key = new_request_key();
-    const kept = { request_key, request_json: keyed_body_text(snapshot.request, request_key), ticket: snapshot.receipt };
+    const kept = {
+        request_key,
+        request_json: keyed_body_text(snapshot.request, request_key),
+        ticket: snapshot.receipt,
+    };
     return run_statement(
         "keep_placement",
         "INSERT INTO unsettled_placements (request_key, request_json, ticket_json, created_at) VALUES ($1, $2, $3, $4);",
@@ -95,8 +108,16 @@ function keep_placement(snapshot) {
 
 // The placement an earlier run left unsettled, or null.
 function read_kept_placement() {
-    return read_rows("SELECT request_key, request_json, ticket_json FROM unsettled_placements ORDER BY created_at LIMIT 1;").then((rows) =>
-        rows.length ? { request_key: rows[0].request_key, request_json: rows[0].request_json, ticket: JSON.parse(rows[0].ticket_json) } : null,
+    return read_rows(
+        "SELECT request_key, request_json, ticket_json FROM unsettled_placements ORDER BY created_at LIMIT 1;",
+    ).then((rows) =>
+        rows.length
+            ? {
+                  request_key: rows[0].request_key,
+                  request_json: rows[0].request_json,
+                  ticket: JSON.parse(rows[0].ticket_json),
+              }
+            : null,
     );
 }
 
@@ -119,7 +140,9 @@ function on_placement_accepted(kept, ticket_id) {
         },
         () => {
             show_notice(
-                "Ticket " + ticket_id + " was placed, but this terminal could not store it. " +
+                "Ticket " +
+                    ticket_id +
+                    " was placed, but this terminal could not store it. " +
                     "Press Resend to store and print it: it will not be placed again.",
             );
         },
@@ -131,11 +154,19 @@ function on_placement_refused(kept, message) {
     play_sound("error_sound_effect");
     show_notice(message);
     // Not forgotten, it stays unsettled: Resend is refused again.
-    return run_statement("forget_placement", FORGET_PLACEMENT_SQL, [kept.request_key]).then(() => settle(null), () => {});
+    return run_statement("forget_placement", FORGET_PLACEMENT_SQL, [kept.request_key]).then(
+        () => settle(null),
+        () => {},
+    );
 }
 
 function send_kept_placement(kept) {
-    return request({ path: "/api/counters/bidPlaced/", body_text: kept.request_json, money_action: true, shown: false }).then(
+    return request({
+        path: "/api/counters/bidPlaced/",
+        body_text: kept.request_json,
+        money_action: true,
+        shown: false,
+    }).then(
         (reply) => {
             const data = reply.data || {};
             if (data.status === "success") return on_placement_accepted(kept, data.ticket_id);

@@ -14,11 +14,17 @@ function make_result_line(result, size) {
 }
 
 function make_result_box(result, time) {
-    return $('<div class="result_box"></div>').append(make_result_line(result), $('<div class="result_time font-bold"></div>').text(time));
+    return $('<div class="result_box"></div>').append(
+        make_result_line(result),
+        $('<div class="result_time font-bold"></div>').text(time),
+    );
 }
 
 function make_empty_result_box() {
-    return $('<div class="result_box"></div>').append('<div class="font-bold">&nbsp;</div>', '<div class="result_time">&nbsp;</div>');
+    return $('<div class="result_box"></div>').append(
+        '<div class="font-bold">&nbsp;</div>',
+        '<div class="result_time">&nbsp;</div>',
+    );
 }
 
 // elements: the latest results; on_first_result(result, time): called for
@@ -38,7 +44,9 @@ export function build_results_row(elements, on_first_result) {
 // Asks for the latest results of a market and announces the newest.
 export function refresh_latest_results(market) {
     return post("/api/counters/getLast4Result", { market_id: market.id }).then((reply) => {
-        build_results_row((reply.data || {}).getLast4Result, (result, time) => announce_result(result, time, market.name));
+        build_results_row((reply.data || {}).getLast4Result, (result, time) =>
+            announce_result(result, time, market.name),
+        );
     });
 }
 

@@ -20,7 +20,8 @@ import {
 import { motor_chart } from "../rules/chart_catalogue.js";
 
 const TILE_FLASH_MS = 500;
-const TRASH_ICON = '<svg viewBox="0 0 24 24" aria-hidden="true"><path d="M9 3h6l1 2h4v2H4V5h4zm-3 6h12l-1 12H7z"/></svg>';
+const TRASH_ICON =
+    '<svg viewBox="0 0 24 24" aria-hidden="true"><path d="M9 3h6l1 2h4v2H4V5h4zm-3 6h12l-1 12H7z"/></svg>';
 
 // ---- writing an entry ----
 

@@ -55,10 +55,17 @@ TEST_F(FileSetServing, UnknownPathsFallBackInOrder)
 TEST_F(FileSetServing, ContentTypesFollowTheExtension)
 {
     const std::vector<std::pair<const char *, const char *>> cases = {
-        {"index.html", "text/html"},     {"game.css", "text/css"},          {"config.js", "text/javascript"},
-        {"css/tailwind.css", "text/css"}, {"notes.txt", "text/plain"}, {"js/notes.txt", "text/plain"}, {"assests/sounds/win.mp3", "audio/mpeg"},
-        {"fonts/digital-7.ttf", "font/ttf"}, {"assests/login_bg/matkabg.webp", "image/webp"},
-        {"assests/login_bg/logo18+.svg", "image/svg+xml"}, {"assests/login_bg/zelmira-logo.PNG", "image/png"},
+        {"index.html", "text/html"},
+        {"game.css", "text/css"},
+        {"config.js", "text/javascript"},
+        {"css/tailwind.css", "text/css"},
+        {"notes.txt", "text/plain"},
+        {"js/notes.txt", "text/plain"},
+        {"assests/sounds/win.mp3", "audio/mpeg"},
+        {"fonts/digital-7.ttf", "font/ttf"},
+        {"assests/login_bg/matkabg.webp", "image/webp"},
+        {"assests/login_bg/logo18+.svg", "image/svg+xml"},
+        {"assests/login_bg/zelmira-logo.PNG", "image/png"},
         {"data.bin", "application/octet-stream"},
     };
     for (const auto &[path, type] : cases)

@@ -33,7 +33,8 @@ protected:
     static QStringList tables(SqliteDatabase &db)
     {
         QStringList names;
-        for (const QJsonValue &row : db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;")))
+        for (const QJsonValue &row :
+             db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;")))
             names.append(row.toObject().value(QStringLiteral("name")).toString());
         return names;
     }
@@ -48,8 +49,8 @@ TEST_F(MigrationBookkeeping, FirstLoadCreatesEveryTableAndRecordAndLaterLoadsApp
         Migrations::apply(db, Migrations::terminalSchema());
         EXPECT_EQ(records(db), allRecords());
         EXPECT_EQ(tables(db), (QStringList{QStringLiteral("_migrations"), QStringLiteral("charts"),
-                                           QStringLiteral("pending_motors"), QStringLiteral("sqlite_sequence"), QStringLiteral("tickets"),
-                                           QStringLiteral("unsettled_placements")}));
+                                           QStringLiteral("pending_motors"), QStringLiteral("sqlite_sequence"),
+                                           QStringLiteral("tickets"), QStringLiteral("unsettled_placements")}));
         db.execute(QStringLiteral("INSERT INTO tickets VALUES ('1', 'kept');"));
     }
     SqliteDatabase again(path());
@@ -74,7 +75,8 @@ TEST_F(MigrationBookkeeping, DatabaseOfTheFirstVersionGetsTheLaterTablesAndKeeps
     EXPECT_EQ(db.select(QStringLiteral("SELECT * FROM tickets;")), tickets);
 
     // One row per request key: a placement is resent under the key it was first sent with.
-    const QString insert = QStringLiteral("INSERT INTO unsettled_placements VALUES (?, '{}', '{}', '2026-12-15T10:02:00.000Z');");
+    const QString insert =
+        QStringLiteral("INSERT INTO unsettled_placements VALUES (?, '{}', '{}', '2026-12-15T10:02:00.000Z');");
     db.execute(insert, {QStringLiteral("key-1")});
     EXPECT_THROW(db.execute(insert, {QStringLiteral("key-1")}), SqlError);
     EXPECT_EQ(db.select(QStringLiteral("SELECT request_key FROM unsettled_placements;")).size(), 1);
@@ -86,14 +88,17 @@ TEST_F(MigrationBookkeeping, AppliedScriptsKeepTheChecksumsInstalledDatabasesRec
     Migrations::apply(db, Migrations::terminalSchema());
     const QJsonArray installed = {
         QJsonObject{{QStringLiteral("version"), 1},
-                    {QStringLiteral("checksum"), QStringLiteral("41db2bb7bf7e20c333b1e30fa2e7f48fcbf62b1463355f5a150828796f6bb816"
-                                                                "14f51c5be108c785a049b49044cf7928")}},
+                    {QStringLiteral("checksum"),
+                     QStringLiteral("41db2bb7bf7e20c333b1e30fa2e7f48fcbf62b1463355f5a150828796f6bb816"
+                                    "14f51c5be108c785a049b49044cf7928")}},
         QJsonObject{{QStringLiteral("version"), 2},
-                    {QStringLiteral("checksum"), QStringLiteral("e0ae8f7cb8915369b51c2db9d17aa8f6ff0bcb9932af0571700a938db3a12819"
-                                                                "f1e675140fe8cc752020f4969faa2da7")}},
+                    {QStringLiteral("checksum"),
+                     QStringLiteral("e0ae8f7cb8915369b51c2db9d17aa8f6ff0bcb9932af0571700a938db3a12819"
+                                    "f1e675140fe8cc752020f4969faa2da7")}},
         QJsonObject{{QStringLiteral("version"), 3},
-                    {QStringLiteral("checksum"), QStringLiteral("4c2ef7e29c3949a4382798685203ae5c862ea21904a49d9d678bf9559f92caf1"
-                                                                "303fe6649507ca83a7aef3c67ab9cea2")}},
+                    {QStringLiteral("checksum"),
+                     QStringLiteral("4c2ef7e29c3949a4382798685203ae5c862ea21904a49d9d678bf9559f92caf1"
+                                    "303fe6649507ca83a7aef3c67ab9cea2")}},
     };
     EXPECT_EQ(db.select(QStringLiteral("SELECT version, checksum FROM _migrations ORDER BY version;")), installed);
 }
@@ -121,9 +126,11 @@ TEST_F(MigrationBookkeeping, ChangedScriptOfAnAppliedVersionFailsTheLoad)
 TEST_F(MigrationBookkeeping, FailingScriptLeavesNoRecordAndNoTables)
 {
     SqliteDatabase db(path());
-    const std::vector<Migration> broken = {{1, QStringLiteral("broken"), QStringLiteral("CREATE TABLE a (x); CREATE TABLE (;")}};
+    const std::vector<Migration> broken = {
+        {1, QStringLiteral("broken"), QStringLiteral("CREATE TABLE a (x); CREATE TABLE (;")}};
     EXPECT_THROW(Migrations::apply(db, broken), SqlError);
-    EXPECT_TRUE(db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE name IN ('a', '_migrations');")).isEmpty());
+    EXPECT_TRUE(
+        db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE name IN ('a', '_migrations');")).isEmpty());
 }
 
 }

@@ -20,7 +20,8 @@ const char *const duplicateError =
 
 QJsonArray insertEntry(const QString &number, const QJsonValue &amount)
 {
-    return {insertSql, QJsonArray{QStringLiteral("full_chart"), number, amount, QStringLiteral("0"), QStringLiteral("0")}};
+    return {insertSql,
+            QJsonArray{QStringLiteral("full_chart"), number, amount, QStringLiteral("0"), QStringLiteral("0")}};
 }
 
 // One pending bet per number from 100 on, as a click on the screen writes them.
@@ -70,7 +71,8 @@ TEST_F(Batch, EveryEntryLandsAndAnswersAsExecuteWould)
 
     QJsonArray statements = pendingBets(84);
     statements.append(QJsonArray{QStringLiteral("UPDATE charts SET b_amount = b_amount + 5 WHERE b_number = '100';")});
-    statements.append(QJsonArray{QStringLiteral("DELETE FROM charts WHERE b_number IN ('101', '102');"), QJsonValue::Null});
+    statements.append(
+        QJsonArray{QStringLiteral("DELETE FROM charts WHERE b_number IN ('101', '102');"), QJsonValue::Null});
     const QJsonArray results = db->executeBatch(statements);
 
     ASSERT_EQ(results.size(), 86);
@@ -79,8 +81,10 @@ TEST_F(Batch, EveryEntryLandsAndAnswersAsExecuteWould)
     EXPECT_EQ(results[84], executed(1, 84));
     EXPECT_EQ(results[85], executed(2, 84));
     EXPECT_EQ(numbers().size(), 82);
-    EXPECT_EQ(db->select(QStringLiteral("SELECT b_amount FROM charts WHERE b_number = '100';")).first().toObject().value(
-                  QStringLiteral("b_amount")),
+    EXPECT_EQ(db->select(QStringLiteral("SELECT b_amount FROM charts WHERE b_number = '100';"))
+                  .first()
+                  .toObject()
+                  .value(QStringLiteral("b_amount")),
               QJsonValue(QStringLiteral("15.0")));
     EXPECT_FALSE(inTransaction());
 }
@@ -98,11 +102,16 @@ TEST_F(Batch, FailingEntryIsUndoneAloneAndTheOthersLand)
         // The first statement of the text is undone with the second.
         {"text failing halfway",
          {QStringLiteral("INSERT INTO charts (chart_name, b_number, b_amount, lead_no, sub_chart) "
-                         "VALUES ('full_chart', '130', 1, '0', '0');") + insertSql,
+                         "VALUES ('full_chart', '130', 1, '0', '0');")
+              + insertSql,
           QJsonArray{QStringLiteral("full_chart"), QStringLiteral("128"), 1, QStringLiteral("0"), QStringLiteral("0")}},
          duplicateError},
-        {"syntax error", {QStringLiteral("INSER INTO charts VALUES (1);"), QJsonArray()}, "near \"INSER\": syntax error"},
-        {"missing value", {insertSql, QJsonArray{QStringLiteral("full_chart")}}, "the statement needs value 2 but only 1 were given"},
+        {"syntax error",
+         {QStringLiteral("INSER INTO charts VALUES (1);"), QJsonArray()},
+         "near \"INSER\": syntax error"},
+        {"missing value",
+         {insertSql, QJsonArray{QStringLiteral("full_chart")}},
+         "the statement needs value 2 but only 1 were given"},
         {"commit", {QStringLiteral("COMMIT;"), QJsonArray()}, "not authorized"},
         {"rollback", {QStringLiteral("ROLLBACK;"), QJsonArray()}, "not authorized"},
         {"nested begin", {QStringLiteral("BEGIN;"), QJsonArray()}, "not authorized"},
@@ -111,16 +120,19 @@ TEST_F(Batch, FailingEntryIsUndoneAloneAndTheOthersLand)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         db->execute(QStringLiteral("DELETE FROM charts;"));
-        const QJsonArray results = db->executeBatch(
-            {insertEntry(QStringLiteral("128"), 10), c.entry, insertEntry(QStringLiteral("129"), 5)});
+        const QJsonArray results =
+            db->executeBatch({insertEntry(QStringLiteral("128"), 10), c.entry, insertEntry(QStringLiteral("129"), 5)});
 
         ASSERT_EQ(results.size(), 3);
         EXPECT_TRUE(results[0].toObject().value(QStringLiteral("ok")).toBool());
-        EXPECT_EQ(results[1], QJsonObject({{QStringLiteral("ok"), false}, {QStringLiteral("error"), QString::fromUtf8(c.error)}}));
+        EXPECT_EQ(results[1],
+                  QJsonObject({{QStringLiteral("ok"), false}, {QStringLiteral("error"), QString::fromUtf8(c.error)}}));
         EXPECT_TRUE(results[2].toObject().value(QStringLiteral("ok")).toBool());
         EXPECT_EQ(numbers(), QStringList({QStringLiteral("128"), QStringLiteral("129")}));
-        EXPECT_EQ(db->select(QStringLiteral("SELECT b_amount FROM charts WHERE b_number = '128';")).first().toObject().value(
-                      QStringLiteral("b_amount")),
+        EXPECT_EQ(db->select(QStringLiteral("SELECT b_amount FROM charts WHERE b_number = '128';"))
+                      .first()
+                      .toObject()
+                      .value(QStringLiteral("b_amount")),
                   QJsonValue(QStringLiteral("10.0")));
         EXPECT_FALSE(inTransaction());
     }
@@ -168,9 +180,10 @@ TEST_F(Batch, BusyDatabaseRefusesTheBatchBeforeAnyEntryRuns)
 TEST_F(Batch, FailedCommitRollsEverythingBack)
 {
     // A deferred foreign key is checked only at COMMIT, which then fails.
-    db->execute(QStringLiteral("PRAGMA foreign_keys = ON;"
-                               "CREATE TABLE slips (id INTEGER PRIMARY KEY);"
-                               "CREATE TABLE slip_lines (slip_id INTEGER REFERENCES slips(id) DEFERRABLE INITIALLY DEFERRED);"));
+    db->execute(QStringLiteral(
+        "PRAGMA foreign_keys = ON;"
+        "CREATE TABLE slips (id INTEGER PRIMARY KEY);"
+        "CREATE TABLE slip_lines (slip_id INTEGER REFERENCES slips(id) DEFERRABLE INITIALLY DEFERRED);"));
     QJsonArray statements = pendingBets(3);
     statements.append(QJsonArray{QStringLiteral("INSERT INTO slip_lines (slip_id) VALUES (7);")});
     try {
@@ -211,8 +224,9 @@ TEST_F(Batch, KilledProcessLeavesAllOrNothing)
         if (child == 0) {
             try {
                 SqliteDatabase database(path);
-                sqlite3_create_function(database.handle(), "kill_now", 0, SQLITE_UTF8, nullptr,
-                                        +[](sqlite3_context *, int, sqlite3_value **) { raise(SIGKILL); }, nullptr, nullptr);
+                sqlite3_create_function(
+                    database.handle(), "kill_now", 0, SQLITE_UTF8, nullptr,
+                    +[](sqlite3_context *, int, sqlite3_value **) { raise(SIGKILL); }, nullptr, nullptr);
                 database.executeBatch(statements);
             } catch (...) {
             }
@@ -224,7 +238,10 @@ TEST_F(Batch, KilledProcessLeavesAllOrNothing)
 
         db = std::make_unique<SqliteDatabase>(path);
         EXPECT_EQ(numbers().size(), c.rowsLeft);
-        EXPECT_EQ(db->select(QStringLiteral("PRAGMA integrity_check;")).first().toObject().value(QStringLiteral("integrity_check")),
+        EXPECT_EQ(db->select(QStringLiteral("PRAGMA integrity_check;"))
+                      .first()
+                      .toObject()
+                      .value(QStringLiteral("integrity_check")),
                   QJsonValue(QStringLiteral("ok")));
     }
 }

@@ -40,7 +40,8 @@ TEST_F(TerminalDatabase, NumbersBindAsRealsAndComeBackAsStoredText)
     insertPending(QStringLiteral("128"), 10);
     insertPending(QStringLiteral("129"), 2.5);
 
-    EXPECT_EQ(firstValue(QStringLiteral("SELECT SUM(b_amount) as total FROM charts;"), QStringLiteral("total")), QJsonValue(12.5));
+    EXPECT_EQ(firstValue(QStringLiteral("SELECT SUM(b_amount) as total FROM charts;"), QStringLiteral("total")),
+              QJsonValue(12.5));
     const QJsonArray rows = db->select(QStringLiteral("SELECT * FROM charts ORDER BY id;"));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].toObject().value(QStringLiteral("b_amount")), QJsonValue(QStringLiteral("10.0")));
@@ -51,9 +52,11 @@ TEST_F(TerminalDatabase, NumbersBindAsRealsAndComeBackAsStoredText)
 
 TEST_F(TerminalDatabase, SumOverNothingIsNull)
 {
-    EXPECT_TRUE(firstValue(QStringLiteral("SELECT SUM(b_amount) as total FROM charts;"), QStringLiteral("total")).isNull());
+    EXPECT_TRUE(
+        firstValue(QStringLiteral("SELECT SUM(b_amount) as total FROM charts;"), QStringLiteral("total")).isNull());
     EXPECT_TRUE(firstValue(QStringLiteral("SELECT SUM(b_amount) as total FROM charts WHERE chart_name = ?;"),
-                           QStringLiteral("total"), {QStringLiteral("full_chart")}).isNull());
+                           QStringLiteral("total"), {QStringLiteral("full_chart")})
+                    .isNull());
 }
 
 TEST_F(TerminalDatabase, IdsStartAgainAtOneAfterTheSequenceReset)
@@ -63,7 +66,8 @@ TEST_F(TerminalDatabase, IdsStartAgainAtOneAfterTheSequenceReset)
     db->execute(QStringLiteral("DELETE FROM charts;"));
     db->execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='charts';"));
     const QJsonObject result = db->execute(
-        QStringLiteral("INSERT INTO charts (chart_name, b_number, b_amount, lead_no, sub_chart) VALUES (?, ?, ?, ?, ?);"),
+        QStringLiteral(
+            "INSERT INTO charts (chart_name, b_number, b_amount, lead_no, sub_chart) VALUES (?, ?, ?, ?, ?);"),
         {QStringLiteral("full_chart"), QStringLiteral("300"), 5, QStringLiteral("0"), QStringLiteral("0")});
     EXPECT_EQ(result.value(QStringLiteral("lastInsertId")), QJsonValue(1));
     EXPECT_EQ(result.value(QStringLiteral("rowsAffected")), QJsonValue(1));
@@ -74,16 +78,19 @@ TEST_F(TerminalDatabase, UpsertAddsToTheExistingRowAndPlainInsertBreaksTheConstr
     const QString upsert = QStringLiteral(
         "INSERT INTO charts (chart_name, b_number, b_amount, lead_no, sub_chart) VALUES ($1, $2, $3, $4, $5) "
         "ON CONFLICT(chart_name, b_number, lead_no, sub_chart) DO UPDATE SET b_amount = b_amount + excluded.b_amount;");
-    const QJsonArray values = {QStringLiteral("full_chart"), QStringLiteral("128"), 10, QStringLiteral("0"), QStringLiteral("0")};
+    const QJsonArray values = {QStringLiteral("full_chart"), QStringLiteral("128"), 10, QStringLiteral("0"),
+                               QStringLiteral("0")};
     db->execute(upsert, values);
     db->execute(upsert, values);
-    EXPECT_EQ(firstValue(QStringLiteral("SELECT b_amount FROM charts;"), QStringLiteral("b_amount")), QJsonValue(QStringLiteral("20.0")));
+    EXPECT_EQ(firstValue(QStringLiteral("SELECT b_amount FROM charts;"), QStringLiteral("b_amount")),
+              QJsonValue(QStringLiteral("20.0")));
 
     try {
         insertPending(QStringLiteral("128"), 10);
         FAIL() << "a duplicate insert must fail";
     } catch (const SqlError &e) {
-        EXPECT_STREQ(e.what(), "UNIQUE constraint failed: charts.chart_name, charts.b_number, charts.lead_no, charts.sub_chart");
+        EXPECT_STREQ(e.what(),
+                     "UNIQUE constraint failed: charts.chart_name, charts.b_number, charts.lead_no, charts.sub_chart");
     }
 }
 
@@ -93,7 +100,8 @@ TEST_F(TerminalDatabase, TicketsWithTheSameIdComeBackInInsertionOrder)
     db->execute(insert, {QStringLiteral("777"), QStringLiteral("older")});
     db->execute(insert, {QStringLiteral("778"), QStringLiteral("other")});
     db->execute(insert, {QStringLiteral("777"), QStringLiteral("newer")});
-    const QJsonArray rows = db->select(QStringLiteral("SELECT * FROM tickets WHERE ticket_id = ?;"), {QStringLiteral("777")});
+    const QJsonArray rows =
+        db->select(QStringLiteral("SELECT * FROM tickets WHERE ticket_id = ?;"), {QStringLiteral("777")});
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].toObject().value(QStringLiteral("ticket_data")), QJsonValue(QStringLiteral("older")));
     EXPECT_EQ(rows[1].toObject().value(QStringLiteral("ticket_data")), QJsonValue(QStringLiteral("newer")));

@@ -20,14 +20,17 @@ TEST(StandardErrorTail, LastLineIsTheLastNonEmptyOneTrimmedAcrossChunksAndWithin
         {"nothing written", {}, QString()},
         {"one line", {"printer: paper out\n"}, QStringLiteral("printer: paper out")},
         {"a line split over chunks", {"printer: pa", "per", " out\n"}, QStringLiteral("printer: paper out")},
-        {"blank lines, spaces and CRLF after the reason", {"first\r\n  printer: no paper  \r\n\r\n \t\n"},
+        {"blank lines, spaces and CRLF after the reason",
+         {"first\r\n  printer: no paper  \r\n\r\n \t\n"},
          QStringLiteral("printer: no paper")},
         {"no newline at the end", {"first\nlast"}, QStringLiteral("last")},
         {"only white space", {"\n \n\t\r\n"}, QString()},
-        {"the end of more than the bound", {QByteArray(3 * StandardErrorTail::capacity, 'x'), "\nprinter: reason\n"},
+        {"the end of more than the bound",
+         {QByteArray(3 * StandardErrorTail::capacity, 'x'), "\nprinter: reason\n"},
          QStringLiteral("printer: reason")},
         // 6000 bytes: the bound falls inside a character, which is dropped whole.
-        {"a line longer than the bound", {devanagari.repeated(2000)},
+        {"a line longer than the bound",
+         {devanagari.repeated(2000)},
          QStringLiteral("\u0915").repeated((StandardErrorTail::capacity - 1) / 3)},
     };
     for (const TailCase &tailCase : cases) {

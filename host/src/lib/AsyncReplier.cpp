@@ -19,6 +19,6 @@ void AsyncReplier::settle(int requestId, bool ok, const QJsonValue &value)
         emit settled(requestId, ok, reply);
         return;
     }
-    QMetaObject::invokeMethod(this, [this, requestId, ok, reply] { emit settled(requestId, ok, reply); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, requestId, ok, reply] { emit settled(requestId, ok, reply); }, Qt::QueuedConnection);
 }

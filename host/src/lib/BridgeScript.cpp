@@ -33,7 +33,7 @@ QWebEngineScript documentScript(const QString &name, const QByteArray &body, qui
 QList<QWebEngineScript> bridgeScripts()
 {
     const QByteArray relay = readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + "\n"
-        + readResource(QStringLiteral(":/bridge/relay.js"));
+                             + readResource(QStringLiteral(":/bridge/relay.js"));
     return {documentScript(QStringLiteral("host-bridge-relay"), relay, bridgeRelayWorld),
             documentScript(QStringLiteral("host-bridge"), readResource(QStringLiteral(":/bridge/bridge.js")),
                            QWebEngineScript::MainWorld)};

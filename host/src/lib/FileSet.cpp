@@ -56,26 +56,16 @@ FileSet::File FileSet::resolve(const QString &urlPath) const
 QByteArray FileSet::contentTypeFor(const QString &path)
 {
     static const QHash<QString, QByteArray> byExtension = {
-        {QStringLiteral("html"), "text/html"},
-        {QStringLiteral("htm"), "text/html"},
-        {QStringLiteral("js"), "text/javascript"},
-        {QStringLiteral("mjs"), "text/javascript"},
-        {QStringLiteral("css"), "text/css"},
-        {QStringLiteral("json"), "application/json"},
-        {QStringLiteral("txt"), "text/plain"},
-        {QStringLiteral("svg"), "image/svg+xml"},
-        {QStringLiteral("png"), "image/png"},
-        {QStringLiteral("jpg"), "image/jpeg"},
-        {QStringLiteral("jpeg"), "image/jpeg"},
-        {QStringLiteral("gif"), "image/gif"},
-        {QStringLiteral("webp"), "image/webp"},
-        {QStringLiteral("ico"), "image/x-icon"},
-        {QStringLiteral("mp3"), "audio/mpeg"},
-        {QStringLiteral("wav"), "audio/wav"},
-        {QStringLiteral("ttf"), "font/ttf"},
-        {QStringLiteral("otf"), "font/otf"},
-        {QStringLiteral("woff"), "font/woff"},
-        {QStringLiteral("woff2"), "font/woff2"},
+        {QStringLiteral("html"), "text/html"},     {QStringLiteral("htm"), "text/html"},
+        {QStringLiteral("js"), "text/javascript"}, {QStringLiteral("mjs"), "text/javascript"},
+        {QStringLiteral("css"), "text/css"},       {QStringLiteral("json"), "application/json"},
+        {QStringLiteral("txt"), "text/plain"},     {QStringLiteral("svg"), "image/svg+xml"},
+        {QStringLiteral("png"), "image/png"},      {QStringLiteral("jpg"), "image/jpeg"},
+        {QStringLiteral("jpeg"), "image/jpeg"},    {QStringLiteral("gif"), "image/gif"},
+        {QStringLiteral("webp"), "image/webp"},    {QStringLiteral("ico"), "image/x-icon"},
+        {QStringLiteral("mp3"), "audio/mpeg"},     {QStringLiteral("wav"), "audio/wav"},
+        {QStringLiteral("ttf"), "font/ttf"},       {QStringLiteral("otf"), "font/otf"},
+        {QStringLiteral("woff"), "font/woff"},     {QStringLiteral("woff2"), "font/woff2"},
     };
     return byExtension.value(QFileInfo(path).suffix().toLower(), QByteArrayLiteral("application/octet-stream"));
 }

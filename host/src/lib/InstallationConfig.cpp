@@ -44,7 +44,8 @@ InstallationConfig InstallationConfig::parse(const QByteArray &json, QString *er
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!knownKeys().contains(it.key())) {
-            *error = QStringLiteral("unknown key \"%1\" (known: %2)").arg(it.key(), knownKeys().join(QStringLiteral(", ")));
+            *error =
+                QStringLiteral("unknown key \"%1\" (known: %2)").arg(it.key(), knownKeys().join(QStringLiteral(", ")));
             return {};
         }
         if (!it.value().isString()) {

@@ -93,7 +93,8 @@ void SqlService::runOnLoaded(int requestId, const QString &address, Task task)
 
 void SqlService::execute(int requestId, const QString &address, const QString &sql, const QJsonArray &params)
 {
-    runOnLoaded(requestId, address, [sql, params](SqliteDatabase &db) -> QJsonValue { return db.execute(sql, params); });
+    runOnLoaded(requestId, address,
+                [sql, params](SqliteDatabase &db) -> QJsonValue { return db.execute(sql, params); });
 }
 
 void SqlService::select(int requestId, const QString &address, const QString &sql, const QJsonArray &params)
@@ -103,7 +104,8 @@ void SqlService::select(int requestId, const QString &address, const QString &sq
 
 void SqlService::batch(int requestId, const QString &address, const QJsonArray &statements)
 {
-    runOnLoaded(requestId, address, [statements](SqliteDatabase &db) -> QJsonValue { return db.executeBatch(statements); });
+    runOnLoaded(requestId, address,
+                [statements](SqliteDatabase &db) -> QJsonValue { return db.executeBatch(statements); });
 }
 
 void SqlService::close(int requestId, const QString &address)

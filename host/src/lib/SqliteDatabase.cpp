@@ -21,7 +21,8 @@ int valueNumber(sqlite3_stmt *statement, int index)
     bool isNumber = false;
     const int number = QByteArray(name + 1).toInt(&isNumber);
     if (!isNumber || number < 1)
-        throw SqlError(QStringLiteral("unsupported parameter name %1: use ?, ?N or $N").arg(QLatin1String(name)).toStdString());
+        throw SqlError(
+            QStringLiteral("unsupported parameter name %1: use ?, ?N or $N").arg(QLatin1String(name)).toStdString());
     return number;
 }
 
@@ -106,7 +107,10 @@ void SqliteDatabase::bind(sqlite3_stmt *statement, const QJsonArray &params)
     for (int index = 1; index <= sqlite3_bind_parameter_count(statement); ++index) {
         const int number = valueNumber(statement, index);
         if (number > params.size())
-            throw SqlError(QStringLiteral("the statement needs value %1 but only %2 were given").arg(number).arg(params.size()).toStdString());
+            throw SqlError(QStringLiteral("the statement needs value %1 but only %2 were given")
+                               .arg(number)
+                               .arg(params.size())
+                               .toStdString());
         const QJsonValue value = params.at(number - 1);
         int rc = SQLITE_OK;
         switch (value.type()) {

@@ -1,8 +1,8 @@
 #include "TerminalWindow.h"
 
-#include <QWindowStateChangeEvent>
 #include <QCoreApplication>
 #include <QScreen>
+#include <QWindowStateChangeEvent>
 
 TerminalWindow::TerminalWindow(const WindowTable &table, QWebEnginePage *page)
     : m_table(table)

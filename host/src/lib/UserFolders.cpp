@@ -20,7 +20,7 @@ QString configFolder()
 QString dataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
-        + QLatin1String(AppIdentity::identifier);
+           + QLatin1String(AppIdentity::identifier);
 }
 
 }

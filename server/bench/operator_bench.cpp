@@ -1,11 +1,11 @@
 // Measures get_balance requests per second and bidPlaced tickets per second
 // against the real server on loopback, with keep-alive connections, for a
 // bounded time each. Prints the figures; it is not a test.
+#include <algorithm>
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -56,8 +56,8 @@ asio::awaitable<void> keep_asking(asio::ip::tcp::endpoint server, http::request<
     http::response<http::string_body> response;
     co_await http::async_read(stream, buffer, response, asio::use_awaitable);
     figures.latencies_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
-    const bool accepted = response.result() == http::status::ok &&
-                          response.body().find("\"success\":true") != std::string::npos;
+    const bool accepted =
+        response.result() == http::status::ok && response.body().find("\"success\":true") != std::string::npos;
     ++(accepted ? figures.answered : figures.refused);
   }
 }
@@ -79,7 +79,8 @@ void measure(const char* what, const char* unit, const asio::ip::tcp::endpoint& 
   }
   std::sort(all.latencies_ms.begin(), all.latencies_ms.end());
   const auto percentile = [&](double p) {
-    return all.latencies_ms.empty() ? 0.0 : all.latencies_ms[static_cast<std::size_t>(p * (all.latencies_ms.size() - 1))];
+    return all.latencies_ms.empty() ? 0.0
+                                    : all.latencies_ms[static_cast<std::size_t>(p * (all.latencies_ms.size() - 1))];
   };
   std::cout << what << ": " << static_cast<long>(all.answered / elapsed) << " " << unit << " over " << connections
             << " keep-alive connections for " << elapsed << " s; latency p50 " << percentile(0.5) << " ms, p99 "
@@ -91,7 +92,8 @@ void measure(const char* what, const char* unit, const asio::ip::tcp::endpoint& 
 int main(int argc, char** argv) {
   const int seconds = command_option(argc, argv, "--seconds", 5);
   const int connections = command_option(argc, argv, "--connections", 32);
-  const auto folder = std::filesystem::temp_directory_path() / ("vantoria-bench-" + std::to_string(std::random_device{}()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("vantoria-bench-" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(folder);
   {
     vantoria::ServerSettings settings;
@@ -104,10 +106,12 @@ int main(int argc, char** argv) {
     const auto admin = [&](const std::string& path, const nlohmann::json& body) {
       return call(endpoint, json_post(path, body, kAdminToken)).at("data");
     };
-    admin("/admin/counters", {{"username", "bench"}, {"name", "Bench"}, {"password", "bench pass"}, {"balance", 9'000'000}});
+    admin("/admin/counters",
+          {{"username", "bench"}, {"name", "Bench"}, {"password", "bench pass"}, {"balance", 9'000'000}});
     const auto market = admin("/admin/markets", {{"name", "Bench Market"}, {"bet_lock_time", 0}}).at("market_id");
-    const auto draw = admin("/admin/games", {{"market_id", market}, {"round_start", "00:00:00"}, {"round_end", "23:59:59"}})
-                          .at("game_id");
+    const auto draw =
+        admin("/admin/games", {{"market_id", market}, {"round_start", "00:00:00"}, {"round_end", "23:59:59"}})
+            .at("game_id");
     const auto login = json_post("/api/counters/login", {{"username", "bench"}, {"password", "bench pass"}}, "");
     const auto token = call(endpoint, login).at("data").at("token").get<std::string>();
 

@@ -36,10 +36,9 @@ EndpointTable endpoint_table(bool with_admin) {
 OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std::max(1, settings.io_threads)) {
   initialise_crypto();
   store_ = std::make_unique<Store>(settings.database_path);
-  journal_ = std::make_unique<SessionJournal>(
-      settings.database_path,
-      RecoverySettings{std::chrono::seconds(settings.token_lifetime_seconds), settings.replay_window,
-                       settings.replay_max_events});
+  journal_ = std::make_unique<SessionJournal>(settings.database_path,
+                                              RecoverySettings{std::chrono::seconds(settings.token_lifetime_seconds),
+                                                               settings.replay_window, settings.replay_max_events});
   live_hub_ = std::make_unique<LiveHub>(io_, settings.live);
   announcer_ = std::make_unique<CounterAnnouncer>(*live_hub_, *journal_);
   if (settings.demo)

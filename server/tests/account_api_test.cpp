@@ -20,8 +20,12 @@ class AccountApi : public ServerFixture {
 
   // A list page's request for today, as the account pages send it.
   nlohmann::json list(const std::string& path, nlohmann::json fields = nlohmann::json::object()) {
-    fields.update({{"page", 1}, {"length", 12}, {"user_id", std::to_string(counter_.id)},
-                   {"username", counter_.username}, {"from_date", today_}, {"to_date", today_}});
+    fields.update({{"page", 1},
+                   {"length", 12},
+                   {"user_id", std::to_string(counter_.id)},
+                   {"username", counter_.username},
+                   {"from_date", today_},
+                   {"to_date", today_}});
     const auto reply = call(path, fields);
     EXPECT_EQ(reply.status, 200) << path << ": " << reply.message();
     EXPECT_TRUE(reply.body.value("success", false)) << path;
@@ -29,15 +33,20 @@ class AccountApi : public ServerFixture {
   }
 
   HttpReply add_mobile_user(const std::string& username, double opening = 0) {
-    return call("addUser", {{"username", username}, {"name", username + " name"}, {"password", "pw1234"},
-                            {"reffered_by", counter_.username}, {"initialBalance", opening}});
+    return call("addUser", {{"username", username},
+                            {"name", username + " name"},
+                            {"password", "pw1234"},
+                            {"reffered_by", counter_.username},
+                            {"initialBalance", opening}});
   }
 
   HttpReply manage(const std::string& action, std::int64_t user_id, nlohmann::json extra,
                    const CounterLogin* as = nullptr) {
     const auto& who = as ? *as : counter_;
-    nlohmann::json body{{"actionType", action}, {"counter_name", who.username},
-                        {"counter_id", std::to_string(who.id)}, {"mobile_user_id", std::to_string(user_id)}};
+    nlohmann::json body{{"actionType", action},
+                        {"counter_name", who.username},
+                        {"counter_id", std::to_string(who.id)},
+                        {"mobile_user_id", std::to_string(user_id)}};
     body.update(extra);
     return http().post("/api/counters/manageAction", body, who.token);
   }
@@ -51,8 +60,11 @@ class AccountApi : public ServerFixture {
 TEST_F(AccountApi, TransfersMoveBalanceAndAreListedByParty) {
   ASSERT_EQ(add_mobile_user("rahul").status, 200);
   const auto send = [&](const std::string& to, const std::string& amount, const std::string& remarks) {
-    return call("sendTransferPoint", {{"username", counter_.username}, {"user_id", std::to_string(counter_.id)},
-                                      {"transferTo", to}, {"amount", amount}, {"remarks", remarks}});
+    return call("sendTransferPoint", {{"username", counter_.username},
+                                      {"user_id", std::to_string(counter_.id)},
+                                      {"transferTo", to},
+                                      {"amount", amount},
+                                      {"remarks", remarks}});
   };
   EXPECT_EQ(send("admin", "100", "weekly settlement").status, 200);
   EXPECT_EQ(send("distributor", "50.5", "").status, 200);
@@ -96,10 +108,12 @@ TEST_F(AccountApi, CommissionIsEarnedOnPlayConvertedAndWithdrawalsAreHeld) {
   EXPECT_EQ(commission.at("commission_history").at(0).at("amount"), 10);
   EXPECT_FALSE(commission.at("commission_history").at(0).at("type").get<std::string>().empty());
 
-  EXPECT_EQ(call("convert_commssion_to_play_point", {{"user_id", std::to_string(counter_.id)}, {"amount", "20"}}).status,
-            422) << "more than was earned";
-  EXPECT_EQ(call("convert_commssion_to_play_point", {{"user_id", std::to_string(counter_.id)}, {"amount", "7.5"}}).status,
-            200);
+  EXPECT_EQ(
+      call("convert_commssion_to_play_point", {{"user_id", std::to_string(counter_.id)}, {"amount", "20"}}).status, 422)
+      << "more than was earned";
+  EXPECT_EQ(
+      call("convert_commssion_to_play_point", {{"user_id", std::to_string(counter_.id)}, {"amount", "7.5"}}).status,
+      200);
   EXPECT_DOUBLE_EQ(balance_of(counter_), 1000 - 200 + 7.5);
   commission = list("getCommissionHistory");
   EXPECT_EQ(commission.at("total_commission"), 2.5);
@@ -144,15 +158,18 @@ TEST_F(AccountApi, MobileUsersAreAddedEditedAdjustedAndRemoved) {
   const auto short_list = http().get("/api/counters/get_mobiles_users", {{"username", "kalyan1"}}, counter_.token);
   EXPECT_EQ(short_list.data().at("mobile_users").at(0).at("username"), "priya");
 
-  EXPECT_EQ(manage("adjust_point", id, {{"mobile_user_name", "priya"}, {"type", "debit"}, {"amount", "50"}, {"remark", ""}})
-                .status,
-            200);
-  EXPECT_EQ(manage("adjust_point", id, {{"mobile_user_name", "priya"}, {"type", "debit"}, {"amount", "51"}, {"remark", ""}})
-                .status,
-            422);
-  EXPECT_EQ(manage("adjust_point", id, {{"mobile_user_name", "priya"}, {"type", "credit"}, {"amount", "20"}, {"remark", "x"}})
-                .status,
-            200);
+  EXPECT_EQ(
+      manage("adjust_point", id, {{"mobile_user_name", "priya"}, {"type", "debit"}, {"amount", "50"}, {"remark", ""}})
+          .status,
+      200);
+  EXPECT_EQ(
+      manage("adjust_point", id, {{"mobile_user_name", "priya"}, {"type", "debit"}, {"amount", "51"}, {"remark", ""}})
+          .status,
+      422);
+  EXPECT_EQ(
+      manage("adjust_point", id, {{"mobile_user_name", "priya"}, {"type", "credit"}, {"amount", "20"}, {"remark", "x"}})
+          .status,
+      200);
   EXPECT_EQ(mobile_users().at("mobile_users").at(0).at("balance"), 70);
   EXPECT_DOUBLE_EQ(balance_of(counter_), 930);
 

@@ -31,9 +31,13 @@ class BettingApi : public ServerFixture {
   nlohmann::json bet_history(const CounterLogin& counter, const std::string& sub_user = "") {
     const auto date = today();
     const auto reply = http().post("/api/counters/getBetHistory",
-                                   {{"page", 1}, {"length", 8}, {"user_id", std::to_string(counter.id)},
-                                    {"sub_user", sub_user}, {"username", counter.username},
-                                    {"market_id", std::to_string(fixed_market_)}, {"from_date", date},
+                                   {{"page", 1},
+                                    {"length", 8},
+                                    {"user_id", std::to_string(counter.id)},
+                                    {"sub_user", sub_user},
+                                    {"username", counter.username},
+                                    {"market_id", std::to_string(fixed_market_)},
+                                    {"from_date", date},
                                     {"to_date", date}},
                                    counter.token);
     EXPECT_EQ(reply.status, 200) << reply.message();
@@ -58,7 +62,8 @@ TEST_F(BettingApi, DefaultMarketCarriesItsDrawsAndLatestResults) {
   const auto& draws = data.at("default_game_list");
   ASSERT_EQ(draws.size(), 3u);
   for (const auto& draw : draws)
-    for (const char* field : {"game_id", "round_start", "round_end", "m_type", "o_type"}) EXPECT_TRUE(draw.contains(field));
+    for (const char* field : {"game_id", "round_start", "round_end", "m_type", "o_type"})
+      EXPECT_TRUE(draw.contains(field));
   EXPECT_EQ(draws.at(1).at("game_id"), open_draw_);
   EXPECT_EQ(draws.at(1).at("round_start").get<std::string>().size(), 8u) << "HH:mm:ss";
 
@@ -89,15 +94,20 @@ TEST_F(BettingApi, MarketListsGameListsResultsAndMessages) {
 
   const auto lotus_draw = add_draw(other_market_, -600, -60, "b", "o");
   declare(lotus_draw, "370", "128");
-  const auto games = http().get("/api/counters/getGameList/" + std::to_string(other_market_), nlohmann::json::object(),
-                                counter_.token).data();
+  const auto games =
+      http()
+          .get("/api/counters/getGameList/" + std::to_string(other_market_), nlohmann::json::object(), counter_.token)
+          .data();
   ASSERT_EQ(games.at("getGameList").size(), 1u);
   EXPECT_EQ(games.at("getGameList").at(0).at("m_type"), "b");
   EXPECT_EQ(games.at("getGameList").at(0).at("o_type"), "o");
   EXPECT_EQ(games.at("getLast4Result").at(0).at("result").at("jodi"), "01");
 
-  const auto last = http().post("/api/counters/getLast4Result", {{"market_id", std::to_string(other_market_)}},
-                                counter_.token).data().at("getLast4Result");
+  const auto last =
+      http()
+          .post("/api/counters/getLast4Result", {{"market_id", std::to_string(other_market_)}}, counter_.token)
+          .data()
+          .at("getLast4Result");
   ASSERT_EQ(last.size(), 2u) << "today's and yesterday's";
   EXPECT_TRUE(last.at(0).contains("round_start"));
   EXPECT_TRUE(last.at(1).at("result").is_null());
@@ -138,8 +148,8 @@ TEST_F(BettingApi, PlacedTicketIsDebitedListedAndClaimedOnce) {
   const auto win = claim(counter_, std::to_string(ticket_id.get<std::int64_t>()));
   EXPECT_EQ(win.at("win_amount"), 20 * 140 + 2.5 * 90) << "pane and jodi of the first draw";
   EXPECT_DOUBLE_EQ(balance_of(counter_), 1000 - 65 + 2800 + 225);
-  const auto total = http().post("/api/counters/get_total_claim", {{"user_id", std::to_string(counter_.id)}},
-                                 counter_.token).data();
+  const auto total =
+      http().post("/api/counters/get_total_claim", {{"user_id", std::to_string(counter_.id)}}, counter_.token).data();
   EXPECT_EQ(total.at("total_claim"), 3025);
 
   const auto again = claim(counter_, ticket_id);
@@ -187,7 +197,8 @@ TEST_F(BettingApi, ASettledTicketClaimedAgainIsAnsweredWithWhatItPaidAndWhen) {
 TEST_F(BettingApi, PlacementTakesThePlayTotalAsTheTerminalCountsItAndZeroStakes) {
   // 12.25 on two draws: the terminal shows 12.3 x 2.
   EXPECT_FALSE(place(counter_, fixed_market_, {open_draw_, next_draw_}, {{"5", 12.25}}, std::string("24.5"))
-                   .body.at("success").get<bool>());
+                   .body.at("success")
+                   .get<bool>());
   const auto rounded = place(counter_, fixed_market_, {open_draw_, next_draw_}, {{"5", 12.25}}, std::string("24.6"));
   EXPECT_TRUE(rounded.body.at("success").get<bool>()) << rounded.message();
   // A motor priced at nothing lists its panes at 0.
@@ -246,7 +257,11 @@ TEST_F(BettingApi, JodiBetsCloseForTheDayAtTheMarketsJodiCutOff) {
   } cases[] = {
       {"a jodi before the cut-off", ahead_market, before_cut_off, {{"10", 5}}, true},
       {"a jodi after it", passed_market, after_cut_off, {{"10", 5}}, false},
-      {"a jodi among digits and panes after it", passed_market, after_cut_off, {{"5", 5}, {"00", 5}, {"128", 5}}, false},
+      {"a jodi among digits and panes after it",
+       passed_market,
+       after_cut_off,
+       {{"5", 5}, {"00", 5}, {"128", 5}},
+       false},
       {"digits and panes after it", passed_market, after_cut_off, {{"5", 5}, {"128", 5}}, true},
   };
   double spent = 0;
@@ -273,15 +288,21 @@ TEST_F(BettingApi, ACounterNeverReachesAnotherCountersTicketsOrData) {
   // Naming the other counter in the body is refused, not obeyed.
   const auto other_id = nlohmann::json{{"user_id", std::to_string(counter_.id)}};
   EXPECT_EQ(http().post("/api/counters/get_balance", other_id, intruder.token).status, 403);
-  EXPECT_EQ(http().post("/api/counters/claimBet", {{"user_id", counter_.id}, {"ticket_id", ticket}}, intruder.token).status,
-            403);
-  EXPECT_EQ(http().get("/api/counters/getMarkets", {{"id", std::to_string(counter_.id)}, {"username", "thane1"}},
-                       intruder.token).status,
+  EXPECT_EQ(
+      http().post("/api/counters/claimBet", {{"user_id", counter_.id}, {"ticket_id", ticket}}, intruder.token).status,
+      403);
+  EXPECT_EQ(http()
+                .get("/api/counters/getMarkets", {{"id", std::to_string(counter_.id)}, {"username", "thane1"}},
+                     intruder.token)
+                .status,
             403);
   EXPECT_EQ(place(intruder, fixed_market_, {open_draw_}, {{"5", 1}}).status, 200);
   const auto impersonated = http().post("/api/counters/bidPlaced/",
-                                        {{"username", "thane1"}, {"market_id", std::to_string(fixed_market_)},
-                                         {"game_ids", {open_draw_}}, {"amount", "1"}, {"place", {{"5", 1}}}},
+                                        {{"username", "thane1"},
+                                         {"market_id", std::to_string(fixed_market_)},
+                                         {"game_ids", {open_draw_}},
+                                         {"amount", "1"},
+                                         {"place", {{"5", 1}}}},
                                         intruder.token);
   EXPECT_EQ(impersonated.status, 403);
 
@@ -292,8 +313,12 @@ TEST_F(BettingApi, ResultHistoryListsEveryBegunDrawOfTheRange) {
   declare(past_draw_, "128", "370");
   const auto date = today();
   const auto reply = http().post("/api/counters/getResultHistory",
-                                 {{"page", 1}, {"length", 8}, {"market_id", std::to_string(fixed_market_)},
-                                  {"from_date", date}, {"to_date", date}, {"sub_user", ""}},
+                                 {{"page", 1},
+                                  {"length", 8},
+                                  {"market_id", std::to_string(fixed_market_)},
+                                  {"from_date", date},
+                                  {"to_date", date},
+                                  {"sub_user", ""}},
                                  counter_.token);
   ASSERT_EQ(reply.status, 200);
   const auto& rows = reply.data().at("result_history");
@@ -313,10 +338,15 @@ class MobileTickets : public BettingApi {
  protected:
   void SetUp() override {
     BettingApi::SetUp();
-    ASSERT_EQ(http().post("/api/counters/addUser",
-                          {{"username", "ravi"}, {"name", "Ravi"}, {"password", "pw"}, {"reffered_by", "thane1"},
-                           {"initialBalance", 100}},
-                          counter_.token).status,
+    ASSERT_EQ(http()
+                  .post("/api/counters/addUser",
+                        {{"username", "ravi"},
+                         {"name", "Ravi"},
+                         {"password", "pw"},
+                         {"reffered_by", "thane1"},
+                         {"initialBalance", 100}},
+                        counter_.token)
+                  .status,
               200);
   }
 
@@ -330,16 +360,20 @@ class MobileTickets : public BettingApi {
   }
 
   double commission() {
-    return http().post("/api/counters/getCommissionHistory",
-                       {{"page", 1}, {"length", 12}, {"from_date", today()}, {"to_date", today()}}, counter_.token)
-        .data().at("total_commission").get<double>();
+    return http()
+        .post("/api/counters/getCommissionHistory",
+              {{"page", 1}, {"length", 12}, {"from_date", today()}, {"to_date", today()}}, counter_.token)
+        .data()
+        .at("total_commission")
+        .get<double>();
   }
 };
 
 TEST_F(MobileTickets, AreStakedAndWonByTheMobileUser) {
   const auto body = ticket(open_draw_, {{"5", 10}, {"128", 5}});
   EXPECT_EQ(http().post("/admin/mobile_tickets", body).status, 401) << "no admin token";
-  EXPECT_EQ(http().post("/admin/mobile_tickets", body, counter_.token).status, 401) << "a counter's token is no admin's";
+  EXPECT_EQ(http().post("/admin/mobile_tickets", body, counter_.token).status, 401)
+      << "a counter's token is no admin's";
   EXPECT_DOUBLE_EQ(ravi_balance(), 100);
 
   const auto placed = admin("/admin/mobile_tickets", body);
@@ -361,8 +395,8 @@ TEST_F(MobileTickets, AreStakedAndWonByTheMobileUser) {
   EXPECT_EQ(claim(counter_, ticket_id).at("win_amount"), 700);
   EXPECT_DOUBLE_EQ(ravi_balance(), 785) << "the winnings go to whoever staked";
   EXPECT_DOUBLE_EQ(balance_of(counter_), 900);
-  const auto total = http().post("/api/counters/get_total_claim", {{"user_id", std::to_string(counter_.id)}},
-                                 counter_.token).data();
+  const auto total =
+      http().post("/api/counters/get_total_claim", {{"user_id", std::to_string(counter_.id)}}, counter_.token).data();
   EXPECT_EQ(total.at("total_claim"), 0) << "nothing was paid out at the counter";
 }
 
@@ -372,15 +406,38 @@ TEST_F(MobileTickets, RefusalsSayWhyAndChargeNothing) {
     nlohmann::json body;
     int status;
   } cases[] = {
-      {"unknown user", [&] { auto b = ticket(open_draw_, {{"5", 10}}); b["username"] = "nobody"; return b; }(), 404},
+      {"unknown user",
+       [&] {
+         auto b = ticket(open_draw_, {{"5", 10}});
+         b["username"] = "nobody";
+         return b;
+       }(),
+       404},
       {"a counter is no mobile user",
-       [&] { auto b = ticket(open_draw_, {{"5", 10}}); b["username"] = "thane1"; return b; }(), 404},
+       [&] {
+         auto b = ticket(open_draw_, {{"5", 10}});
+         b["username"] = "thane1";
+         return b;
+       }(),
+       404},
       {"closed draw", ticket(past_draw_, {{"5", 10}}), 422},
       {"more than the user holds", ticket(open_draw_, {{"5", 100.5}}), 422},
-      {"amount mismatch", [&] { auto b = ticket(open_draw_, {{"5", 10}}); b["amount"] = "20"; return b; }(), 422},
+      {"amount mismatch",
+       [&] {
+         auto b = ticket(open_draw_, {{"5", 10}});
+         b["amount"] = "20";
+         return b;
+       }(),
+       422},
       {"not a bet number", ticket(open_draw_, {{"12345", 10}}), 400},
       {"nothing staked", ticket(open_draw_, {{"5", 0}}), 400},
-      {"no username", [&] { auto b = ticket(open_draw_, {{"5", 10}}); b.erase("username"); return b; }(), 400},
+      {"no username",
+       [&] {
+         auto b = ticket(open_draw_, {{"5", 10}});
+         b.erase("username");
+         return b;
+       }(),
+       400},
   };
   for (const auto& c : cases) {
     const auto reply = http().post("/admin/mobile_tickets", c.body, kAdminToken);
@@ -435,15 +492,20 @@ TEST_F(MobileTickets, ADrawWithADeclaredResultTakesNoBets) {
 
 TEST_F(BettingApi, RestartKeepsBalancesAndTickets) {
   const auto ticket = place(counter_, fixed_market_, {open_draw_}, {{"5", 10}}).data().at("ticket_id");
-  const auto mobile = http().post("/api/counters/addUser",
-                                  {{"username", "kid1"}, {"name", "Kid"}, {"password", "pw"}, {"reffered_by", "thane1"},
-                                   {"initialBalance", 0}},
-                                  counter_.token);
+  const auto mobile = http().post(
+      "/api/counters/addUser",
+      {{"username", "kid1"}, {"name", "Kid"}, {"password", "pw"}, {"reffered_by", "thane1"}, {"initialBalance", 0}},
+      counter_.token);
   ASSERT_EQ(mobile.status, 200);
-  ASSERT_EQ(http().post("/api/counters/sendTransferPoint",
-                        {{"username", "thane1"}, {"user_id", std::to_string(counter_.id)}, {"transferTo", "kid1"},
-                         {"amount", "40"}, {"remarks", ""}},
-                        counter_.token).status,
+  ASSERT_EQ(http()
+                .post("/api/counters/sendTransferPoint",
+                      {{"username", "thane1"},
+                       {"user_id", std::to_string(counter_.id)},
+                       {"transferTo", "kid1"},
+                       {"amount", "40"},
+                       {"remarks", ""}},
+                      counter_.token)
+                .status,
             200);
 
   stop_server();

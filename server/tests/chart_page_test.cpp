@@ -64,16 +64,25 @@ TEST_F(ChartPage, ShowsEachMarketsResultsUnderItsOwnEscapedName) {
   const std::string milan_result = R"(<span class="o">777</span><span class="j">10</span><span class="c">000</span>)";
   const std::string empty_line = "No results declared in the last 8 weeks.";
   // A draw is named by its round end, as everywhere in the terminal.
-  const auto named = [&](const char* time) { return "<small>" + clock_label(earlier.at(time)) + "</small>" + complete; };
+  const auto named = [&](const char* time) {
+    return "<small>" + clock_label(earlier.at(time)) + "</small>" + complete;
+  };
   const struct {
     std::int64_t market;
     std::string fragment;
     bool shown;
   } cases[] = {
-      {marked_up, complete, true},      {marked_up, open_half, true},  {marked_up, shown_date, true},
-      {marked_up, milan_result, false}, {marked_up, empty_line, false}, {milan, milan_result, true},
-      {milan, complete, false},         {quiet, empty_line, true},     {quiet, "<table>", false},
-      {marked_up, named("round_end"), true}, {marked_up, named("round_start"), false},
+      {marked_up, complete, true},
+      {marked_up, open_half, true},
+      {marked_up, shown_date, true},
+      {marked_up, milan_result, false},
+      {marked_up, empty_line, false},
+      {milan, milan_result, true},
+      {milan, complete, false},
+      {quiet, empty_line, true},
+      {quiet, "<table>", false},
+      {marked_up, named("round_end"), true},
+      {marked_up, named("round_start"), false},
   };
   for (const auto& [market, fragment, shown] : cases) {
     const auto section = section_of(html, market);

@@ -51,8 +51,9 @@ class CommandLine : public ::testing::Test {
   };
 
   Served serve(const std::vector<std::string>& options, const char* zone = nullptr) {
-    std::vector<std::string> words{"vantoria-operator", "serve", "--listen", "127.0.0.1:0", "--db",
-                                   (folder_ / ("served-" + std::to_string(++served_count_) + ".db")).string()};
+    std::vector<std::string> words{
+        "vantoria-operator", "serve", "--listen",
+        "127.0.0.1:0",       "--db",  (folder_ / ("served-" + std::to_string(++served_count_) + ".db")).string()};
     words.insert(words.end(), options.begin(), options.end());
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
@@ -138,13 +139,14 @@ TEST_F(CommandLine, ServeKeepsTimesInItsOwnZoneWhateverTheEnvironmentSays) {
 }
 
 TEST_F(CommandLine, MistakesGetUsageAndStatusTwo) {
-  for (const std::string arguments : {"", "frobnicate", "serve --db x.db", "serve --listen nowhere --db x.db",
-                                      "serve --listen 127.0.0.1:99999 --db x.db", "serve --listen 127.0.0.1:0 --db x.db --bogus",
-                                      "add-counter --db x.db --username u --name n --password-file /no/such/file",
-                                      "serve --listen 127.0.0.1:0 --db x.db --time-zone Mars/Olympus",
-                                      "serve --listen 127.0.0.1:0 --db x.db --time-zone zone.tab",
-                                      "serve --listen 127.0.0.1:0 --db x.db --time-zone Asia",
-                                      "post-message --db x.db --message hi --time-zone ../../etc/passwd"}) {
+  for (const std::string arguments :
+       {"", "frobnicate", "serve --db x.db", "serve --listen nowhere --db x.db",
+        "serve --listen 127.0.0.1:99999 --db x.db", "serve --listen 127.0.0.1:0 --db x.db --bogus",
+        "add-counter --db x.db --username u --name n --password-file /no/such/file",
+        "serve --listen 127.0.0.1:0 --db x.db --time-zone Mars/Olympus",
+        "serve --listen 127.0.0.1:0 --db x.db --time-zone zone.tab",
+        "serve --listen 127.0.0.1:0 --db x.db --time-zone Asia",
+        "post-message --db x.db --message hi --time-zone ../../etc/passwd"}) {
     const auto [status, output] = run(arguments);
     EXPECT_EQ(status, 2) << arguments;
     EXPECT_NE(output.find("usage: vantoria-operator"), std::string::npos) << arguments;
@@ -154,8 +156,8 @@ TEST_F(CommandLine, MistakesGetUsageAndStatusTwo) {
 TEST_F(CommandLine, AddCounterReadsThePasswordFromAFile) {
   const auto db = (folder_ / "shop.db").string();
   const auto password = file_with("password", "counter pass\n");
-  const auto [status, output] =
-      run("add-counter --db " + db + " --username shop1 --name 'Shop One' --password-file " + password + " --balance 250.5");
+  const auto [status, output] = run("add-counter --db " + db + " --username shop1 --name 'Shop One' --password-file " +
+                                    password + " --balance 250.5");
   EXPECT_EQ(status, 0) << output;
   const auto [again, refusal] =
       run("add-counter --db " + db + " --username shop1 --name 'Shop One' --password-file " + password);

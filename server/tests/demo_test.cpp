@@ -116,8 +116,12 @@ class DemoWorld : public ServerFixture {
   }
 
   nlohmann::json list(const std::string& path, nlohmann::json fields, int page = 1) {
-    fields.update({{"page", page}, {"length", 100}, {"user_id", std::to_string(counter_.id)},
-                   {"username", counter_.username}, {"from_date", from_}, {"to_date", to_}});
+    fields.update({{"page", page},
+                   {"length", 100},
+                   {"user_id", std::to_string(counter_.id)},
+                   {"username", counter_.username},
+                   {"from_date", from_},
+                   {"to_date", to_}});
     const auto reply = http().post("/api/counters/" + path, fields, counter_.token);
     EXPECT_EQ(reply.status, 200) << path << ": " << reply.message();
     return reply.body.value("success", false) ? reply.data() : nlohmann::json::object();
@@ -200,9 +204,8 @@ TEST_F(DemoWorld, TransfersWithdrawalsAndCommissionShowEveryKindAndStatus) {
 }
 
 TEST_F(DemoWorld, MobileUsersHaveBalancesAndTheirOwnTickets) {
-  const auto users = http().get("/api/counters/get_mobiles_users", {{"username", "demo"}}, counter_.token)
-                         .data()
-                         .at("mobile_users");
+  const auto users =
+      http().get("/api/counters/get_mobiles_users", {{"username", "demo"}}, counter_.token).data().at("mobile_users");
   ASSERT_GE(users.size(), 3u);
   double held = 0;
   for (const auto& user : users) held += user.at("balance").get<double>();
@@ -219,10 +222,10 @@ TEST_F(DemoWorld, MobileUsersHaveBalancesAndTheirOwnTickets) {
 
 TEST_F(DemoWorld, EveryDrawOfYesterdayHasACompleteResult) {
   const auto yesterday = format_date(*parse_date(to_) - 1);
-  const auto reply = http().post("/api/counters/getResultHistory",
-                                 {{"page", 1}, {"length", 100}, {"market_id", fixed_market()},
-                                  {"from_date", yesterday}, {"to_date", yesterday}},
-                                 counter_.token);
+  const auto reply = http().post(
+      "/api/counters/getResultHistory",
+      {{"page", 1}, {"length", 100}, {"market_id", fixed_market()}, {"from_date", yesterday}, {"to_date", yesterday}},
+      counter_.token);
   ASSERT_EQ(reply.status, 200);
   const auto& rows = reply.data().at("result_history");
   EXPECT_EQ(rows.size(), 96u);

@@ -19,14 +19,34 @@ TEST(Money, AmountsAreReadExactlyOrRefused) {
     std::optional<Paise> paise;
   };
   const Case cases[] = {
-      {"10", 1000},      {"2.5", 250},         {"0.01", 1},        {"12.25", 1225},  {10, 1000},
-      {2.5, 250},        {0.1 + 0.2, 30},      {"0", std::nullopt}, {"-5", std::nullopt},
-      {"12.345", std::nullopt}, {"1e3", std::nullopt}, {" 5", std::nullopt}, {"5.", std::nullopt},
-      {"", std::nullopt}, {2.555, std::nullopt}, {-1, std::nullopt}, {"10000001", std::nullopt},
-      {nlohmann::json::object(), std::nullopt}, {true, std::nullopt},
+      {"10", 1000},
+      {"2.5", 250},
+      {"0.01", 1},
+      {"12.25", 1225},
+      {10, 1000},
+      {2.5, 250},
+      {0.1 + 0.2, 30},
+      {"0", std::nullopt},
+      {"-5", std::nullopt},
+      {"12.345", std::nullopt},
+      {"1e3", std::nullopt},
+      {" 5", std::nullopt},
+      {"5.", std::nullopt},
+      {"", std::nullopt},
+      {2.555, std::nullopt},
+      {-1, std::nullopt},
+      {"10000001", std::nullopt},
+      {nlohmann::json::object(), std::nullopt},
+      {true, std::nullopt},
       // Numbers are read as the decimals they were written as.
-      {1e-9, std::nullopt}, {0.001, std::nullopt}, {1.0000000001, std::nullopt}, {0.004999, std::nullopt},
-      {0.01, 1}, {100.0, 10000}, {1e2, 10000}, {99999.99, 9999999},
+      {1e-9, std::nullopt},
+      {0.001, std::nullopt},
+      {1.0000000001, std::nullopt},
+      {0.004999, std::nullopt},
+      {0.01, 1},
+      {100.0, 10000},
+      {1e2, 10000},
+      {99999.99, 9999999},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_amount(c.input), c.paise) << c.input.dump();
 }
@@ -57,12 +77,12 @@ TEST(Money, AmountsAreWrittenWithoutTrailingZeros) {
 
 TEST(BetNumbers, EveryKindIsRecognisedAndPanesMustBeInPaneOrder) {
   const std::pair<const char*, std::optional<BetKind>> cases[] = {
-      {"5", BetKind::Digit},          {"0", BetKind::Digit},          {"07", BetKind::Jodi},
-      {"99", BetKind::Jodi},          {"128", BetKind::SinglePane},   {"190", BetKind::SinglePane},
-      {"113", BetKind::DoublePane},   {"100", BetKind::DoublePane},   {"550", BetKind::DoublePane},
-      {"777", BetKind::TriplePane},   {"000", BetKind::TriplePane},   {"012", std::nullopt},
-      {"821", std::nullopt},          {"1234", std::nullopt},         {"", std::nullopt},
-      {"1a", std::nullopt},           {"-1", std::nullopt},
+      {"5", BetKind::Digit},        {"0", BetKind::Digit},        {"07", BetKind::Jodi},
+      {"99", BetKind::Jodi},        {"128", BetKind::SinglePane}, {"190", BetKind::SinglePane},
+      {"113", BetKind::DoublePane}, {"100", BetKind::DoublePane}, {"550", BetKind::DoublePane},
+      {"777", BetKind::TriplePane}, {"000", BetKind::TriplePane}, {"012", std::nullopt},
+      {"821", std::nullopt},        {"1234", std::nullopt},       {"", std::nullopt},
+      {"1a", std::nullopt},         {"-1", std::nullopt},
   };
   for (const auto& [number, kind] : cases) EXPECT_EQ(classify_bet_number(number), kind) << number;
 }
@@ -92,13 +112,13 @@ TEST(Payouts, EachMatchPaysStakeTimesItsMultiplier) {
     Paise win;
   };
   const Case cases[] = {
-      {{{"1", 1000}}, 1000 * 9},                // open single
-      {{{"0", 1000}}, 1000 * 9},                // close single
-      {{{"10", 1000}}, 1000 * 90},              // jodi
-      {{{"01", 1000}}, 0},                      // reversed jodi loses
-      {{{"128", 250}}, 250 * 140},              // open single pane
-      {{{"370", 1000}}, 1000 * 140},            // close single pane
-      {{{"2", 1000}, {"129", 1000}}, 0},        // nothing matches
+      {{{"1", 1000}}, 1000 * 9},          // open single
+      {{{"0", 1000}}, 1000 * 9},          // close single
+      {{{"10", 1000}}, 1000 * 90},        // jodi
+      {{{"01", 1000}}, 0},                // reversed jodi loses
+      {{{"128", 250}}, 250 * 140},        // open single pane
+      {{{"370", 1000}}, 1000 * 140},      // close single pane
+      {{{"2", 1000}, {"129", 1000}}, 0},  // nothing matches
       {{{"1", 1000}, {"10", 500}, {"128", 100}}, 1000 * 9 + 500 * 90 + 100 * 140},
   };
   for (const auto& c : cases) EXPECT_EQ(winnings_for_draw(c.bets, result), c.win);

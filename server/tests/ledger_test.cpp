@@ -13,7 +13,8 @@ namespace {
 class LedgerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = std::filesystem::temp_directory_path() / ("vantoria-ledger-" + std::to_string(std::random_device{}()) + ".db");
+    path_ =
+        std::filesystem::temp_directory_path() / ("vantoria-ledger-" + std::to_string(std::random_device{}()) + ".db");
     store_ = std::make_unique<Store>(path_.string());
     now_ = local_now();
     counter_ = store_->accounts.counter(store_->accounts.create_counter("shop", "Shop", "not-a-hash", 1000'00, now_));
@@ -84,7 +85,8 @@ TEST_F(LedgerTest, TheWriteAheadLogIsReusedWhileTicketsArePlacedAndClaimed) {
   constexpr std::uintmax_t kBound = 8 << 20;  // twice the checkpoint's thousand pages, and more
   const auto log_size = [this] { return std::filesystem::file_size(path_.string() + "-wal"); };
   std::vector<std::int64_t> tickets;
-  for (int i = 0; i < kTickets; ++i) tickets.push_back(store_->tickets.place(counter_, placement(10, {{"1", 10}}), now_));
+  for (int i = 0; i < kTickets; ++i)
+    tickets.push_back(store_->tickets.place(counter_, placement(10, {{"1", 10}}), now_));
   EXPECT_LT(log_size(), kBound) << "after placing";
   store_->markets.declare_result(draw_, now_.date, *make_draw_result("128", std::string("370")), now_);
   for (const auto ticket : tickets) ASSERT_TRUE(store_->tickets.claim(counter_.id, ticket, now_).settled);
@@ -122,7 +124,8 @@ TEST_F(LedgerTest, TicketHistoryRunsNewestFirstAcrossDaysPageByPage) {
 
   const auto ids = [&](const char* from, const char* to, int page, int length, std::int64_t& total) {
     std::vector<std::int64_t> found;
-    for (const auto& row : store_->tickets.history(counter_.id, "shop", std::nullopt, {from, to}, {page, length}, total))
+    for (const auto& row :
+         store_->tickets.history(counter_.id, "shop", std::nullopt, {from, to}, {page, length}, total))
       found.push_back(row.at("ticket_id").get<std::int64_t>());
     return found;
   };

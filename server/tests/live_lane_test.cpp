@@ -55,10 +55,10 @@ TEST(LiveLane, SessionsThatLeaveFromAnyPlaceStopHearingAndTheRestHearEachAnnounc
 
   // The first, one in the middle and the last of the lane leave.
   for (const int leaving : {0, 3, 5}) sessions[leaving]->close();
-  sessions[3]->close();      // closing twice changes nothing
-  never_started->close();    // nor does closing one that never joined
+  sessions[3]->close();    // closing twice changes nothing
+  never_started->close();  // nor does closing one that never joined
   fixture.announce(2);
-  sessions[1]->close();      // a session that took another's place leaves too
+  sessions[1]->close();  // a session that took another's place leaves too
   const auto late = fixture.session("late");
   late->start();
   fixture.announce(3);

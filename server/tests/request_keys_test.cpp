@@ -27,13 +27,19 @@ class RequestKeys : public ServerFixture {
   nlohmann::json placement(const CounterLogin& counter, nlohmann::json bets) {
     double total = 0;
     for (const auto& [number, stake] : bets.items()) total += stake.get<double>();
-    return {{"username", counter.username}, {"market_id", std::to_string(market_)}, {"game_ids", {draw_}},
-            {"amount", total}, {"place", std::move(bets)}};
+    return {{"username", counter.username},
+            {"market_id", std::to_string(market_)},
+            {"game_ids", {draw_}},
+            {"amount", total},
+            {"place", std::move(bets)}};
   }
 
   nlohmann::json transfer(const std::string& to, double amount) {
-    return {{"username", counter_.username}, {"user_id", std::to_string(counter_.id)}, {"transferTo", to},
-            {"amount", amount}, {"remarks", "float"}};
+    return {{"username", counter_.username},
+            {"user_id", std::to_string(counter_.id)},
+            {"transferTo", to},
+            {"amount", amount},
+            {"remarks", "float"}};
   }
 
   // A ticket of the counter that won 10 x 140 on its declared draw.
@@ -46,8 +52,8 @@ class RequestKeys : public ServerFixture {
   double commission() {
     const auto date = today();
     return http()
-        .post("/api/counters/getCommissionHistory", {{"page", 1}, {"length", 1}, {"from_date", date}, {"to_date", date}},
-              counter_.token)
+        .post("/api/counters/getCommissionHistory",
+              {{"page", 1}, {"length", 1}, {"from_date", date}, {"to_date", date}}, counter_.token)
         .data()
         .at("total_commission")
         .get<double>();
@@ -64,29 +70,43 @@ TEST_F(RequestKeys, ARepeatIsAnsweredAsTheFirstTimeAndMovesNothing) {
     std::function<nlohmann::json()> body;  // prepares what the action needs
   };
   const Case cases[] = {
-      {"placement", "bidPlaced/", [&] { return placement(counter_, {{"5", 10}, {"128", 20}}); }},
+      {"placement", "bidPlaced/",
+       [&] {
+         return placement(counter_, {{"5", 10}, {"128", 20}});
+       }},
       {"claim", "claimBet",
-       [&] { return nlohmann::json{{"user_id", std::to_string(counter_.id)}, {"ticket_id", winning_ticket()}}; }},
+       [&] {
+         return nlohmann::json{{"user_id", std::to_string(counter_.id)}, {"ticket_id", winning_ticket()}};
+       }},
       {"transfer to the admin", "sendTransferPoint", [&] { return transfer("admin", 25.5); }},
       {"transfer to a mobile user", "sendTransferPoint",
        [&] {
-         EXPECT_EQ(http().post("/api/counters/addUser",
-                               {{"username", "ravi"}, {"name", "Ravi"}, {"password", "pw"}, {"initialBalance", 0}},
-                               counter_.token).status,
+         EXPECT_EQ(http()
+                       .post("/api/counters/addUser",
+                             {{"username", "ravi"}, {"name", "Ravi"}, {"password", "pw"}, {"initialBalance", 0}},
+                             counter_.token)
+                       .status,
                    200);
          return transfer("ravi", 40);
        }},
       {"mobile user debit", "manageAction",
        [&] {
          const auto users = http().get("/api/counters/get_mobiles_users", {{"username", "pune1"}}, counter_.token);
-         return nlohmann::json{{"actionType", "adjust_point"}, {"counter_id", std::to_string(counter_.id)},
+         return nlohmann::json{{"actionType", "adjust_point"},
+                               {"counter_id", std::to_string(counter_.id)},
                                {"mobile_user_id", users.data().at("mobile_users").at(0).at("id")},
-                               {"type", "debit"}, {"amount", 15}, {"remark", ""}};
+                               {"type", "debit"},
+                               {"amount", 15},
+                               {"remark", ""}};
        }},
       {"commission conversion", "convert_commssion_to_play_point",
-       [&] { return nlohmann::json{{"user_id", std::to_string(counter_.id)}, {"amount", 0.5}}; }},
+       [&] {
+         return nlohmann::json{{"user_id", std::to_string(counter_.id)}, {"amount", 0.5}};
+       }},
       {"withdrawal request", "make_withdraw_request",
-       [&] { return nlohmann::json{{"user_id", std::to_string(counter_.id)}, {"amount", 100}}; }},
+       [&] {
+         return nlohmann::json{{"user_id", std::to_string(counter_.id)}, {"amount", 100}};
+       }},
   };
   int number = 0;
   for (const auto& c : cases) {
@@ -107,8 +127,9 @@ TEST_F(RequestKeys, ARepeatIsAnsweredAsTheFirstTimeAndMovesNothing) {
     EXPECT_DOUBLE_EQ(commission(), kept_commission) << c.what;
   }
   const auto date = today();
-  const auto history = http().post("/api/counters/getBetHistory",
-                                   {{"page", 1}, {"length", 10}, {"from_date", date}, {"to_date", date}}, counter_.token);
+  const auto history =
+      http().post("/api/counters/getBetHistory", {{"page", 1}, {"length", 10}, {"from_date", date}, {"to_date", date}},
+                  counter_.token);
   EXPECT_EQ(history.data().at("total_bet_history"), 2) << "the placement and the claimed ticket, once each";
   const auto total = http().post("/api/counters/get_total_claim", nlohmann::json::object(), counter_.token);
   EXPECT_EQ(total.data().at("total_claim"), 1400) << "the win paid once";
@@ -125,7 +146,11 @@ TEST_F(RequestKeys, AKeyUsedForAnotherRequestIsRefusedAndMovesNothing) {
   } others[] = {
       {"other bets", "bidPlaced/", placement(counter_, {{"5", 20}})},
       {"the same bets with one more field", "bidPlaced/",
-       [&] { auto body = placement(counter_, {{"5", 10}}); body["sub_user"] = ""; return body; }()},
+       [&] {
+         auto body = placement(counter_, {{"5", 10}});
+         body["sub_user"] = "";
+         return body;
+       }()},
       {"another action", "sendTransferPoint", transfer("admin", 10)},
   };
   for (const auto& other : others) {
@@ -164,8 +189,9 @@ TEST_F(RequestKeys, EachCounterHasKeysOfItsOwn) {
   EXPECT_DOUBLE_EQ(balance_of(other), 990);
 
   const std::string longest(64, 'k');
-  const auto transferred = act(other, "sendTransferPoint",
-                               {{"user_id", std::to_string(other.id)}, {"transferTo", "admin"}, {"amount", 5}}, longest);
+  const auto transferred =
+      act(other, "sendTransferPoint", {{"user_id", std::to_string(other.id)}, {"transferTo", "admin"}, {"amount", 5}},
+          longest);
   EXPECT_EQ(transferred.status, 200) << transferred.text;
 }
 

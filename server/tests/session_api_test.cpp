@@ -41,8 +41,8 @@ TEST_F(SessionApi, LoginGivesATokenAndTheAccountFields) {
 
 TEST_F(SessionApi, WrongCredentialsAreRefusedWithAMessage) {
   admin("/admin/counters", {{"username", "mumbai1"}, {"name", "Mumbai One"}, {"password", kCounterPassword}});
-  for (const auto& [username, password] : {std::pair{"mumbai1", "wrong"}, std::pair{"nobody", kCounterPassword},
-                                           std::pair{"mumbai1", ""}}) {
+  for (const auto& [username, password] :
+       {std::pair{"mumbai1", "wrong"}, std::pair{"nobody", kCounterPassword}, std::pair{"mumbai1", ""}}) {
     const auto reply = http().post("/api/counters/login", {{"username", username}, {"password", password}});
     EXPECT_GE(reply.status, 400) << username << "/" << password;
     EXPECT_LT(reply.status, 500);
@@ -53,19 +53,30 @@ TEST_F(SessionApi, WrongCredentialsAreRefusedWithAMessage) {
 
 TEST_F(SessionApi, EveryCounterEndpointRefusesAMissingOrUnknownToken) {
   const std::pair<http::verb, const char*> endpoints[] = {
-      {http::verb::get, "/api/counters/getDefautMarket"},   {http::verb::get, "/api/counters/getMarkets"},
-      {http::verb::get, "/api/counters/getMarketsAll"},     {http::verb::get, "/api/counters/getGameList/1"},
-      {http::verb::get, "/api/counters/get_mobiles_users"}, {http::verb::post, "/api/counters/get_balance"},
-      {http::verb::post, "/api/counters/get_total_claim"},  {http::verb::post, "/api/counters/getLast4Result"},
-      {http::verb::get, "/api/counters/get_message_box"},   {http::verb::post, "/api/counters/bidPlaced/"},
-      {http::verb::post, "/api/counters/claimBet"},         {http::verb::post, "/api/counters/getBetHistory"},
-      {http::verb::post, "/api/counters/getResultHistory"}, {http::verb::post, "/api/counters/getPointTransfer"},
-      {http::verb::post, "/api/counters/sendTransferPoint"}, {http::verb::post, "/api/counters/getMyBusiness"},
+      {http::verb::get, "/api/counters/getDefautMarket"},
+      {http::verb::get, "/api/counters/getMarkets"},
+      {http::verb::get, "/api/counters/getMarketsAll"},
+      {http::verb::get, "/api/counters/getGameList/1"},
+      {http::verb::get, "/api/counters/get_mobiles_users"},
+      {http::verb::post, "/api/counters/get_balance"},
+      {http::verb::post, "/api/counters/get_total_claim"},
+      {http::verb::post, "/api/counters/getLast4Result"},
+      {http::verb::get, "/api/counters/get_message_box"},
+      {http::verb::post, "/api/counters/bidPlaced/"},
+      {http::verb::post, "/api/counters/claimBet"},
+      {http::verb::post, "/api/counters/getBetHistory"},
+      {http::verb::post, "/api/counters/getResultHistory"},
+      {http::verb::post, "/api/counters/getPointTransfer"},
+      {http::verb::post, "/api/counters/sendTransferPoint"},
+      {http::verb::post, "/api/counters/getMyBusiness"},
       {http::verb::post, "/api/counters/getCommissionHistory"},
       {http::verb::post, "/api/counters/convert_commssion_to_play_point"},
-      {http::verb::post, "/api/counters/getWithdrawals"},   {http::verb::post, "/api/counters/make_withdraw_request"},
-      {http::verb::post, "/api/counters/getMobileUsers"},   {http::verb::post, "/api/counters/manageAction"},
-      {http::verb::post, "/api/counters/addUser"},          {http::verb::post, "/api/counters/changeCounterPassword"},
+      {http::verb::post, "/api/counters/getWithdrawals"},
+      {http::verb::post, "/api/counters/make_withdraw_request"},
+      {http::verb::post, "/api/counters/getMobileUsers"},
+      {http::verb::post, "/api/counters/manageAction"},
+      {http::verb::post, "/api/counters/addUser"},
+      {http::verb::post, "/api/counters/changeCounterPassword"},
   };
   for (const auto& [method, path] : endpoints) {
     for (const std::string token : {"", "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"}) {
@@ -100,8 +111,10 @@ TEST_F(SessionApi, PasswordChangeNeedsTheOldPasswordAndTakesEffect) {
   const auto counter = add_counter("pune1", 100);
   const auto change = [&](const std::string& old_password) {
     return http().post("/api/counters/changeCounterPassword",
-                       {{"counter_name", "pune1"}, {"counter_id", std::to_string(counter.id)},
-                        {"oldPassword", old_password}, {"newPassword", "fresh one"}},
+                       {{"counter_name", "pune1"},
+                        {"counter_id", std::to_string(counter.id)},
+                        {"oldPassword", old_password},
+                        {"newPassword", "fresh one"}},
                        counter.token);
   };
   const auto wrong = change("not it");

@@ -27,13 +27,13 @@ constexpr std::string_view kAnnouncement = R"(42/tweb_socket,["old_result",)";
 
 }  // namespace
 
-CounterSession::CounterSession(asio::io_context& io, const asio::ip::tcp::endpoint& server,
-                               SessionListener& listener)
+CounterSession::CounterSession(asio::io_context& io, const asio::ip::tcp::endpoint& server, SessionListener& listener)
     : websocket_(io), server_(server), listener_(listener) {}
 
 void CounterSession::start() {
-  beast::get_lowest_layer(websocket_).async_connect(
-      server_, [self = shared_from_this()](const boost::system::error_code& error) { self->on_connect(error); });
+  beast::get_lowest_layer(websocket_)
+      .async_connect(server_,
+                     [self = shared_from_this()](const boost::system::error_code& error) { self->on_connect(error); });
 }
 
 void CounterSession::on_connect(const boost::system::error_code& error) {
@@ -53,8 +53,9 @@ void CounterSession::on_handshake(const boost::system::error_code& error) {
 }
 
 void CounterSession::read_next() {
-  websocket_.async_read(read_buffer_, [self = shared_from_this()](const boost::system::error_code& error,
-                                                                  std::size_t) { self->on_read(error); });
+  websocket_.async_read(read_buffer_, [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+    self->on_read(error);
+  });
 }
 
 void CounterSession::on_read(const boost::system::error_code& error) {
@@ -99,11 +100,11 @@ void CounterSession::write_next() {
   writing_ = true;
   const auto* packet = outbox_.front();
   outbox_.pop_front();
-  websocket_.async_write(asio::buffer(*packet), [self = shared_from_this()](const boost::system::error_code& error,
-                                                                            std::size_t) {
-    if (error) return self->lose("write", error);
-    self->write_next();
-  });
+  websocket_.async_write(asio::buffer(*packet),
+                         [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+                           if (error) return self->lose("write", error);
+                           self->write_next();
+                         });
 }
 
 void CounterSession::lose(std::string_view why, const boost::system::error_code& error) {

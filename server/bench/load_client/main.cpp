@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
       },
       [&](std::string_view why) {
         if (failed.exchange(true)) return;
-        std::cerr << "live_load_client: a session was lost (" << why << "), " << joined << " of "
-                  << options.sessions << " had joined" << std::endl;
+        std::cerr << "live_load_client: a session was lost (" << why << "), " << joined << " of " << options.sessions
+                  << " had joined" << std::endl;
         stop_all();
       }};
   for (std::size_t i = 0; i < threads; ++i) {

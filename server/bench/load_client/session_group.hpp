@@ -18,7 +18,7 @@ namespace vantoria::load {
 class SessionGroup : public SessionListener {
  public:
   struct Events {
-    std::function<void()> joined;                 // any thread
+    std::function<void()> joined;                // any thread
     std::function<void(std::string_view)> lost;  // any thread
   };
 

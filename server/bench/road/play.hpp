@@ -22,7 +22,7 @@ struct PlayTally {
   std::uint64_t claims = 0;  // settled
   std::uint64_t winning_claims = 0;
   vantoria::Paise paid = 0;
-  std::uint64_t wins_off_the_table = 0;  // settled with another amount than the payout table gives
+  std::uint64_t wins_off_the_table = 0;           // settled with another amount than the payout table gives
   std::map<std::string, std::uint64_t> refusals;  // "request: status message" -> how many
   Latencies latencies{"bidPlaced", "claimBet", "get_balance", "getBetHistory", "getGameList"};
 };

@@ -75,18 +75,21 @@ void bench(const std::filesystem::path& binary, const std::filesystem::path& fol
     JsonConnection admin(io.get_executor(), server.endpoint(), admin_token);
     return run_one(io, set_up_market(admin, kDeclaredDuringPlay, random));
   }();
-  std::printf("market: %zu draws open for betting, %zu of them declared one after another during play (open half, "
-              "close half 2 s later; no bets on a draw once its declaration begins)\n",
-              market.draws.size(), kDeclaredDuringPlay);
+  std::printf(
+      "market: %zu draws open for betting, %zu of them declared one after another during play (open half, "
+      "close half 2 s later; no bets on a draw once its declaration begins)\n",
+      market.draws.size(), kDeclaredDuringPlay);
   const auto opening = Clock::now();
   const auto counters = open_counters(io, server.endpoint(), admin_token, static_cast<std::size_t>(counter_count));
   const double opening_seconds = std::chrono::duration<double>(Clock::now() - opening).count();
-  std::printf("%d counters created and logged in in %.1f s (%.0f ms each: two password hashes on the server's "
-              "hashing thread)\n",
-              counter_count, opening_seconds, 1000 * opening_seconds / counter_count);
-  std::printf("play: %d terminals, one keep-alive connection each, the next request as soon as the last is "
-              "answered, for %d s\n\n",
-              counter_count, seconds);
+  std::printf(
+      "%d counters created and logged in in %.1f s (%.0f ms each: two password hashes on the server's "
+      "hashing thread)\n",
+      counter_count, opening_seconds, 1000 * opening_seconds / counter_count);
+  std::printf(
+      "play: %d terminals, one keep-alive connection each, the next request as soon as the last is "
+      "answered, for %d s\n\n",
+      counter_count, seconds);
 
   const auto started = Clock::now();
   Play play{market, 0, 0, started, started + std::chrono::seconds(seconds), {}};

@@ -39,11 +39,9 @@ ServerProcess::ServerProcess(const std::filesystem::path& binary, const std::fil
     : database_(folder / "operator.db") {
   const auto token_file = folder / "admin-token";
   std::ofstream(token_file) << admin_token;
-  std::vector<std::string> args{binary.string(),      "serve",
-                                "--listen",           "127.0.0.1:0",
-                                "--db",               database_.string(),
-                                "--admin-token-file", token_file.string(),
-                                "--time-zone",        time_zone};
+  std::vector<std::string> args{
+      binary.string(),     "serve",       "--listen", "127.0.0.1:0", "--db", database_.string(), "--admin-token-file",
+      token_file.string(), "--time-zone", time_zone};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

@@ -6,8 +6,8 @@
 namespace asio = boost::asio;
 using Clock = std::chrono::steady_clock;
 
-Terminal::Terminal(const Counter& counter, const asio::any_io_executor& executor,
-                   const asio::ip::tcp::endpoint& server, Play& play, std::uint64_t seed)
+Terminal::Terminal(const Counter& counter, const asio::any_io_executor& executor, const asio::ip::tcp::endpoint& server,
+                   Play& play, std::uint64_t seed)
     : counter_(counter),
       connection_(executor, server, counter.token),
       play_(play),

@@ -11,8 +11,8 @@
 
 struct Ticket {
   vantoria::BetsMap bets;
-  std::vector<std::size_t> draws;  // positions in the market's draws
-  vantoria::Paise amount = 0;      // the stake of the whole ticket
+  std::vector<std::size_t> draws;    // positions in the market's draws
+  vantoria::Paise amount = 0;        // the stake of the whole ticket
   vantoria::Paise expected_win = 0;  // by the payout table, once every draw is declared
 };
 

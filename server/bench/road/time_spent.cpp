@@ -26,11 +26,12 @@ TimeSpent run_timed(boost::asio::io_context& io, std::vector<boost::asio::awaita
 }
 
 void print_time_spent(const TimeSpent& spent, std::size_t requests, std::uint64_t tickets) {
-  std::printf("server: %.1f s CPU in %.1f s (%.2f cores); %.3f ms CPU per ticket placed (all requests counted), "
-              "%.3f ms per request\n",
-              spent.server_cpu, spent.elapsed, spent.server_cpu / spent.elapsed,
-              tickets ? 1000 * spent.server_cpu / static_cast<double>(tickets) : 0.0,
-              requests ? 1000 * spent.server_cpu / static_cast<double>(requests) : 0.0);
+  std::printf(
+      "server: %.1f s CPU in %.1f s (%.2f cores); %.3f ms CPU per ticket placed (all requests counted), "
+      "%.3f ms per request\n",
+      spent.server_cpu, spent.elapsed, spent.server_cpu / spent.elapsed,
+      tickets ? 1000 * spent.server_cpu / static_cast<double>(tickets) : 0.0,
+      requests ? 1000 * spent.server_cpu / static_cast<double>(requests) : 0.0);
   std::printf("server threads, busiest first, share of the time on a core / waiting for one:");
   for (const auto& thread : spent.server_threads)
     std::printf(" %.2f/%.2f", thread.running / spent.elapsed, thread.waiting / spent.elapsed);

@@ -25,7 +25,8 @@ Reply balance(Store& store, Call& call) {
 
 Reply total_claim(Store& store, Call& call) {
   require_own_identity(call, {"user_id"}, {});
-  return ok("Claims today", {{"total_claim", amount_json(store.tickets.total_claimed_on(call.me().id, call.now.date))}});
+  return ok("Claims today",
+            {{"total_claim", amount_json(store.tickets.total_claimed_on(call.me().id, call.now.date))}});
 }
 
 Reply point_transfers(Store& store, Call& call) {
@@ -36,8 +37,8 @@ Reply point_transfers(Store& store, Call& call) {
   if (filter.empty()) filter = "All";
   std::int64_t total = 0;
   auto rows = store.money.transfer_rows(call.me().id, filter, range, page, total);
-  return ok("Point transfers", {{"point_transfer", std::move(rows)},
-                                {"total_point_transfer", {{{"total_point_transfer", total}}}}});
+  return ok("Point transfers",
+            {{"point_transfer", std::move(rows)}, {"total_point_transfer", {{{"total_point_transfer", total}}}}});
 }
 
 Reply send_points(Store& store, Call& call) {

@@ -132,7 +132,8 @@ Reply adjust_balance(Store& store, Call& call) {
 Reply decide_withdrawal(Store& store, Call& call) {
   const auto id = required_id(call.params, "withdrawal_id");
   const auto decision = required_text(call.params, "status");
-  if (decision != "accepted" && decision != "rejected") throw bad_input("The field 'status' must be accepted or rejected");
+  if (decision != "accepted" && decision != "rejected")
+    throw bad_input("The field 'status' must be accepted or rejected");
   Transaction transaction(store.db());
   store.money.decide_withdrawal(id, decision == "accepted", call.now);
   transaction.commit();
@@ -167,9 +168,9 @@ Reply place_mobile_ticket(Store& store, Call& call) {
 }
 
 Reply clock(Store&, Call& call) {
-  return ok("Server clock", {{"date", call.now.date},
-                             {"time", format_time_of_day(call.now.seconds_of_day)},
-                             {"iso8601", call.now.iso8601}});
+  return ok(
+      "Server clock",
+      {{"date", call.now.date}, {"time", format_time_of_day(call.now.seconds_of_day)}, {"iso8601", call.now.iso8601}});
 }
 
 }  // namespace

@@ -18,11 +18,11 @@ struct RequestKey {
 // One API request as the handlers see it.
 struct Call {
   nlohmann::json params = nlohmann::json::object();  // the request object
-  std::string path_argument;                          // what follows a prefix route
+  std::string path_argument;                         // what follows a prefix route
   std::string bearer_token;
   LocalTime now;
-  std::optional<Counter> counter;  // set once the token is accepted
-  std::string client_address;      // where the request came from
+  std::optional<Counter> counter;         // set once the token is accepted
+  std::string client_address;             // where the request came from
   std::optional<RequestKey> request_key;  // a money action's, taken out of `params`
 
   const Counter& me() const { return *counter; }

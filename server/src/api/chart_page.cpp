@@ -118,8 +118,9 @@ std::string chart_page_html(Store& store, const LocalTime& now) {
   html.reserve(html.size() + 80 * declared.size() + 4096);
   html += "<p class=\"note\">Declared results of the last " + std::to_string(kChartDays / 7) +
           " weeks, newest first: open pane, jodi, close pane (open pane and single while only the open half is "
-          "declared). As of " + date_cell(now.date).substr(0, 10) + " " +
-          format_clock_time(format_time_of_day(now.seconds_of_day)) + ".</p>\n";
+          "declared). As of " +
+          date_cell(now.date).substr(0, 10) + " " + format_clock_time(format_time_of_day(now.seconds_of_day)) +
+          ".</p>\n";
   if (markets.empty()) html += "<p class=\"empty\">No markets yet.</p>\n";
   if (markets.size() > 1) {
     html += "<nav>";

@@ -28,10 +28,11 @@ nlohmann::json draws_json(const std::vector<Draw>& draws) {
 Reply default_market(Store& store, Call& call) {
   const auto market = store.markets.fixed_market();
   if (!market) throw not_found("No default market is set up");
-  return ok("Default market",
-            {{"default_market", {{{"id", market->id}, {"name", market->name}, {"bet_lock_time", market->bet_lock_time}}}},
-             {"default_game_list", draws_json(store.markets.draws_of(market->id))},
-             {"getLast4Result", store.markets.latest_results(market->id, call.now, kLatestResults)}});
+  return ok(
+      "Default market",
+      {{"default_market", {{{"id", market->id}, {"name", market->name}, {"bet_lock_time", market->bet_lock_time}}}},
+       {"default_game_list", draws_json(store.markets.draws_of(market->id))},
+       {"getLast4Result", store.markets.latest_results(market->id, call.now, kLatestResults)}});
 }
 
 // The market modal lists the other markets; the default one has its own button.
@@ -71,9 +72,7 @@ Reply last_results(Store& store, Call& call) {
   return ok("Latest results", {{"getLast4Result", store.markets.latest_results(market_id, call.now, kLatestResults)}});
 }
 
-Reply message_box(Store& store, Call&) {
-  return ok("Messages", {{"message_box", store.markets.latest_messages(5)}});
-}
+Reply message_box(Store& store, Call&) { return ok("Messages", {{"message_box", store.markets.latest_messages(5)}}); }
 
 }  // namespace
 

@@ -18,8 +18,7 @@ using boost::beast::http::verb;
 
 std::string new_username(const nlohmann::json& params) {
   auto username = required_text(params, "username", 40);
-  if (username.find_first_of(" \t\r\n\f\v") != std::string::npos)
-    throw bad_input("A username must not contain spaces");
+  if (username.find_first_of(" \t\r\n\f\v") != std::string::npos) throw bad_input("A username must not contain spaces");
   // The operator's parties appear by these names in transfers, in any case.
   std::string lowered = username;
   for (auto& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -81,8 +80,7 @@ Reply adjust_points(Store& store, Call& call) {
 Reply delete_user(Store& store, Call& call) {
   const auto user = own_mobile_user(store, call);
   Transaction transaction(store.db());
-  if (user.balance > 0)
-    store.money.debit_mobile_user(call.me(), user, user.balance, "Returned on removal", call.now);
+  if (user.balance > 0) store.money.debit_mobile_user(call.me(), user, user.balance, "Returned on removal", call.now);
   store.accounts.mark_mobile_user_deleted(user.id, call.now);
   transaction.commit();
   return ok("User deleted successfully");

@@ -58,7 +58,8 @@ std::optional<std::int64_t> integer_value(const nlohmann::json& params, const ch
   if (found->is_number_integer()) value = found->get<std::int64_t>();
   if (found->is_string()) value = id_from_text(found->get<std::string>());
   if (!value || *value < lowest || *value > highest)
-    throw wrong(field, ("must be a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest)).c_str());
+    throw wrong(field,
+                ("must be a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest)).c_str());
   return value;
 }
 
@@ -129,7 +130,8 @@ std::vector<std::int64_t> required_game_ids(const nlohmann::json& params) {
 
 BetsMap required_bets(const nlohmann::json& params) {
   const auto found = params.find("place");
-  if (found == params.end() || !found->is_object()) throw bad_input("The field 'place' must map bet numbers to amounts");
+  if (found == params.end() || !found->is_object())
+    throw bad_input("The field 'place' must map bet numbers to amounts");
   if (found->size() > kMaxBetsPerTicket) throw bad_input("Too many bets in one ticket");
   BetsMap bets;
   for (const auto& [number, amount] : found->items()) {

@@ -72,9 +72,9 @@ awaitable<Reply> login(Services& services, Call& call) {
     return true;
   });
   const auto& counter = account->counter;
-  co_return ok("Login Successful.",
-               {{"token", token},
-                {"user", {{"id", counter.id}, {"username", counter.username}, {"name", counter.name}}}});
+  co_return ok(
+      "Login Successful.",
+      {{"token", token}, {"user", {{"id", counter.id}, {"username", counter.username}, {"name", counter.name}}}});
 }
 
 awaitable<Reply> change_password(Services& services, Call& call) {

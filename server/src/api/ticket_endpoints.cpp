@@ -11,9 +11,7 @@ namespace {
 
 using boost::beast::http::verb;
 
-Reply refused_placement(const std::string& reason) {
-  return {false, reason, {{"status", "failed"}, {"msg", reason}}};
-}
+Reply refused_placement(const std::string& reason) { return {false, reason, {{"status", "failed"}, {"msg", reason}}}; }
 
 Reply place_bets(Store& store, Call& call) {
   require_own_identity(call, {}, {"username"});

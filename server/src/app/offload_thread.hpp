@@ -1,12 +1,12 @@
 #pragma once
 #include <atomic>
-#include <cstddef>
-#include <limits>
-#include <utility>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <cstddef>
+#include <limits>
 #include <type_traits>
+#include <utility>
 
 #include "domain/refusal.hpp"
 

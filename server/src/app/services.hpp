@@ -18,7 +18,8 @@ class CounterAnnouncer;
 // and the live channel.
 class Services {
  public:
-  Services(Store& store, CounterAnnouncer& live, std::optional<std::string> admin_token, std::int64_t token_lifetime_seconds)
+  Services(Store& store, CounterAnnouncer& live, std::optional<std::string> admin_token,
+           std::int64_t token_lifetime_seconds)
       : live(live), admin_token(std::move(admin_token)), token_lifetime_seconds(token_lifetime_seconds), store_(store) {
     // Made before any login is checked: the hashing thread takes work in turn.
     passwords_.post([this] { unknown_user_hash_ = hash_password(random_password()); });

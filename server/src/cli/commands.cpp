@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <iostream>
+#include <thread>
 
 #include "cli/command_line.hpp"
 #include "conformance/conformance_server.hpp"
@@ -122,13 +122,13 @@ void use_time_zone_option(const CommandLine& options) {
 }
 
 int serve(const std::vector<std::string>& arguments) {
-  const CommandLine options(arguments,
-                            {"--listen", "--db", "--allow-origin", "--admin-token-file", "--demo-password-file",
-                             "--demo-days", "--token-ttl", "--time-zone", "--threads", "--ping-interval",
-                             "--ping-timeout", "--connect-timeout", "--replay-window", "--replay-events",
-                             "--live-sessions", "--live-sessions-per-address", "--connections",
-                             "--connections-per-address"},
-                            {"--demo"});
+  const CommandLine options(
+      arguments,
+      {"--listen", "--db", "--allow-origin", "--admin-token-file", "--demo-password-file", "--demo-days", "--token-ttl",
+       "--time-zone", "--threads", "--ping-interval", "--ping-timeout", "--connect-timeout", "--replay-window",
+       "--replay-events", "--live-sessions", "--live-sessions-per-address", "--connections",
+       "--connections-per-address"},
+      {"--demo"});
   ServerSettings settings;
   listen_address(options.required("--listen"), settings);
   settings.database_path = options.required("--db");
@@ -136,13 +136,14 @@ int serve(const std::vector<std::string>& arguments) {
   settings.demo = options.flag("--demo");
   settings.token_lifetime_seconds = positive_number(options.optional("--token-ttl"), "--token-ttl", 12 * 3600);
   settings.io_threads = positive_number(options.optional("--threads"), "--threads",
-                                       static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+                                        static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
   settings.live.ping_interval = std::chrono::milliseconds(positive_number(
       options.optional("--ping-interval"), "--ping-interval", static_cast<int>(settings.live.ping_interval.count())));
   settings.live.ping_timeout = std::chrono::milliseconds(positive_number(
       options.optional("--ping-timeout"), "--ping-timeout", static_cast<int>(settings.live.ping_timeout.count())));
-  settings.live.connect_timeout = std::chrono::milliseconds(positive_number(options.optional("--connect-timeout"),
-      "--connect-timeout", static_cast<int>(settings.live.connect_timeout.count())));
+  settings.live.connect_timeout =
+      std::chrono::milliseconds(positive_number(options.optional("--connect-timeout"), "--connect-timeout",
+                                                static_cast<int>(settings.live.connect_timeout.count())));
   settings.live.max_sessions = static_cast<std::size_t>(positive_number(
       options.optional("--live-sessions"), "--live-sessions", static_cast<int>(settings.live.max_sessions)));
   settings.live.max_sessions_per_address = static_cast<std::size_t>(
@@ -153,11 +154,12 @@ int serve(const std::vector<std::string>& arguments) {
   settings.connections.max_per_address = static_cast<std::size_t>(
       positive_number(options.optional("--connections-per-address"), "--connections-per-address",
                       static_cast<int>(settings.connections.max_per_address)));
-  settings.replay_window = std::chrono::seconds(positive_number(
-      options.optional("--replay-window"), "--replay-window", static_cast<int>(settings.replay_window.count())));
+  settings.replay_window = std::chrono::seconds(positive_number(options.optional("--replay-window"), "--replay-window",
+                                                                static_cast<int>(settings.replay_window.count())));
   settings.replay_max_events = static_cast<std::size_t>(positive_number(
       options.optional("--replay-events"), "--replay-events", static_cast<int>(settings.replay_max_events)));
-  if (const auto file = options.optional("--admin-token-file")) settings.admin_token = read_secret_file(*file, "admin token");
+  if (const auto file = options.optional("--admin-token-file"))
+    settings.admin_token = read_secret_file(*file, "admin token");
   if (const auto file = options.optional("--demo-password-file"))
     settings.demo_password = read_secret_file(*file, "demo password");
   settings.demo_history_days = positive_number(options.optional("--demo-days"), "--demo-days", kDefaultDemoHistoryDays);
@@ -180,9 +182,9 @@ int conformance(const std::vector<std::string>& arguments) {
   listen_address(options.required("--listen"), address);
   const auto protocol = options.required("--protocol");
   if (protocol != "engine.io" && protocol != "socket.io") throw UsageError("--protocol needs engine.io or socket.io");
-  ConformanceServer server({boost::asio::ip::make_address(address.host), address.port},
-                           protocol == "engine.io" ? ConformanceServer::Protocol::EngineIo
-                                                   : ConformanceServer::Protocol::SocketIo);
+  ConformanceServer server(
+      {boost::asio::ip::make_address(address.host), address.port},
+      protocol == "engine.io" ? ConformanceServer::Protocol::EngineIo : ConformanceServer::Protocol::SocketIo);
   std::cout << "listening " << server.url() << std::endl;
   server.run();
   return 0;

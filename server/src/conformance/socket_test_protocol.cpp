@@ -19,19 +19,13 @@ bool SocketTestProtocol::receive(EngineMessage message) {
 
 bool SocketTestProtocol::receive_packet(SocketPacket packet) {
   switch (packet.type) {
-    case Type::Connect:
-      connect(packet);
-      return true;
-    case Type::Disconnect:
-      joined_.erase(packet.name_space);
-      return true;
+    case Type::Connect: connect(packet); return true;
+    case Type::Disconnect: joined_.erase(packet.name_space); return true;
     case Type::Event:
       if (packet.name_space == "/" && joined_.count("/") > 0) answer_event(std::move(packet));
       return true;
-    case Type::Ack:
-      return true;
-    default:
-      return false;
+    case Type::Ack: return true;
+    default: return false;
   }
 }
 

@@ -21,10 +21,10 @@ struct DemoPlayer {
   const char* name;
 };
 
-constexpr std::array kMobileUsers{
-    DemoPlayer{"demo_mobile_1", "Ravi Kumar"},  DemoPlayer{"demo_mobile_2", "Sita Devi"},
-    DemoPlayer{"demo_mobile_3", "Arjun Patil"}, DemoPlayer{"demo_mobile_4", "Meena Joshi"},
-    DemoPlayer{"demo_mobile_5", "Imran Shaikh"}};
+constexpr std::array kMobileUsers{DemoPlayer{"demo_mobile_1", "Ravi Kumar"}, DemoPlayer{"demo_mobile_2", "Sita Devi"},
+                                  DemoPlayer{"demo_mobile_3", "Arjun Patil"},
+                                  DemoPlayer{"demo_mobile_4", "Meena Joshi"},
+                                  DemoPlayer{"demo_mobile_5", "Imran Shaikh"}};
 
 constexpr Paise rupees(std::int64_t amount) { return amount * 100; }
 constexpr int time_of_day(int hours, int minutes) { return hours * 3600 + minutes * 60; }

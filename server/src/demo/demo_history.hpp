@@ -33,7 +33,6 @@ struct NewDemoCounter {
 // - once a week half of the commission converted into play points.
 // The same days always get the same activity (a fixed seed); only ticket
 // ids differ. Call inside a transaction.
-void add_demo_counter_with_history(Store& store, const NewDemoCounter& account, int history_days,
-                                   const LocalTime& now);
+void add_demo_counter_with_history(Store& store, const NewDemoCounter& account, int history_days, const LocalTime& now);
 
 }  // namespace vantoria

@@ -51,8 +51,6 @@ LocalTime local_time_on(const std::string& date, int seconds_of_day) {
   return local_time_at(std::mktime(&parts));
 }
 
-LocalTime local_now() {
-  return local_time_at(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
-}
+LocalTime local_now() { return local_time_at(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now())); }
 
 }  // namespace vantoria

@@ -21,7 +21,7 @@ bool use_time_zone(const std::string& zone);
 // must be the zone of the terminals' clocks.
 struct LocalTime {
   std::int64_t epoch = 0;
-  std::string date;       // YYYY-MM-DD
+  std::string date;  // YYYY-MM-DD
   int seconds_of_day = 0;
   std::string date_time;  // YYYY-MM-DD HH:mm:ss
   std::string iso8601;    // YYYY-MM-DDTHH:mm:ss+05:30

@@ -61,8 +61,6 @@ nlohmann::json amount_json(Paise amount) {
   return static_cast<double>(amount) / 100.0;
 }
 
-std::string amount_text(Paise amount) {
-  return amount_json(amount).dump();
-}
+std::string amount_text(Paise amount) { return amount_json(amount).dump(); }
 
 }  // namespace vantoria

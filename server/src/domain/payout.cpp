@@ -20,14 +20,9 @@ Paise winnings_for_draw(const BetsMap& bets, const DrawResult& result) {
     if (!kind) continue;
     int matches = 0;
     switch (*kind) {
-      case BetKind::Digit:
-        matches = (number[0] == result.single[0]) + (number[0] == result.close_single());
-        break;
-      case BetKind::Jodi:
-        matches = number == result.jodi;
-        break;
-      default:
-        matches = (number == result.triple) + (number == result.triple2);
+      case BetKind::Digit: matches = (number[0] == result.single[0]) + (number[0] == result.close_single()); break;
+      case BetKind::Jodi: matches = number == result.jodi; break;
+      default: matches = (number == result.triple) + (number == result.triple2);
     }
     total += stake * payout_multiplier(*kind) * matches;
   }

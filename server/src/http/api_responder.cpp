@@ -58,8 +58,9 @@ std::string bearer_token(const HttpRequest& request) {
 }
 
 void authenticate(Store& store, Call& call) {
-  const auto owner =
-      call.bearer_token.empty() ? std::nullopt : store.accounts.session_owner(token_digest(call.bearer_token), call.now.epoch);
+  const auto owner = call.bearer_token.empty()
+                         ? std::nullopt
+                         : store.accounts.session_owner(token_digest(call.bearer_token), call.now.epoch);
   if (!owner) throw Refusal(Refusal::Kind::Unauthenticated, "Your session has expired. Please log in again.");
   call.counter = store.accounts.counter(*owner);
 }
@@ -74,9 +75,8 @@ awaitable<HttpResponse> ApiResponder::respond(const HttpRequest& request, const 
   // Public pages for browsers and frames: no origin check, no token.
   const auto path = split_target(request.target()).path;
   if (path == kChartPath)
-    co_return co_await public_page(request, "the results chart", [](Store& store, const LocalTime& now) {
-      return chart_page_html(store, now);
-    });
+    co_return co_await public_page(request, "the results chart",
+                                   [](Store& store, const LocalTime& now) { return chart_page_html(store, now); });
   if (path == kDownloadPath)
     co_return co_await public_page(request, "the download page",
                                    [](Store& store, const LocalTime&) { return download_page_html(store); });
@@ -104,7 +104,7 @@ awaitable<HttpResponse> ApiResponder::answer(const HttpRequest& request, const b
     if (!endpoint) throw not_found("There is no such API path");
     if (endpoint->method != request.method()) throw Refusal(Refusal::Kind::WrongMethod, "Wrong method for this path");
     Call call{request_params(request), std::move(argument), bearer_token(request), local_now(), std::nullopt,
-              client.to_string(), std::nullopt};
+              client.to_string(),      std::nullopt};
     if (endpoint->effect == Effect::MoneyAction) call.request_key = take_request_key(call.params, path);
     const auto reply = co_await run_endpoint(*endpoint, call);
     co_return envelope(http::status::ok, reply, request.keep_alive());
@@ -148,8 +148,8 @@ awaitable<HttpResponse> ApiResponder::public_page(const HttpRequest& request, st
 }
 
 awaitable<Reply> ApiResponder::run_endpoint(const Endpoint& endpoint, Call& call) {
-  if (endpoint.access == Access::Admin &&
-      !(services_.admin_token && !call.bearer_token.empty() && secrets_equal(call.bearer_token, *services_.admin_token)))
+  if (endpoint.access == Access::Admin && !(services_.admin_token && !call.bearer_token.empty() &&
+                                            secrets_equal(call.bearer_token, *services_.admin_token)))
     throw Refusal(Refusal::Kind::Unauthenticated, "The admin token is missing or wrong");
   const bool counter_only = endpoint.access == Access::Counter;
   if (const auto* handler = std::get_if<StoreHandler>(&endpoint.handler)) {

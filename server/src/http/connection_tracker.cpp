@@ -23,8 +23,8 @@ void ConnectionSlot::on_shed(std::function<void()> shed) { tracker_->set_shed(*t
 std::size_t ConnectionTracker::descriptor_room() {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1 << 20;
-  return std::max<std::size_t>(1, limit.rlim_cur > kReservedDescriptors * 2 ? limit.rlim_cur - kReservedDescriptors
-                                                                            : limit.rlim_cur / 2);
+  return std::max<std::size_t>(
+      1, limit.rlim_cur > kReservedDescriptors * 2 ? limit.rlim_cur - kReservedDescriptors : limit.rlim_cur / 2);
 }
 
 std::shared_ptr<ConnectionSlot> ConnectionTracker::admit(const boost::asio::ip::address& address) {

@@ -23,8 +23,7 @@ class CorsPolicy {
   }
 
   // Adds the headers that let an admitted origin read the reply.
-  void decorate(boost::beast::http::response<boost::beast::http::string_body>& response,
-                std::string_view origin) const;
+  void decorate(boost::beast::http::response<boost::beast::http::string_body>& response, std::string_view origin) const;
   // The extra headers of a preflight answer.
   void decorate_preflight(boost::beast::http::response<boost::beast::http::string_body>& response) const;
 

@@ -33,8 +33,8 @@ std::optional<HttpResponse> reply_to_read_error(const boost::system::error_code&
   if (error == http::error::header_limit)
     return ApiResponder::unreadable_request(http::status::request_header_fields_too_large,
                                             "The request headers are too large");
-  if (error.category() == make_error_code(http::error::end_of_stream).category() && error != http::error::end_of_stream &&
-      error != http::error::partial_message)
+  if (error.category() == make_error_code(http::error::end_of_stream).category() &&
+      error != http::error::end_of_stream && error != http::error::partial_message)
     return ApiResponder::unreadable_request(http::status::bad_request, "The request is not valid HTTP");
   return std::nullopt;
 }
@@ -51,7 +51,8 @@ void HttpSession::start() {
         self->stream_.socket().close(ignored);
       });
   });
-  asio::co_spawn(stream_.get_executor(), [self = shared_from_this()] { return self->serve(); }, asio::detached);
+  asio::co_spawn(
+      stream_.get_executor(), [self = shared_from_this()] { return self->serve(); }, asio::detached);
 }
 
 asio::awaitable<void> HttpSession::serve() {
@@ -69,8 +70,8 @@ asio::awaitable<void> HttpSession::serve() {
     // A body in a coding other than chunked has no end we could find but
     // the connection's: refused rather than read until the client hangs up.
     if (!error && parser.get().count(http::field::transfer_encoding) > 0 && !parser.chunked()) {
-      const auto reply = ApiResponder::unreadable_request(http::status::bad_request,
-                                                          "Only the chunked transfer coding is accepted");
+      const auto reply =
+          ApiResponder::unreadable_request(http::status::bad_request, "Only the chunked transfer coding is accepted");
       co_await http::async_write(stream_, reply, asio::redirect_error(asio::use_awaitable, error));
       break;
     }

@@ -48,7 +48,8 @@ asio::awaitable<void> Listener::accept_loop() {
   auto pause = kFirstPause;
   while (acceptor_.is_open()) {
     boost::system::error_code error;
-    auto socket = co_await acceptor_.async_accept(asio::make_strand(io_), asio::redirect_error(asio::use_awaitable, error));
+    auto socket =
+        co_await acceptor_.async_accept(asio::make_strand(io_), asio::redirect_error(asio::use_awaitable, error));
     if (error == asio::error::operation_aborted) break;
     if (error == asio::error::no_descriptors || error == asio::error::no_buffer_space ||
         error == asio::error::no_memory) {

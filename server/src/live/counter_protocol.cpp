@@ -46,8 +46,7 @@ bool CounterProtocol::receive_packet(const SocketPacket& packet) {
       return true;
     case Type::Ack:  // the server never asks for acknowledgements
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -39,8 +39,8 @@ class CounterProtocol : public SessionProtocol {
   SocketPacketDecoder decoder_{0};
   bool joined_ = false;
   bool joining_ = false;
-  std::string pid_;           // the recoverable session's private id
-  std::string counter_name_;  // as the counter registered itself
+  std::string pid_;               // the recoverable session's private id
+  std::string counter_name_;      // as the counter registered itself
   std::int64_t last_offset_ = 0;  // the newest event this session has or never needs
 };
 

@@ -1,7 +1,7 @@
 #include "live/engine_packet.hpp"
 
-#include <nlohmann/json.hpp>
 #include <sodium.h>
+#include <nlohmann/json.hpp>
 
 namespace vantoria {
 

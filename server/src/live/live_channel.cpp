@@ -1,5 +1,6 @@
 #include "live/live_channel.hpp"
 
+#include <unistd.h>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -7,7 +8,6 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "http/request_target.hpp"
 #include "live/live_hub.hpp"
@@ -22,7 +22,15 @@ namespace http = boost::beast::http;
 namespace {
 
 // Refusals as Engine.IO servers word them.
-enum class EngineRefusal { UnknownTransport = 0, UnknownSession = 1, BadHandshakeMethod = 2, BadRequest = 3, Forbidden = 4, UnsupportedVersion = 5, TooManySessions = 6 };
+enum class EngineRefusal {
+  UnknownTransport = 0,
+  UnknownSession = 1,
+  BadHandshakeMethod = 2,
+  BadRequest = 3,
+  Forbidden = 4,
+  UnsupportedVersion = 5,
+  TooManySessions = 6
+};
 
 struct EngineQuery {
   std::string version;
@@ -78,7 +86,7 @@ HttpResponse text_reply(const HttpRequest& request, std::string body) {
 
 // Why a request of this transport cannot be served, if it cannot.
 std::optional<EngineRefusal> check(const HttpRequest& request, const CorsPolicy& cors, const EngineQuery& query,
-                             std::string_view transport) {
+                                   std::string_view transport) {
   if (!cors.admits(request[http::field::origin])) return EngineRefusal::Forbidden;
   if (query.version != "4") return EngineRefusal::UnsupportedVersion;
   if (query.transport != "polling" && query.transport != "websocket") return EngineRefusal::UnknownTransport;
@@ -147,7 +155,7 @@ asio::awaitable<HttpResponse> LiveChannel::handshake(boost::beast::tcp_stream& s
 }
 
 asio::awaitable<HttpResponse> LiveChannel::exchange(boost::beast::tcp_stream& stream, const HttpRequest& request,
-                                                   const std::string& session_id) {
+                                                    const std::string& session_id) {
   const auto session = co_await hub_.find(session_id);
   if (!session) co_return refusal(request, EngineRefusal::UnknownSession);
   if (request.method() == http::verb::get) {
@@ -158,8 +166,8 @@ asio::awaitable<HttpResponse> LiveChannel::exchange(boost::beast::tcp_stream& st
     socket.async_wait(asio::ip::tcp::socket::wait_read, [session](const boost::system::error_code& error) {
       if (!error) asio::post(session->strand(), [session] { session->abandon_poll(); });
     });
-    const auto body =
-        co_await asio::co_spawn(session->strand(), [&session] { return session->poll(); }, asio::use_awaitable);
+    const auto body = co_await asio::co_spawn(
+        session->strand(), [&session] { return session->poll(); }, asio::use_awaitable);
     boost::system::error_code ignored;
     socket.cancel(ignored);
     if (!body) co_return refusal(request, EngineRefusal::BadRequest);

@@ -1,6 +1,5 @@
 #include "live/live_session.hpp"
 
-
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -29,9 +28,8 @@ constexpr std::size_t kWaitingReadBytes = 64;
 
 }  // namespace
 
-LiveSession::LiveSession(LiveLane& lane, std::string id, std::string client_address,
-                         Transport transport, LiveHub& hub, const LiveSettings& settings,
-                         const SessionProtocolFactory& protocol)
+LiveSession::LiveSession(LiveLane& lane, std::string id, std::string client_address, Transport transport, LiveHub& hub,
+                         const LiveSettings& settings, const SessionProtocolFactory& protocol)
     : lane_(lane),
       strand_(lane.strand()),
       id_(std::move(id)),
@@ -148,14 +146,12 @@ bool LiveSession::receive(std::string_view packet) {
       awaiting_pong_ = false;
       arm_heartbeat();  // the next ping a full interval from now
       return true;
-    case engine_packet::kMessage:
-      return protocol_->receive({std::string(packet.substr(1)), false});
+    case engine_packet::kMessage: return protocol_->receive({std::string(packet.substr(1)), false});
     case engine_packet::kClose:
       closed_by_client_ = true;
       close();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -163,8 +159,8 @@ void LiveSession::serve_websocket(WebSocket&& websocket, std::shared_ptr<void> c
   if (websocket_ || (state_ != State::Polling && state_ != State::WebSocket)) return;  // one WebSocket a session
   websocket_.emplace(std::move(websocket));
   connection_ = std::move(connection);
-  websocket_->set_option(websocket::stream_base::timeout{websocket::stream_base::none(),
-                                                         websocket::stream_base::none(), false});
+  websocket_->set_option(
+      websocket::stream_base::timeout{websocket::stream_base::none(), websocket::stream_base::none(), false});
   websocket_->read_message_max(settings_.max_payload);
   websocket_->text(true);
   if (state_ == State::WebSocket) {
@@ -179,10 +175,11 @@ void LiveSession::serve_websocket(WebSocket&& websocket, std::shared_ptr<void> c
 void LiveSession::read_next() {
   // A limit of 0 lets Beast size the read to what remains of the message.
   const auto limit = websocket_->is_message_done() ? kWaitingReadBytes : 0;
-  websocket_->async_read_some(read_buffer_, limit,
-                              asio::bind_executor(strand_, [self = shared_from_this()](
-                                                               const boost::system::error_code& error,
-                                                               std::size_t) { self->on_read(error); }));
+  websocket_->async_read_some(
+      read_buffer_, limit,
+      asio::bind_executor(strand_, [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+        self->on_read(error);
+      }));
 }
 
 void LiveSession::on_read(const boost::system::error_code& error) {

@@ -34,8 +34,8 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
  public:
   enum class Transport { Polling, WebSocket };
 
-  LiveSession(LiveLane& lane, std::string id, std::string client_address, Transport transport,
-              LiveHub& hub, const LiveSettings& settings, const SessionProtocolFactory& protocol);
+  LiveSession(LiveLane& lane, std::string id, std::string client_address, Transport transport, LiveHub& hub,
+              const LiveSettings& settings, const SessionProtocolFactory& protocol);
 
   const std::string& id() const { return id_; }
   const std::string& client_address() const { return client_address_; }

@@ -93,15 +93,17 @@ void SessionJournal::open(std::optional<std::string> pid, std::optional<std::str
 }
 
 void SessionJournal::name_counter(std::string pid, std::string counter_name) {
-  on_thread(thread_, "naming a session's counter", [this, pid = std::move(pid), counter_name = std::move(counter_name)] {
-    const auto digest = token_digest(pid);
-    db_.prepare("UPDATE live_sessions SET counter_name = ?1 WHERE pid_digest = ?2")
-        .bind(counter_name, Blob{digest})
-        .run();
-  });
+  on_thread(thread_, "naming a session's counter",
+            [this, pid = std::move(pid), counter_name = std::move(counter_name)] {
+              const auto digest = token_digest(pid);
+              db_.prepare("UPDATE live_sessions SET counter_name = ?1 WHERE pid_digest = ?2")
+                  .bind(counter_name, Blob{digest})
+                  .run();
+            });
 }
 
-OpenedSession SessionJournal::open_now(const std::optional<std::string>& pid, const std::optional<std::string>& offset) {
+OpenedSession SessionJournal::open_now(const std::optional<std::string>& pid,
+                                       const std::optional<std::string>& offset) {
   const auto now = unix_now();
   forget_old(now);
   if (pid) {
@@ -109,8 +111,9 @@ OpenedSession SessionJournal::open_now(const std::optional<std::string>& pid, co
   }
   OpenedSession opened{new_connection_id(), new_session_token(), std::nullopt, false, latest_offset(), {}};
   const auto digest = token_digest(opened.pid);
-  db_.prepare("INSERT INTO live_sessions (pid_digest, sid, counter_name, last_offset, expires_at) "
-              "VALUES (?1, ?2, NULL, ?3, ?4)")
+  db_.prepare(
+         "INSERT INTO live_sessions (pid_digest, sid, counter_name, last_offset, expires_at) "
+         "VALUES (?1, ?2, NULL, ?3, ?4)")
       .bind(Blob{digest}, opened.sid, opened.last_offset, now + settings_.session_lifetime.count())
       .run();
   return opened;

@@ -50,13 +50,11 @@ class SessionJournal {
 
   // Journals an event (its arguments, name first) for every counter or for
   // those registered under `counter_name`, then hands over its offset.
-  void record(SocketData event, std::optional<std::string> counter_name,
-              std::function<void(std::int64_t offset)> then);
+  void record(SocketData event, std::optional<std::string> counter_name, std::function<void(std::int64_t offset)> then);
   // A connection joining the counters' namespace: a recovery when `pid`
   // names a live session (the client's `offset` says what it has), a new
   // session otherwise.
-  void open(std::optional<std::string> pid, std::optional<std::string> offset,
-            std::function<void(OpenedSession)> then);
+  void open(std::optional<std::string> pid, std::optional<std::string> offset, std::function<void(OpenedSession)> then);
   // The counter a session speaks for, as it registered.
   void name_counter(std::string pid, std::string counter_name);
 

@@ -15,8 +15,8 @@ constexpr std::size_t kMaxAckDigits = 15;
 // could otherwise nest deep enough to overflow a thread's stack.
 constexpr int kMaxDataDepth = 32;
 // Event names the Socket.IO server keeps for itself.
-constexpr std::string_view kReservedEvents[] = {"connect",    "connect_error",  "disconnect",
-                                                "disconnecting", "newListener", "removeListener"};
+constexpr std::string_view kReservedEvents[] = {"connect",       "connect_error", "disconnect",
+                                                "disconnecting", "newListener",   "removeListener"};
 
 bool is_binary(Type type) { return type == Type::BinaryEvent || type == Type::BinaryAck; }
 
@@ -161,7 +161,9 @@ std::vector<Frame> socket_packet_frames(const SocketPacket& packet) {
   return frames;
 }
 
-std::string socket_packet_message(const SocketPacket& packet) { return packet_text(packet.type, 0, packet, packet.data); }
+std::string socket_packet_message(const SocketPacket& packet) {
+  return packet_text(packet.type, 0, packet, packet.data);
+}
 
 SocketPacketDecoder::Decoded SocketPacketDecoder::add(EngineMessage message) {
   if (pending_) {

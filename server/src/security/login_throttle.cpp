@@ -49,8 +49,8 @@ void LoginThrottle::fail(Record& record, const Limits& limits, Clock::time_point
   record.last_failure = now;
   const auto beyond = record.failures - limits.free_failures;
   if (beyond < 0) return;
-  const auto wait = std::min<std::chrono::seconds>(std::chrono::seconds(std::int64_t{1} << std::min(beyond, 30)),
-                                                   limits.max_wait);
+  const auto wait =
+      std::min<std::chrono::seconds>(std::chrono::seconds(std::int64_t{1} << std::min(beyond, 30)), limits.max_wait);
   record.blocked_until = now + wait;
 }
 

@@ -9,9 +9,7 @@ namespace {
 
 const std::string kMobileUserColumns = "SELECT id, username, name, balance FROM mobile_users ";
 
-MobileUser read_mobile_user(const Statement& row) {
-  return {row.integer(0), row.text(1), row.text(2), row.integer(3)};
-}
+MobileUser read_mobile_user(const Statement& row) { return {row.integer(0), row.text(1), row.text(2), row.integer(3)}; }
 
 nlohmann::json mobile_user_json(const MobileUser& user) {
   return {{"id", user.id}, {"username", user.username}, {"name", user.name}, {"balance", amount_json(user.balance)}};
@@ -34,15 +32,15 @@ bool Accounts::username_taken(std::string_view username) {
 }
 
 std::int64_t Accounts::create_counter(std::string_view username, std::string_view name,
-                                      const std::string& password_hash, Paise opening_balance,
-                                      const LocalTime& now) {
+                                      const std::string& password_hash, Paise opening_balance, const LocalTime& now) {
   Transaction transaction(db_);
   if (username_taken(username)) throw conflict("The username is already taken");
   db_.prepare("INSERT INTO counters (username, name, password_hash, created_at) VALUES (?1, ?2, ?3, ?4)")
       .bind(username, name, password_hash, now.date_time)
       .run();
   const auto id = db_.last_insert_id();
-  if (opening_balance > 0) ledger_.post(Account::CounterBalance, id, opening_balance, "opening", "Opening balance", now);
+  if (opening_balance > 0)
+    ledger_.post(Account::CounterBalance, id, opening_balance, "opening", "Opening balance", now);
   transaction.commit();
   return id;
 }
@@ -104,16 +102,14 @@ std::int64_t Accounts::add_mobile_user(std::int64_t counter_id, std::string_view
 }
 
 std::optional<MobileUser> Accounts::mobile_user(std::int64_t counter_id, std::int64_t mobile_user_id) {
-  auto statement = db_.prepare(kMobileUserColumns +
-                               "WHERE id = ?1 AND counter_id = ?2 AND deleted_at IS NULL");
+  auto statement = db_.prepare(kMobileUserColumns + "WHERE id = ?1 AND counter_id = ?2 AND deleted_at IS NULL");
   statement.bind(mobile_user_id, counter_id);
   if (!statement.next_row()) return std::nullopt;
   return read_mobile_user(statement);
 }
 
 std::optional<MobileUser> Accounts::mobile_user_named(std::int64_t counter_id, std::string_view username) {
-  auto statement = db_.prepare(kMobileUserColumns +
-                               "WHERE username = ?1 AND counter_id = ?2 AND deleted_at IS NULL");
+  auto statement = db_.prepare(kMobileUserColumns + "WHERE username = ?1 AND counter_id = ?2 AND deleted_at IS NULL");
   statement.bind(username, counter_id);
   if (!statement.next_row()) return std::nullopt;
   return read_mobile_user(statement);
@@ -127,15 +123,14 @@ std::optional<std::int64_t> Accounts::mobile_user_owner(std::string_view usernam
 }
 
 nlohmann::json Accounts::mobile_user_rows(std::int64_t counter_id, const PageRequest& page) {
-  auto statement = db_.prepare(kMobileUserColumns +
-                               "WHERE counter_id = ?1 AND deleted_at IS NULL ORDER BY id LIMIT ?2 OFFSET ?3");
+  auto statement =
+      db_.prepare(kMobileUserColumns + "WHERE counter_id = ?1 AND deleted_at IS NULL ORDER BY id LIMIT ?2 OFFSET ?3");
   statement.bind(counter_id, page.length, page.offset());
   return read_mobile_user_rows(statement);
 }
 
 nlohmann::json Accounts::all_mobile_user_rows(std::int64_t counter_id) {
-  auto statement =
-      db_.prepare(kMobileUserColumns + "WHERE counter_id = ?1 AND deleted_at IS NULL ORDER BY id");
+  auto statement = db_.prepare(kMobileUserColumns + "WHERE counter_id = ?1 AND deleted_at IS NULL ORDER BY id");
   statement.bind(counter_id);
   return read_mobile_user_rows(statement);
 }

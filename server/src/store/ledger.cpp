@@ -33,8 +33,8 @@ const AccountColumn& column_of(Account account) {
 
 }  // namespace
 
-void Ledger::post(Account account, std::int64_t owner_id, Paise delta, std::string_view kind,
-                  std::string_view remark, const LocalTime& now) {
+void Ledger::post(Account account, std::int64_t owner_id, Paise delta, std::string_view kind, std::string_view remark,
+                  const LocalTime& now) {
   const auto& column = column_of(account);
   db_.prepare(column.update_sql).bind(delta, owner_id).run();
   if (db_.changes() != 1) throw unacceptable(column.shortfall);

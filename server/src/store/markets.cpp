@@ -179,7 +179,10 @@ nlohmann::json Markets::result_history(std::int64_t market_id, const DateRange& 
     const auto listed = draws_on(day);
     total += static_cast<std::int64_t>(listed.size());
     for (const Draw* draw : listed) {
-      if (skip > 0) { --skip; continue; }
+      if (skip > 0) {
+        --skip;
+        continue;
+      }
       if (static_cast<std::int64_t>(rows.size()) >= page.length) continue;
       const auto date = format_date(day);
       rows.push_back(draw_on_date_json(*draw, date));
@@ -209,7 +212,8 @@ nlohmann::json Markets::current_version() {
 }
 
 void Markets::set_version(const std::string& version, bool strict) {
-  auto upsert = "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+  auto upsert =
+      "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
   db_.prepare(upsert).bind("version", version).run();
   db_.prepare(upsert).bind("is_strickt_update", strict ? "true" : "false").run();
 }

@@ -10,8 +10,7 @@ namespace {
 
 const char* party_name(OperatorParty party) { return party == OperatorParty::Admin ? "admin" : "distributor"; }
 
-std::int64_t count_rows(SqliteConnection& db, const std::string& sql, std::int64_t counter_id,
-                        const DateRange& range) {
+std::int64_t count_rows(SqliteConnection& db, const std::string& sql, std::int64_t counter_id, const DateRange& range) {
   auto statement = db.prepare(sql);
   statement.bind(counter_id, range.from, range.to);
   statement.next_row();
@@ -39,8 +38,7 @@ void MoneyMovements::send_to_operator(const Counter& counter, OperatorParty part
 
 void MoneyMovements::receive_from_operator(const Counter& counter, OperatorParty party, Paise amount,
                                            const std::string& remarks, const LocalTime& now) {
-  ledger_.post(Account::CounterBalance, counter.id, amount, "transfer", std::string("From ") + party_name(party),
-               now);
+  ledger_.post(Account::CounterBalance, counter.id, amount, "transfer", std::string("From ") + party_name(party), now);
   record_transfer(counter, party_name(party), party_name(party), counter.username, amount, remarks, now);
 }
 
@@ -66,8 +64,7 @@ std::int64_t MoneyMovements::open_transfer(const Counter& counter, OperatorParty
                            "pending");
   ledger_.post(Account::CounterBalance, counter.id, -amount, "transfer", "Held for a transfer to " + operator_name,
                now);
-  return record_transfer(counter, party_name(party), counter.username, operator_name, amount, remarks, now,
-                         "pending");
+  return record_transfer(counter, party_name(party), counter.username, operator_name, amount, remarks, now, "pending");
 }
 
 void MoneyMovements::decide_transfer(std::int64_t transfer_id, bool accept, const LocalTime& now) {
@@ -147,8 +144,8 @@ nlohmann::json MoneyMovements::transfer_rows(std::int64_t counter_id, const std:
   return rows;
 }
 
-nlohmann::json MoneyMovements::commission_rows(std::int64_t counter_id, const DateRange& range,
-                                               const PageRequest& page, std::int64_t& total) {
+nlohmann::json MoneyMovements::commission_rows(std::int64_t counter_id, const DateRange& range, const PageRequest& page,
+                                               std::int64_t& total) {
   const std::string filter =
       "FROM ledger WHERE account = 'commission' AND account_id = ?1 AND created_date BETWEEN ?2 AND ?3 ";
   total = count_rows(db_, "SELECT COUNT(*) " + filter, counter_id, range);
@@ -164,8 +161,8 @@ nlohmann::json MoneyMovements::commission_rows(std::int64_t counter_id, const Da
   return rows;
 }
 
-nlohmann::json MoneyMovements::withdrawal_rows(std::int64_t counter_id, const DateRange& range,
-                                               const PageRequest& page, std::int64_t& total) {
+nlohmann::json MoneyMovements::withdrawal_rows(std::int64_t counter_id, const DateRange& range, const PageRequest& page,
+                                               std::int64_t& total) {
   const std::string filter = "FROM withdrawals WHERE counter_id = ?1 AND created_date BETWEEN ?2 AND ?3 ";
   total = count_rows(db_, "SELECT COUNT(*) " + filter, counter_id, range);
   auto statement =
@@ -180,8 +177,8 @@ nlohmann::json MoneyMovements::withdrawal_rows(std::int64_t counter_id, const Da
   return rows;
 }
 
-nlohmann::json MoneyMovements::business_rows(std::int64_t counter_id, const DateRange& range,
-                                             const PageRequest& page, std::int64_t& total) {
+nlohmann::json MoneyMovements::business_rows(std::int64_t counter_id, const DateRange& range, const PageRequest& page,
+                                             std::int64_t& total) {
   const std::string filter = "FROM tickets WHERE counter_id = ?1 AND bid_date BETWEEN ?2 AND ?3 ";
   total = count_rows(db_, "SELECT COUNT(DISTINCT bid_date) " + filter, counter_id, range);
   auto statement = db_.prepare("SELECT bid_date, SUM(amount), SUM(win_amount), SUM(commission) " + filter +

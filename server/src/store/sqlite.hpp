@@ -53,7 +53,8 @@ class Statement {
   void bind_one(int index, std::nullptr_t);
   template <class T>
   void bind_one(int index, const std::optional<T>& value) {
-    if (value) bind_one(index, *value); else bind_one(index, nullptr);
+    if (value) bind_one(index, *value);
+    else bind_one(index, nullptr);
   }
   void check(int code) const;
 

@@ -23,8 +23,7 @@ nlohmann::json bets_json(const BetsMap& bets) {
 BetsMap bets_from_json(const std::string& text) {
   BetsMap bets;
   const auto stored = nlohmann::json::parse(text);
-  for (const auto& [number, amount] : stored.items())
-    bets[number] = parse_amount(amount).value_or(0);
+  for (const auto& [number, amount] : stored.items()) bets[number] = parse_amount(amount).value_or(0);
   return bets;
 }
 
@@ -84,7 +83,7 @@ std::int64_t Tickets::unused_ticket_id() {
 }
 
 std::int64_t Tickets::place(const Counter& counter, const Placement& placement, const LocalTime& now,
-                           const MobileUser* player) {
+                            const MobileUser* player) {
   const auto market = markets_.market(placement.market_id);
   if (!market) throw unacceptable("Market not found");
   if (placement.bets.empty()) throw unacceptable("There are no bets to place");
@@ -116,8 +115,8 @@ std::int64_t Tickets::place(const Counter& counter, const Placement& placement, 
   db_.prepare(
          "INSERT INTO tickets (id, counter_id, username, market_id, amount, commission, place, bid_date, "
          "bid_date_time, mobile_user_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
-      .bind(ticket_id, counter.id, player ? player->username : counter.username, placement.market_id,
-            placement.amount, commission, bets_json(placement.bets).dump(), now.date, now.iso8601,
+      .bind(ticket_id, counter.id, player ? player->username : counter.username, placement.market_id, placement.amount,
+            commission, bets_json(placement.bets).dump(), now.date, now.iso8601,
             player ? std::optional(player->id) : std::nullopt)
       .run();
   for (const auto game_id : placement.game_ids)
@@ -196,8 +195,8 @@ nlohmann::json Tickets::draws_of_ticket(std::int64_t ticket_id) {
 }
 
 nlohmann::json Tickets::history(std::int64_t counter_id, const std::string& player,
-                                std::optional<std::int64_t> market_id, const DateRange& range,
-                                const PageRequest& page, std::int64_t& total) {
+                                std::optional<std::int64_t> market_id, const DateRange& range, const PageRequest& page,
+                                std::int64_t& total) {
   const std::string filter =
       "FROM tickets WHERE counter_id = ?1 AND username = ?2 AND (?3 IS NULL OR market_id = ?3) "
       "AND bid_date BETWEEN ?4 AND ?5 ";
@@ -208,9 +207,9 @@ nlohmann::json Tickets::history(std::int64_t counter_id, const std::string& play
 
   // Newest first; a ticket's date is its time's own day, so ordering by the
   // date first changes nothing but lets the index give the order.
-  auto statement = db_.prepare(
-      "SELECT id, username, market_id, amount, place, bid_date_time, win_amount, claimed_date " + filter +
-      "ORDER BY bid_date DESC, bid_date_time DESC, id DESC LIMIT ?6 OFFSET ?7");
+  auto statement =
+      db_.prepare("SELECT id, username, market_id, amount, place, bid_date_time, win_amount, claimed_date " + filter +
+                  "ORDER BY bid_date DESC, bid_date_time DESC, id DESC LIMIT ?6 OFFSET ?7");
   statement.bind(counter_id, player, market_id, range.from, range.to, page.length, page.offset());
   auto rows = nlohmann::json::array();
   while (statement.next_row()) {
@@ -233,9 +232,9 @@ nlohmann::json Tickets::history(std::int64_t counter_id, const std::string& play
 }
 
 Paise Tickets::total_claimed_on(std::int64_t counter_id, const std::string& date) {
-  auto statement =
-      db_.prepare("SELECT COALESCE(SUM(win_amount), 0) FROM tickets WHERE counter_id = ?1 AND claimed_date = ?2 "
-                  "AND mobile_user_id IS NULL");
+  auto statement = db_.prepare(
+      "SELECT COALESCE(SUM(win_amount), 0) FROM tickets WHERE counter_id = ?1 AND claimed_date = ?2 "
+      "AND mobile_user_id IS NULL");
   statement.bind(counter_id, date);
   statement.next_row();
   return statement.integer(0);

@@ -5,8 +5,7 @@
 namespace vantoria::testing {
 
 void ServerFixture::SetUp() {
-  folder_ = std::filesystem::temp_directory_path() /
-            ("vantoria-server-test-" + std::to_string(std::random_device{}()));
+  folder_ = std::filesystem::temp_directory_path() / ("vantoria-server-test-" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(folder_);
   start_server();
 }
@@ -44,8 +43,8 @@ nlohmann::json ServerFixture::admin(const std::string& path, const nlohmann::jso
 }
 
 CounterLogin ServerFixture::add_counter(const std::string& username, double balance) {
-  admin("/admin/counters", {{"username", username}, {"name", username + " shop"}, {"password", kCounterPassword},
-                            {"balance", balance}});
+  admin("/admin/counters",
+        {{"username", username}, {"name", username + " shop"}, {"password", kCounterPassword}, {"balance", balance}});
   return login(username, kCounterPassword);
 }
 

@@ -51,8 +51,8 @@ double milliseconds_of(const std::function<void()>& work) {
 void report(const char* what, std::vector<double> times) {
     std::sort(times.begin(), times.end());
     const double median = (times[times.size() / 2] + times[(times.size() - 1) / 2]) / 2;
-    std::printf("%-44s median %7.2f ms   p90 %7.2f ms   min %7.2f ms   max %7.2f ms   (target <= %.0f ms: %s)\n",
-                what, median, times[times.size() * 9 / 10], times.front(), times.back(), kTargetMilliseconds,
+    std::printf("%-44s median %7.2f ms   p90 %7.2f ms   min %7.2f ms   max %7.2f ms   (target <= %.0f ms: %s)\n", what,
+                median, times[times.size() * 9 / 10], times.front(), times.back(), kTargetMilliseconds,
                 median <= kTargetMilliseconds ? "met" : "MISSED");
 }
 
@@ -93,8 +93,9 @@ int main() {
     std::vector<double> whole_runs;
     for (const Sample& sample : samples) {
         int status = -1;
-        whole_runs.push_back(milliseconds_of(
-            [&] { status = printer_test::run_process(program, {sample.encoded, sample.language}, scratch).exit_status; }));
+        whole_runs.push_back(milliseconds_of([&] {
+            status = printer_test::run_process(program, {sample.encoded, sample.language}, scratch).exit_status;
+        }));
         if (status != 0) {
             std::fprintf(stderr, "the printer program failed with status %d\n", status);
             return 1;

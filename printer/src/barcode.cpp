@@ -24,12 +24,11 @@ BarcodeBars encode_code128(std::string_view content) {
     std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
     if (!symbol) throw PrinterError(Failure::output, "cannot make the barcode: out of memory");
     symbol->symbology = BARCODE_CODE128;
-    symbol->show_hrt = 0;        // the receipt prints the id itself, in its own font
+    symbol->show_hrt = 0;  // the receipt prints the id itself, in its own font
     symbol->whitespace_width = 0;
 
     const auto* data = reinterpret_cast<const unsigned char*>(content.data());
-    if (ZBarcode_Encode(symbol.get(), data, static_cast<int>(content.size())) >= ZINT_ERROR)
-        fail(*symbol);
+    if (ZBarcode_Encode(symbol.get(), data, static_cast<int>(content.size())) >= ZINT_ERROR) fail(*symbol);
     // The vector form is zint's public view of the modules; its unit is a
     // fixed fraction of a module, recovered from the symbol's width.
     if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR) fail(*symbol);

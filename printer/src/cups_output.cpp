@@ -16,8 +16,7 @@ class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& extension) {
         std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("vantoria-receipt-" + std::to_string(random()) + extension);
+        path_ = std::filesystem::temp_directory_path() / ("vantoria-receipt-" + std::to_string(random()) + extension);
     }
     ~TemporaryFile() {
         std::error_code ignored;
@@ -41,8 +40,8 @@ void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
 
 }  // namespace
 
-std::string print_on_cups_queue(const RenderedReceipt& receipt, const std::string& ticket_id,
-                                const std::string& queue, PrinterConfig::CupsDocument document) {
+std::string print_on_cups_queue(const RenderedReceipt& receipt, const std::string& ticket_id, const std::string& queue,
+                                PrinterConfig::CupsDocument document) {
     std::vector<std::string> command{"lp", "-d", queue, "-t", "Ticket " + ticket_id};
     const bool raw = document == PrinterConfig::CupsDocument::escpos;
     const TemporaryFile file(raw ? ".bin" : ".pdf");
@@ -57,8 +56,8 @@ std::string print_on_cups_queue(const RenderedReceipt& receipt, const std::strin
 
     const int status = run_command(command);
     if (status != 0)
-        throw PrinterError(Failure::output,
-                           "lp refused the receipt for printer " + queue + " (exit status " + std::to_string(status) + ")");
+        throw PrinterError(Failure::output, "lp refused the receipt for printer " + queue + " (exit status " +
+                                                std::to_string(status) + ")");
     return "receipt " + ticket_id + " sent to printer " + queue;
 }
 

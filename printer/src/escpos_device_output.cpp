@@ -16,8 +16,7 @@ std::string print_on_escpos_device(const RenderedReceipt& receipt, const std::st
     if (!printer) throw PrinterError(Failure::output, "cannot open the printer " + device.string());
     printer.write(job.data(), static_cast<std::streamsize>(job.size()));
     printer.close();
-    if (printer.fail())
-        throw PrinterError(Failure::output, "cannot write to the printer " + device.string());
+    if (printer.fail()) throw PrinterError(Failure::output, "cannot write to the printer " + device.string());
     return "receipt " + ticket_id + " printed on " + device.string();
 }
 

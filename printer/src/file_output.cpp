@@ -25,8 +25,8 @@ int current_process_id() {
 std::string file_stem_for(std::string_view ticket_id) {
     std::string stem(ticket_id);
     for (char& c : stem) {
-        const bool safe = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                          c == '-' || c == '_';
+        const bool safe =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_';
         if (!safe) c = '_';
     }
     return stem;
@@ -60,8 +60,8 @@ std::string write_receipt_files(const RenderedReceipt& receipt, const std::strin
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        throw PrinterError(Failure::output, "cannot create the receipt folder " + folder.string() + ": " +
-                                                error.message());
+        throw PrinterError(Failure::output,
+                           "cannot create the receipt folder " + folder.string() + ": " + error.message());
 
     const std::filesystem::path stem = folder / file_stem_for(ticket_id);
     const std::filesystem::path png = std::filesystem::path(stem).concat(".png");

@@ -36,8 +36,7 @@ int print_ticket(const char* encoded_ticket, const char* language_mode) {
 
 int main(int argc, char* argv[]) {
     if (argc != 3) {
-        std::cerr << "printer: expected 2 arguments (encoded ticket, language mode), got " << (argc - 1)
-                  << std::endl;
+        std::cerr << "printer: expected 2 arguments (encoded ticket, language mode), got " << (argc - 1) << std::endl;
         return static_cast<int>(printer::Failure::invalid_input);
     }
     try {

@@ -62,8 +62,7 @@ public:
         const auto found = object.find(key);
         if (found == object.end()) return fallback;
         if (!found->is_number_integer() || *found < low || *found > high)
-            fail("\"" + key + "\" is not a whole number from " + std::to_string(low) + " to " +
-                 std::to_string(high));
+            fail("\"" + key + "\" is not a whole number from " + std::to_string(low) + " to " + std::to_string(high));
         return found->get<int>();
     }
 

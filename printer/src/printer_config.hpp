@@ -13,10 +13,10 @@ struct PrinterConfig {
     Output output = Output::files;
     int paper_width_dots = 576;
 
-    std::filesystem::path files_folder;    // files: PNG and PDF land here
-    std::filesystem::path escpos_device;   // escpos: device (or file) to write to
+    std::filesystem::path files_folder;   // files: PNG and PDF land here
+    std::filesystem::path escpos_device;  // escpos: device (or file) to write to
     bool escpos_cut = true;
-    std::string cups_queue;                // cups: destination name for lp
+    std::string cups_queue;  // cups: destination name for lp
     CupsDocument cups_document = CupsDocument::pdf;
 };
 

@@ -15,8 +15,7 @@ namespace {
 
 void check_status(cairo_status_t status, const std::filesystem::path& path) {
     if (status != CAIRO_STATUS_SUCCESS)
-        throw PrinterError(Failure::output, "cannot write " + path.string() + ": " +
-                                                cairo_status_to_string(status));
+        throw PrinterError(Failure::output, "cannot write " + path.string() + ": " + cairo_status_to_string(status));
 }
 
 void paint_on_white(cairo_t* cr, const RenderedReceipt& receipt) {
@@ -44,13 +43,12 @@ struct FileClose {
 }  // namespace
 
 SurfaceHandle paint_receipt_image(const RenderedReceipt& receipt) {
-    SurfaceHandle image(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, receipt.width_dots, receipt.height_dots));
+    SurfaceHandle image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, receipt.width_dots, receipt.height_dots));
     ContextHandle cr(cairo_create(image.get()));
     paint_on_white(cr.get(), receipt);
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        throw PrinterError(Failure::output, std::string("cannot draw the receipt: ") +
-                                                cairo_status_to_string(cairo_status(cr.get())));
+        throw PrinterError(Failure::output,
+                           std::string("cannot draw the receipt: ") + cairo_status_to_string(cairo_status(cr.get())));
     cairo_surface_flush(image.get());
     return image;
 }
@@ -96,8 +94,8 @@ void write_png_file(cairo_surface_t* image, const std::filesystem::path& path) {
     }
     png_init_io(png, file.get());
     png_set_compression_level(png, Z_BEST_SPEED);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     const png_uint_32 dots_per_metre = static_cast<png_uint_32>(kDotsPerInch / 0.0254 + 0.5);
     png_set_pHYs(png, info, dots_per_metre, dots_per_metre, PNG_RESOLUTION_METER);
     png_write_info(png, info);

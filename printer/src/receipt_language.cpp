@@ -42,8 +42,6 @@ Language language_from_mode(std::string_view mode) {
                        "unknown language mode \"" + std::string(mode) + "\" (use en or marathi)");
 }
 
-const ReceiptLabels& labels_for(Language language) {
-    return language == Language::marathi ? kMarathi : kEnglish;
-}
+const ReceiptLabels& labels_for(Language language) { return language == Language::marathi ? kMarathi : kEnglish; }
 
 }  // namespace printer

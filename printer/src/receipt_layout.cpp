@@ -27,7 +27,7 @@ constexpr int kRuleThickness = 2;
 
 constexpr int kQuietZoneModules = 10;  // Code 128 needs ten modules clear on each side
 constexpr int kMaxModuleDots = 3;
-constexpr int kBarcodeHeight = 88;     // 11 mm
+constexpr int kBarcodeHeight = 88;  // 11 mm
 
 // Cairo images stop at 32767 dots; keep clear of that.
 constexpr int kMaxReceiptHeight = 32000;
@@ -138,8 +138,7 @@ public:
         cairo_save(cr_.get());
         cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_NONE);
         for (const BarcodeBars::Bar& bar : bars.bars)
-            cairo_rectangle(cr_.get(), left + bar.start * module_dots, top, bar.width * module_dots,
-                            kBarcodeHeight);
+            cairo_rectangle(cr_.get(), left + bar.start * module_dots, top, bar.width * module_dots, kBarcodeHeight);
         cairo_fill(cr_.get());
         cairo_restore(cr_.get());
         y_ = top + kBarcodeHeight + kRowGap;
@@ -150,8 +149,8 @@ public:
     RenderedReceipt finish() {
         const int height = static_cast<int>(std::ceil(y_)) + kMargin;
         if (height > kMaxReceiptHeight)
-            throw PrinterError(Failure::output, "the receipt is too long to print (" +
-                                                    std::to_string(height) + " dots)");
+            throw PrinterError(Failure::output,
+                               "the receipt is too long to print (" + std::to_string(height) + " dots)");
         cr_.reset();
         return RenderedReceipt{std::move(drawing_), width_, height, unknown_glyphs_};
     }
@@ -199,8 +198,8 @@ private:
 RenderedReceipt lay_out_receipt(const Ticket& ticket, Language language, int paper_width_dots,
                                 const ReceiptFonts& fonts) {
     if (paper_width_dots < kMinPaperWidthDots || paper_width_dots > kMaxPaperWidthDots)
-        throw PrinterError(Failure::output, "paper width " + std::to_string(paper_width_dots) +
-                                                " dots is out of range");
+        throw PrinterError(Failure::output,
+                           "paper width " + std::to_string(paper_width_dots) + " dots is out of range");
     const ReceiptLabels& labels = labels_for(language);
     ReceiptComposer receipt(paper_width_dots, labels.pango_language, fonts);
 

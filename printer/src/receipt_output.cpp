@@ -2,8 +2,7 @@
 
 namespace printer {
 
-std::string deliver_receipt(const RenderedReceipt& receipt, const std::string& ticket_id,
-                            const PrinterConfig& config) {
+std::string deliver_receipt(const RenderedReceipt& receipt, const std::string& ticket_id, const PrinterConfig& config) {
     switch (config.output) {
         case PrinterConfig::Output::files:
             return write_receipt_files(receipt, ticket_id, config.files_folder);

@@ -45,8 +45,8 @@ int run_command(const std::vector<std::string>& arguments) {
             throw PrinterError(Failure::output, "lost track of " + arguments.front() + ": " + std::strerror(errno));
     }
     if (!WIFEXITED(status))
-        throw PrinterError(Failure::output, arguments.front() + " was ended by signal " +
-                                                std::to_string(WTERMSIG(status)));
+        throw PrinterError(Failure::output,
+                           arguments.front() + " was ended by signal " + std::to_string(WTERMSIG(status)));
     return WEXITSTATUS(status);
 }
 

@@ -10,16 +10,14 @@
 namespace printer {
 namespace {
 
-[[noreturn]] void fail(const std::string& why) {
-    throw PrinterError(Failure::invalid_input, why);
-}
+[[noreturn]] void fail(const std::string& why) { throw PrinterError(Failure::invalid_input, why); }
 
 }  // namespace
 
 Ticket decode_ticket(std::string_view encoded) {
     if (encoded.size() > kMaxEncodedTicketLength)
-        fail("ticket is too long: " + std::to_string(encoded.size()) +
-             " characters, at most " + std::to_string(kMaxEncodedTicketLength));
+        fail("ticket is too long: " + std::to_string(encoded.size()) + " characters, at most " +
+             std::to_string(kMaxEncodedTicketLength));
 
     const std::string json_text = decode_base64(encoded);
     if (const auto bad = first_invalid_utf8_byte(json_text))

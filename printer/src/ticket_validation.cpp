@@ -34,8 +34,7 @@ std::vector<std::string> text_list_field(const nlohmann::json& record, const std
                                          std::size_t max_entries) {
     const nlohmann::json& value = field_of(record, field);
     if (!value.is_array()) fail(field, "is not an array of texts");
-    if (value.size() > max_entries)
-        fail(field, "has more than " + std::to_string(max_entries) + " entries");
+    if (value.size() > max_entries) fail(field, "has more than " + std::to_string(max_entries) + " entries");
     std::vector<std::string> texts;
     texts.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i)
@@ -52,8 +51,7 @@ std::string ticket_id_field(const nlohmann::json& record) {
     if (id.size() > kMaxTicketIdLength)
         fail(field, "is longer than " + std::to_string(kMaxTicketIdLength) + " characters");
     for (const char c : id)
-        if (c < '!' || c > '~')
-            fail(field, "may hold only printable ASCII characters without spaces");
+        if (c < '!' || c > '~') fail(field, "may hold only printable ASCII characters without spaces");
     return id;
 }
 

@@ -8,8 +8,8 @@
 
 namespace printer {
 
-constexpr std::size_t kMaxTextLength = 200;        // code points in any one text
-constexpr std::size_t kMaxTicketIdLength = 48;     // must fit a scannable barcode
+constexpr std::size_t kMaxTextLength = 200;     // code points in any one text
+constexpr std::size_t kMaxTicketIdLength = 48;  // must fit a scannable barcode
 constexpr std::size_t kMaxBetLines = 1000;
 constexpr std::size_t kMaxDrawTimes = 100;
 

@@ -41,7 +41,10 @@ TEST(Utf8, FindsTheFirstIllFormedByte) {
         {"above U+10FFFF", "\xf4\x90\x80\x80", 0},
         {"lead byte F5", "\xf5\x80\x80\x80", 0},
         {"sequence cut at the end", "ok\xe0\xa4", 2},
-        {"continuation replaced by ASCII", "\xe0\xa4" "a", 0},
+        {"continuation replaced by ASCII",
+         "\xe0\xa4"
+         "a",
+         0},
         {"embedded NUL is well formed", std::string("a\0b", 3), std::nullopt},
     };
     for (const Case& c : cases) {

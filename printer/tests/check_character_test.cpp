@@ -13,7 +13,8 @@ const char* const kIds[] = {"1", "42", "4711023", "1000000000", "TK2025X42", "99
 }  // namespace
 
 TEST(CheckCharacter, IsOneVisibleCharacterAfterTheId) {
-    for (const std::string id : {std::string("1"), std::string("4711023"), std::string("TK-2025/0042"), std::string("~!{}"), std::string(48, '7')}) {
+    for (const std::string id : {std::string("1"), std::string("4711023"), std::string("TK-2025/0042"),
+                                 std::string("~!{}"), std::string(48, '7')}) {
         SCOPED_TRACE(id);
         const std::string content = printer::barcode_content(id);
         ASSERT_EQ(content.size(), id.size() + 1);

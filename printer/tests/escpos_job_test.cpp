@@ -23,7 +23,7 @@ TEST(EscposJob, ResetsPrintsOneRasterBlockAndCuts) {
                                  std::string("\x1d\x76\x30\x00", 4) +  // GS v 0, normal
                                  std::string("\x02\x00\x03\x00", 4) +  // 2 bytes wide, 3 rows
                                  std::string("\x80\x40\x00\x00\xff\xc0", 6) +
-                                 std::string("\x1d\x56\x42\x00", 4);   // GS V 66 0
+                                 std::string("\x1d\x56\x42\x00", 4);  // GS V 66 0
     EXPECT_EQ(printer::escpos_raster_job(bitmap, true), expected);
 }
 

@@ -74,8 +74,10 @@ TEST_F(PrinterConfigTest, NamesWhatIsWrong) {
         {R"({"output": "escpos", "escpos": {}})", "has no \"escpos.device\""},
         {R"({"output": "escpos", "escpos": {"device": "x", "cut": "yes"}})", "\"escpos.cut\" is not true or false"},
         {R"({"output": "cups", "cups": {"queue": "q", "document": "ps"}})", "\"cups.document\" is neither"},
-        {R"({"output": "files", "files": {"folder": "r"}, "paper_width_dots": 58})", "\"paper_width_dots\" is not a whole number"},
-        {R"({"output": "files", "files": {"folder": "r"}, "paper_width_dots": 576.5})", "\"paper_width_dots\" is not a whole number"},
+        {R"({"output": "files", "files": {"folder": "r"}, "paper_width_dots": 58})",
+         "\"paper_width_dots\" is not a whole number"},
+        {R"({"output": "files", "files": {"folder": "r"}, "paper_width_dots": 576.5})",
+         "\"paper_width_dots\" is not a whole number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

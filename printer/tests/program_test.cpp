@@ -12,10 +12,10 @@
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using printer_test::ProcessResult;
 using printer_test::decode_barcodes;
 using printer_test::encode_base64;
 using printer_test::encode_record;
+using printer_test::ProcessResult;
 using printer_test::sample_record;
 
 namespace {
@@ -40,9 +40,8 @@ std::string scanned_text(const std::string& ticket_id) { return printer::barcode
 class InstalledPrinter : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("printer-program-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = fs::temp_directory_path() / ("printer-program-" + std::to_string(getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(install_folder());
         fs::create_directories(working_folder());

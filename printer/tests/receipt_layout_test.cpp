@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-printer::Ticket sample_ticket() { return printer::decode_ticket(printer_test::encode_record(printer_test::sample_record())); }
+printer::Ticket sample_ticket() {
+    return printer::decode_ticket(printer_test::encode_record(printer_test::sample_record()));
+}
 
 // The fonts the build installs beside the program.
 const printer::ReceiptFonts& shipped_fonts() {

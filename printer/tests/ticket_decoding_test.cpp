@@ -79,16 +79,19 @@ TEST(TicketDecoding, RefusesMalformedEncodings) {
         {"padding inside the text", "e3=9e30=", "outside the base64 alphabet"},
         {"three padding characters", "e===", "outside the base64 alphabet"},
         {"line break", valid.substr(0, 8) + "\n" + valid.substr(8), "base64"},
-        {"bytes that are not UTF-8", encode_base64("{\"date\":\"\xff\"}"), "not valid UTF-8: ill-formed byte at offset 9"},
+        {"bytes that are not UTF-8", encode_base64("{\"date\":\"\xff\"}"),
+         "not valid UTF-8: ill-formed byte at offset 9"},
         {"surrogate encoded in UTF-8", encode_base64("{\"a\":\"\xed\xa0\x80\"}"), "not valid UTF-8"},
         {"text that is not JSON", encode_base64("hello"), "not valid JSON"},
         {"JSON cut short", encode_base64(sample_record().dump().substr(0, 40)), "not valid JSON"},
         {"JSON array", encode_base64("[1,2]"), "not a JSON object"},
         {"JSON text", encode_base64("\"4711023\""), "not a JSON object"},
         {"JSON null", encode_base64("null"), "not a JSON object"},
-        {"arrays nested 20,000 deep", encode_base64(repeated("[", 20'000) + repeated("]", 20'000)), "not a JSON object"},
+        {"arrays nested 20,000 deep", encode_base64(repeated("[", 20'000) + repeated("]", 20'000)),
+         "not a JSON object"},
         {"unclosed nesting", encode_base64(repeated("{\"a\":", 8'000)), "not valid JSON"},
-        {"argument over the size limit", repeated("AAAA", printer::kMaxEncodedTicketLength / 4 + 1), "ticket is too long"},
+        {"argument over the size limit", repeated("AAAA", printer::kMaxEncodedTicketLength / 4 + 1),
+         "ticket is too long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

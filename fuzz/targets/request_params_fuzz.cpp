@@ -42,8 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run_check([&] {
     if (const auto id = vantoria::optional_id(params, "user_id")) FUZZ_CHECK(*id > 0);
   });
-  run_check([&] { const auto amount = vantoria::required_amount(params, "amount");
-    FUZZ_CHECK(amount > 0 && amount <= vantoria::kMaxAmount); });
+  run_check([&] {
+    const auto amount = vantoria::required_amount(params, "amount");
+    FUZZ_CHECK(amount > 0 && amount <= vantoria::kMaxAmount);
+  });
   run_check([&] { FUZZ_CHECK(vantoria::amount_or_zero(params, "points") >= 0); });
   run_check([&] {
     const auto draws = vantoria::required_game_ids(params);  // none is refused with the placement

@@ -17,10 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The path runs to the first "?", the query is all after it.
   const auto parts = vantoria::split_target(target);
   const auto question = target.find('?');
-  if (question == std::string_view::npos)
-    FUZZ_CHECK(parts.path == target && parts.query.empty());
-  else
-    FUZZ_CHECK(parts.path == target.substr(0, question) && parts.query == target.substr(question + 1));
+  if (question == std::string_view::npos) FUZZ_CHECK(parts.path == target && parts.query.empty());
+  else FUZZ_CHECK(parts.path == target.substr(0, question) && parts.query == target.substr(question + 1));
 
   // Every escape is three characters for one byte; writing each byte of the
   // result as an escape again reads back the same bytes.

@@ -102,4 +102,13 @@ module.exports = [
             globals: globals.node,
         },
     },
+    {
+        // The end-to-end tests and benchmarks hand functions to the page
+        // (page.evaluate): those run in the browser, beside the page's globals.
+        files: ['tests/**/*.js'],
+        ignores: ['tests/web/**'],
+        languageOptions: {
+            globals: { ...globals.node, ...globals.browser, ...pageGlobals },
+        },
+    },
 ];

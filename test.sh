@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 bash tools/prepare.sh
-# ESLint, Prettier and clang-format over the code; enabled once the pages are formatted
-# bash tools/lint.sh
+# ESLint, Prettier and clang-format over the code.
+bash tools/lint.sh
 bash tools/prepare-sanitized.sh
 ctest --test-dir build --output-on-failure -j2
 # The server and the printer again under the sanitizers, and the fuzz

@@ -4,6 +4,7 @@
 // it), click to the next frame against a bare style change measured in the
 // same run, and click to the play total updated.
 //   node tests/charts/chart-bench.js [repeats]
+/* global timeAction, timeBareStyle -- the page functions this benchmark defines on the page before measuring */
 const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { openGameScreen, waitForGameView } = require('../game/game_helpers');

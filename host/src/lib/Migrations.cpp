@@ -69,19 +69,22 @@ void applyPending(SqliteDatabase &database, const std::vector<Migration> &migrat
         if (!applied.isEmpty()) {
             const QJsonObject record = applied.first().toObject();
             if (record.value(QStringLiteral("success")).toInt() != 1)
-                throw SqlError(QStringLiteral("migration %1 is recorded as failed").arg(migration.version).toStdString());
+                throw SqlError(
+                    QStringLiteral("migration %1 is recorded as failed").arg(migration.version).toStdString());
             if (record.value(QStringLiteral("checksum")).toString() != checksum)
-                throw SqlError(QStringLiteral("migration %1 was applied, but its script has changed since").arg(migration.version).toStdString());
+                throw SqlError(QStringLiteral("migration %1 was applied, but its script has changed since")
+                                   .arg(migration.version)
+                                   .toStdString());
             continue;
         }
         QElapsedTimer timer;
         timer.start();
         database.execute(migration.script);
-        database.execute(QStringLiteral("INSERT INTO _migrations (version, description, installed_on, success, checksum, "
-                                        "execution_time_ms) VALUES (?, ?, ?, 1, ?, ?);"),
-                         {migration.version, migration.description,
-                          QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs), checksum,
-                          timer.nsecsElapsed() / 1e6});
+        database.execute(
+            QStringLiteral("INSERT INTO _migrations (version, description, installed_on, success, checksum, "
+                           "execution_time_ms) VALUES (?, ?, ?, 1, ?, ?);"),
+            {migration.version, migration.description, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
+             checksum, timer.nsecsElapsed() / 1e6});
     }
 }
 

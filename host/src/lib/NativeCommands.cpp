@@ -15,10 +15,13 @@ CommandDispatcher::Command windowRequest(CommandDispatcher &dispatcher, QWidget 
 {
     QPointer<QWidget> target(window);
     return CommandDispatcher::immediate({}, false, [&dispatcher, target, request](const QJsonObject &) -> QJsonValue {
-        QMetaObject::invokeMethod(&dispatcher, [target, request] {
-            if (target)
-                request(target);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &dispatcher,
+            [target, request] {
+                if (target)
+                    request(target);
+            },
+            Qt::QueuedConnection);
         return QJsonValue::Null;
     });
 }
@@ -32,7 +35,8 @@ void registerNativeCommands(CommandDispatcher &dispatcher, QWidget *mainWindow, 
     dispatcher.add(QStringLiteral("close_window"),
                    windowRequest(dispatcher, mainWindow, [](QWidget *window) { window->close(); }));
     dispatcher.add(QStringLiteral("print_receipt"),
-                   {{QStringLiteral("ticketData"), QStringLiteral("lnMode")}, false,
+                   {{QStringLiteral("ticketData"), QStringLiteral("lnMode")},
+                    false,
                     [&printer](const QJsonObject &args, const CommandDispatcher::Reply &reply) {
                         printer.print(args.value(QStringLiteral("ticketData")).toString(),
                                       args.value(QStringLiteral("lnMode")).toString(), reply);

@@ -55,9 +55,8 @@ void ReceiptPrinter::print(const QString &ticketData, const QString &lnMode, con
         process->setArguments({ticketData, lnMode});
         process->setInputChannelMode(QProcess::ForwardedInputChannel);
         auto errorTail = std::make_shared<StandardErrorTail>();
-        QObject::connect(process, &QProcess::readyReadStandardError, process, [process, errorTail] {
-            forwardStandardError(*process, *errorTail);
-        });
+        QObject::connect(process, &QProcess::readyReadStandardError, process,
+                         [process, errorTail] { forwardStandardError(*process, *errorTail); });
 
         QObject::connect(process, &QProcess::errorOccurred, process, [process, reply](QProcess::ProcessError error) {
             if (error != QProcess::FailedToStart)
@@ -65,19 +64,21 @@ void ReceiptPrinter::print(const QString &ticketData, const QString &lnMode, con
             reply.reject(executionError(*process));
             process->deleteLater();
         });
-        QObject::connect(process, &QProcess::finished, process, [process, reply, errorTail](int exitCode, QProcess::ExitStatus status) {
-            process->deleteLater();
-            if (status == QProcess::CrashExit) {
-                reply.reject(executionError(*process));
-                return;
-            }
-            progressLine(QStringLiteral("Child process exited with code: %1").arg(exitCode));
-            if (exitCode != 0) {
-                reply.reject(exitError(exitCode, errorTail->lastLine()));
-                return;
-            }
-            reply.resolve(QStringLiteral("Child process output: ") + QString::fromUtf8(process->readAllStandardOutput()));
-        });
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, reply, errorTail](int exitCode, QProcess::ExitStatus status) {
+                             process->deleteLater();
+                             if (status == QProcess::CrashExit) {
+                                 reply.reject(executionError(*process));
+                                 return;
+                             }
+                             progressLine(QStringLiteral("Child process exited with code: %1").arg(exitCode));
+                             if (exitCode != 0) {
+                                 reply.reject(exitError(exitCode, errorTail->lastLine()));
+                                 return;
+                             }
+                             reply.resolve(QStringLiteral("Child process output: ")
+                                           + QString::fromUtf8(process->readAllStandardOutput()));
+                         });
         process->start();
     });
 }

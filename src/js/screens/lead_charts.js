@@ -66,30 +66,30 @@ function group_rows(chart_name, group) {
 
 const amount_of = (row) => pending_amount(row.chart_name, row.b_number, row.lead_no, row.sub_chart);
 
-// Tags the members of a group and its lead cell with their sum.
-function tag_group(chart_name, group) {
+// Tags the members of a group (from group_rows) and its lead cell with
+// their sum.
+function tag_group(members, lead_cell) {
     let total = null;
-    group_rows(chart_name, group).forEach(({ member, row }) => {
+    members.forEach(({ member, row }) => {
         const amount = amount_of(row);
         show_tag(member, amount, "button-bid-active");
         if (amount !== null) total = (total || 0) + amount;
     });
-    show_tag(group.querySelector("[data-lead-cell]"), total, "button-bid-g-active");
+    show_tag(lead_cell, total, "button-bid-g-active");
 }
 
 // One click on a lead cell, as one change: with no member pending every
 // member is staked; otherwise the pending members are raised, or removed.
 function on_lead_cell(chart_name, lead_cell) {
     const amount = selected_bet_amount();
-    const group = lead_cell.parentNode;
-    const members = group_rows(chart_name, group).map(({ row }) => row);
-    const pending = members.filter((row) => amount_of(row) !== null);
+    const members = group_rows(chart_name, lead_cell.parentNode);
+    const pending = members.filter(({ row }) => amount_of(row) !== null);
     let changes = [];
-    if (amount > 0 && pending.length === 0) changes = members.map((row) => ({ set: { ...row, amount } }));
-    else if (amount > 0) changes = pending.map((row) => ({ add: { ...row, amount } }));
-    else if (amount < 0) changes = pending.map((row) => ({ remove: row }));
+    if (amount > 0 && pending.length === 0) changes = members.map(({ row }) => ({ set: { ...row, amount } }));
+    else if (amount > 0) changes = pending.map(({ row }) => ({ add: { ...row, amount } }));
+    else if (amount < 0) changes = pending.map(({ row }) => ({ remove: row }));
     change_pending(chart_name, changes);
-    tag_group(chart_name, group);
+    tag_group(members, lead_cell);
     play_sound("bet_place_sound");
 }
 
@@ -100,7 +100,10 @@ export function set_up_lead_chart(chart_name) {
     show_rows_then_bind(
         root,
         chart_name,
-        () => root.querySelectorAll(".set_of_numbers").forEach((group) => tag_group(chart_name, group)),
+        () =>
+            root.querySelectorAll(".set_of_numbers").forEach((group) => {
+                tag_group(group_rows(chart_name, group), group.querySelector("[data-lead-cell]"));
+            }),
         () => {
             root.addEventListener("click", (event) => {
                 const lead_cell = event.target.closest("[data-lead-cell]");

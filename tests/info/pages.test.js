@@ -414,7 +414,11 @@ describe('account pages', () => {
             'remark',
             'request_key',
         ]);
-        // A user name takes no white space, typed or pasted.
+        // A user name takes no white space, typed or pasted. The Add button
+        // lies under the toasts of the re-print until they go.
+        await waitFor(() => page.evaluate(() => !document.querySelector('.js-snackbar__message')), {
+            what: 'the toasts to go',
+        });
         await page.click('#add_mob_btn');
         await page.type('#user_name', 'ab cd');
         assert.equal(await page.$eval('#user_name', input => input.value), 'abcd');

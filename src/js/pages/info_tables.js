@@ -4,7 +4,7 @@
 
 import { post } from "../api.js";
 import { known_markets, known_mobile_users } from "./directory.js";
-import { date_range_presets, list_page_number, result_cell_parts } from "../rules/info_rules.js";
+import { date_range_presets, list_page_number, result_cell_parts, two_decimals } from "../rules/info_rules.js";
 
 const INFO_TABLE = "#example";
 
@@ -130,6 +130,21 @@ export function attach_date_range(request_at_start) {
         chosen,
     );
     chosen(today.clone(), today.clone());
+}
+
+// The body of a list of the counter's over the report's dates.
+export function counter_range_body(account) {
+    return () => ({
+        username: account.username,
+        user_id: account.user_id,
+        from_date: report_range.from_date,
+        to_date: report_range.to_date,
+    });
+}
+
+// The total commission an answer carries, under the list.
+export function show_total_commission(data) {
+    $("#total_commission_value").text(two_decimals(data.total_commission));
 }
 
 export function today_range() {

@@ -7,6 +7,7 @@ import { reload_info_table } from "./info_tables.js";
 import { close_modal } from "../screens/modals.js";
 import { refresh_balance } from "../screens/account_box.js";
 import { post_money_action } from "../api.js";
+import { account_fields } from "../account.js";
 
 export function submit_modal_action(endpoint, body, modal, after_success) {
     return post_money_action("/api/counters/" + endpoint, body).then(
@@ -17,5 +18,16 @@ export function submit_modal_action(endpoint, body, modal, after_success) {
             after_success(reply);
         },
         () => {},
+    );
+}
+
+// An amount of the counter's, typed into the modal's field, sent as a money
+// action; the field is emptied once it is done.
+export function submit_amount_action(endpoint, field, modal) {
+    return submit_modal_action(
+        endpoint,
+        { user_id: account_fields().user_id, amount: String($(field).val()) },
+        modal,
+        () => $(field).val(""),
     );
 }

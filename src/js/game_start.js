@@ -10,7 +10,7 @@ import { bind_clear_button } from "./screens/clear_button.js";
 import { bind_draw_selection } from "./screens/draw_list.js";
 import { start_game_clock } from "./screens/game_clock.js";
 import { bind_global_entry } from "./screens/global_entry.js";
-import { bind_info_view } from "./screens/info_view.js";
+import { bind_info_view } from "./pages/info_view.js";
 import { open_live_channel } from "./screens/live_channel.js";
 import { bind_market_switch, load_default_market, load_market_buttons } from "./screens/markets.js";
 import { bind_modal_rule } from "./screens/modals.js";

@@ -1,7 +1,8 @@
-// The information view: the side menu and one account page at a time.
+// The information view: the side menu and one account page at a time,
+// each set up by its own module once its fragment is in.
 
-import { set_up_page } from "../pages/page_setups.js";
-import { reload_info_table } from "../pages/info_tables.js";
+import { set_up_page } from "./page_setups.js";
+import { reload_info_table } from "./info_tables.js";
 
 const DEFAULT_PAGE = "my_recodes";
 

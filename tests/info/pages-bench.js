@@ -1,8 +1,10 @@
 'use strict';
 // Measures the account pages against the reference server's demo world and
 // prints the figures (medians): a side-menu click to the page's table
-// filled, for My Records and Mobile Users.
-//   node tests/info/pages-bench.js [runs]
+// filled, for My Records and Mobile Users, and to the Bazar Panel Chart
+// shown in its frame. The demo world has a year of history unless DEMO_ARGS
+// says otherwise; VANTORIA_OPERATOR names another server binary to measure.
+//   [DEMO_ARGS="--demo-days 60"] node tests/info/pages-bench.js [runs]
 const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
@@ -33,10 +35,54 @@ async function menuToFilledTable(page, name) {
     );
 }
 
+// A side-menu click to the results chart in its frame: loaded (the frame's
+// load event), first painted, and shown (the loading panel over it gone).
+// Times are from the click, across the page's and the frame's clocks.
+async function menuToChartShown(page) {
+    const { clickedAt, shownAt } = await page.evaluate(
+        () =>
+            new Promise(resolve => {
+                const clickedAt = performance.timeOrigin + performance.now();
+                const shown = () => {
+                    const loader = document.querySelector('#IFRAME_loader');
+                    if (loader && getComputedStyle(loader).display === 'none')
+                        resolve({ clickedAt, shownAt: performance.timeOrigin + performance.now() });
+                    else requestAnimationFrame(shown);
+                };
+                $('.info_nenu_button[data-page="bazar_panel_chart"]')[0].click();
+                requestAnimationFrame(shown);
+            }),
+    );
+    const frame = page.frames().find(candidate => new URL(candidate.url()).pathname === '/chart');
+    const inFrame = await frame.evaluate(() => {
+        const navigation = performance.getEntriesByType('navigation')[0];
+        const paint = performance.getEntriesByType('paint').find(entry => entry.name === 'first-contentful-paint');
+        return {
+            loadedAt: performance.timeOrigin + navigation.loadEventEnd,
+            paintedAt: performance.timeOrigin + paint.startTime,
+            bytes: navigation.transferSize || document.documentElement.outerHTML.length,
+        };
+    });
+    return {
+        loaded: inFrame.loadedAt - clickedAt,
+        painted: inFrame.paintedAt - clickedAt,
+        shown: shownAt - clickedAt,
+        bytes: inFrame.bytes,
+    };
+}
+
+async function betweenRuns(page) {
+    await page.evaluate(() => $('.info_nenu_button[data-page="settings"]')[0].click());
+    await waitFor(() => page.evaluate(() => !!document.querySelector('#settings-list')), {
+        what: 'a page between runs',
+    });
+}
+
 async function main() {
     const server = await startServer({
+        executable: process.env.VANTORIA_OPERATOR,
         demo: true,
-        args: process.env.DEMO_ARGS ? process.env.DEMO_ARGS.split(' ') : [],
+        args: (process.env.DEMO_ARGS || '--demo-days 365').split(' '),
     });
     let host;
     try {
@@ -52,10 +98,7 @@ async function main() {
         for (const name of ['my_recodes', 'mobile_users']) {
             const runs = [];
             for (let run = 0; run < RUNS; run++) {
-                await page.evaluate(() => $('.info_nenu_button[data-page="settings"]')[0].click());
-                await waitFor(() => page.evaluate(() => !!document.querySelector('#settings-list')), {
-                    what: 'a page between runs',
-                });
+                await betweenRuns(page);
                 runs.push(await menuToFilledTable(page, name));
             }
             console.log(
@@ -63,6 +106,17 @@ async function main() {
                     `(median of ${RUNS}, ${runs[0].rows} rows shown)`,
             );
         }
+        const charts = [];
+        for (let run = 0; run < RUNS; run++) {
+            await betweenRuns(page);
+            charts.push(await menuToChartShown(page));
+        }
+        const chartMedian = phase => median(charts.map(run => run[phase])).toFixed(0);
+        console.log(
+            `bazar_panel_chart: menu click to the frame loaded ${chartMedian('loaded')} ms, first painted ` +
+                `${chartMedian('painted')} ms, shown ${chartMedian('shown')} ms ` +
+                `(median of ${RUNS}, a page of ${(charts[0].bytes / 1024).toFixed(0)} KiB)`,
+        );
     } finally {
         if (host) await host.stop();
         await server.stop();

@@ -1,10 +1,12 @@
 #include "api/chart_page.hpp"
 
+#include <algorithm>
 #include <array>
-#include <map>
 #include <vector>
 
 #include "domain/calendar.hpp"
+#include "domain/refusal.hpp"
+#include "http/request_target.hpp"
 #include "store/store.hpp"
 
 namespace vantoria {
@@ -25,6 +27,8 @@ h1 { margin: 0 0 4px; font-size: 34px; color: #f1c40f; }
 nav { display: flex; flex-wrap: wrap; gap: 8px; margin: 0 0 16px; }
 nav a { color: #fff; background: #2c3e50; border: 2px solid #f1c40f; border-radius: 6px;
         padding: 6px 14px; text-decoration: none; }
+nav a[aria-current] { color: #17202a; background: #f1c40f; }
+nav.weeks { margin: 12px 0 0; }
 section { margin: 0 0 28px; padding: 12px 16px; background: #2c3e50; border-radius: 8px; }
 h2 { margin: 0 0 10px; font-size: 30px; color: #f1c40f; }
 table { width: 100%; border-collapse: collapse; }
@@ -47,12 +51,16 @@ tbody th small { display: block; color: #d5dbdb; font-size: 17px; }
 
 constexpr std::array kWeekdays{"Thursday", "Friday", "Saturday", "Sunday", "Monday", "Tuesday", "Wednesday"};
 
-// "YYYY-MM-DD" as "DD/MM/YYYY", with the day of the week below it.
+// "YYYY-MM-DD" as "DD/MM/YYYY".
+std::string shown_date(const std::string& date) {
+  return date.substr(8, 2) + "/" + date.substr(5, 2) + "/" + date.substr(0, 4);
+}
+
+// The date with the day of the week below it.
 std::string date_cell(const std::string& date) {
   const auto days = parse_date(date);
   if (!days) return html_escape(date);
-  const std::string shown = date.substr(8, 2) + "/" + date.substr(5, 2) + "/" + date.substr(0, 4);
-  return shown + "<small>" + kWeekdays[((*days % 7) + 7) % 7] + "</small>";
+  return shown_date(date) + "<small>" + kWeekdays[((*days % 7) + 7) % 7] + "</small>";
 }
 
 void append_draw(std::string& html, const DeclaredDraw& declared) {
@@ -68,25 +76,62 @@ void append_draw(std::string& html, const DeclaredDraw& declared) {
   html += "</span>";
 }
 
-void append_market(std::string& html, const Market& market, const std::vector<const DeclaredDraw*>& declared) {
+// The days of one page of the board: kChartDays up to the newest.
+struct ChartWeeks {
+  int oldest;
+  int newest;
+};
+
+std::string chart_link(const Market& market, std::optional<int> newest = std::nullopt) {
+  std::string link = "?market=" + std::to_string(market.id);
+  if (newest) link += "&amp;to=" + format_date(*newest);
+  return link;
+}
+
+// Links to the newer and the older weeks of the market, where there are any.
+std::string weeks_nav(Store& store, const Market& market, const ChartWeeks& weeks, int today) {
+  std::string nav;
+  if (weeks.newest < today) {
+    const int newer = std::min(today, weeks.newest + kChartDays);
+    nav += "<a href=\"" + chart_link(market, newer == today ? std::nullopt : std::optional(newer)) +
+           "\">&laquo; Newer weeks</a>";
+  }
+  const auto first = store.markets.first_result_date(market.id);
+  if (first && *first < format_date(weeks.oldest))
+    nav += "<a href=\"" + chart_link(market, weeks.oldest - 1) + "\">Older weeks &raquo;</a>";
+  return nav.empty() ? nav : "<nav class=\"weeks\">" + nav + "</nav>\n";
+}
+
+void append_market(std::string& html, const Market& market, const std::vector<DeclaredDraw>& declared,
+                   const ChartWeeks& weeks, const std::string& weeks_links) {
   const auto id = std::to_string(market.id);
   html += "<section class=\"market\" id=\"market-" + id + "\">\n<h2>" + html_escape(market.name) + "</h2>\n";
   if (declared.empty()) {
-    html += "<p class=\"empty\">No results declared in the last " + std::to_string(kChartDays / 7) + " weeks.</p>\n";
+    html += "<p class=\"empty\">No results declared from " + shown_date(format_date(weeks.oldest)) + " to " +
+            shown_date(format_date(weeks.newest)) + ".</p>\n";
   } else {
     html += "<table>\n<thead><tr><th>Date</th><th>Results</th></tr></thead>\n<tbody>\n";
     const std::string* date = nullptr;
-    for (const auto* draw : declared) {  // newest date first, in schedule order within a date
-      if (!date || *date != draw->round_date) {
+    for (const auto& draw : declared) {  // newest date first, in schedule order within a date
+      if (!date || *date != draw.round_date) {
         if (date) html += "</td></tr>\n";
-        date = &draw->round_date;
+        date = &draw.round_date;
         html += "<tr><th>" + date_cell(*date) + "</th><td>";
       }
-      append_draw(html, *draw);
+      append_draw(html, draw);
     }
     html += "</td></tr>\n</tbody>\n</table>\n";
   }
+  html += weeks_links;
   html += "</section>\n";
+}
+
+const Market* market_to_show(const std::vector<Market>& markets, const ChartView& view) {
+  if (!view.market_id) return markets.empty() ? nullptr : &markets.front();
+  const auto found =
+      std::find_if(markets.begin(), markets.end(), [&](const Market& market) { return market.id == *view.market_id; });
+  if (found == markets.end()) throw not_found("There is no such market.");
+  return &*found;
 }
 
 }  // namespace
@@ -107,28 +152,54 @@ std::string html_escape(std::string_view text) {
   return escaped;
 }
 
-std::string chart_page_html(Store& store, const LocalTime& now) {
-  const int today = *parse_date(now.date);
+ChartView chart_view_of(std::string_view query) {
+  ChartView view;
+  while (!query.empty()) {
+    const auto end = query.find('&');
+    const auto pair = query.substr(0, end);
+    query = end == std::string_view::npos ? std::string_view{} : query.substr(end + 1);
+    const auto equals = pair.find('=');
+    const auto name = pair.substr(0, equals);
+    const auto value = percent_decode(equals == std::string_view::npos ? std::string_view{} : pair.substr(equals + 1));
+    if (name == "market") {
+      if (!value || value->empty() || value->size() > 18 || value->find_first_not_of("0123456789") != std::string::npos)
+        throw bad_input("The market must be given by its number.");
+      view.market_id = std::stoll(*value);
+    } else if (name == "to") {
+      if (!value || value->size() != 10 || !parse_date(*value))
+        throw bad_input("The date must be given as YYYY-MM-DD.");
+      view.newest_date = *value;
+    }
+  }
+  return view;
+}
+
+std::string chart_page_html(Store& store, const LocalTime& now, const ChartView& view) {
   const auto markets = store.markets.all_markets();
-  const auto declared = store.markets.declared_results({format_date(today - (kChartDays - 1)), now.date});
-  std::map<std::int64_t, std::vector<const DeclaredDraw*>> by_market;
-  for (const auto& draw : declared) by_market[draw.market_id].push_back(&draw);
+  const auto* market = market_to_show(markets, view);
+  const int today = *parse_date(now.date);
+  const int newest = std::min(today, view.newest_date ? *parse_date(*view.newest_date) : today);
+  const ChartWeeks weeks{newest - (kChartDays - 1), newest};
 
   std::string html = kHead;
-  html.reserve(html.size() + 80 * declared.size() + 4096);
-  html += "<p class=\"note\">Declared results of the last " + std::to_string(kChartDays / 7) +
-          " weeks, newest first: open pane, jodi, close pane (open pane and single while only the open half is "
+  html += "<p class=\"note\">Declared results from " + shown_date(format_date(weeks.oldest)) + " to " +
+          shown_date(format_date(weeks.newest)) +
+          ", newest first: open pane, jodi, close pane (open pane and single while only the open half is "
           "declared). As of " +
-          date_cell(now.date).substr(0, 10) + " " + format_clock_time(format_time_of_day(now.seconds_of_day)) +
-          ".</p>\n";
-  if (markets.empty()) html += "<p class=\"empty\">No markets yet.</p>\n";
+          shown_date(now.date) + " " + format_clock_time(format_time_of_day(now.seconds_of_day)) + ".</p>\n";
+  if (!market) html += "<p class=\"empty\">No markets yet.</p>\n";
   if (markets.size() > 1) {
     html += "<nav>";
-    for (const auto& market : markets)
-      html += "<a href=\"#market-" + std::to_string(market.id) + "\">" + html_escape(market.name) + "</a>";
+    for (const auto& other : markets)
+      html += "<a href=\"" + chart_link(other, view.newest_date ? std::optional(newest) : std::nullopt) + "\"" +
+              (&other == market ? " aria-current=\"page\"" : "") + ">" + html_escape(other.name) + "</a>";
     html += "</nav>\n";
   }
-  for (const auto& market : markets) append_market(html, market, by_market[market.id]);
+  if (market) {
+    const auto declared =
+        store.markets.declared_results(market->id, {format_date(weeks.oldest), format_date(weeks.newest)});
+    append_market(html, *market, declared, weeks, weeks_nav(store, *market, weeks, today));
+  }
   html += "</body>\n</html>\n";
   return html;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,15 +11,28 @@ namespace vantoria {
 class Store;
 
 // The public results board at GET /chart (no login): a plain HTML page
-// that the terminal's "Bazar Panel Chart" frames. One section per market
-// with its declared results of the last kChartDays days, newest date
-// first, each draw as open pane / jodi / close pane (open pane / single
-// while only the open half is declared). Self-contained: inline styles,
-// no scripts, every text from the database escaped.
+// that the terminal's "Bazar Panel Chart" frames. It shows one market over
+// kChartDays days, newest date first, each draw as open pane / jodi / close
+// pane (open pane / single while only the open half is declared), with
+// links to the other markets and to the older and newer weeks. Its size
+// does not grow with the history. Self-contained: inline styles, no
+// scripts, every text from the database escaped.
 inline constexpr std::string_view kChartPath = "/chart";
-inline constexpr int kChartDays = 56;
+inline constexpr int kChartDays = 28;
 
-std::string chart_page_html(Store& store, const LocalTime& now);
+// What a request asks the board for: ?market=ID&to=YYYY-MM-DD, both
+// optional (the first market; the weeks up to today).
+struct ChartView {
+  std::optional<std::int64_t> market_id;
+  std::optional<std::string> newest_date;
+};
+
+// Throws a Refusal (bad input) for a parameter it does not know or a value
+// that is not a market id or a date.
+ChartView chart_view_of(std::string_view query);
+
+// Throws a Refusal (not found) for a market that does not exist.
+std::string chart_page_html(Store& store, const LocalTime& now, const ChartView& view);
 
 // Text made safe for HTML element content and quoted attribute values.
 std::string html_escape(std::string_view text);

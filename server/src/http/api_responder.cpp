@@ -75,8 +75,9 @@ awaitable<HttpResponse> ApiResponder::respond(const HttpRequest& request, const 
   // Public pages for browsers and frames: no origin check, no token.
   const auto path = split_target(request.target()).path;
   if (path == kChartPath)
-    co_return co_await public_page(request, "the results chart",
-                                   [](Store& store, const LocalTime& now) { return chart_page_html(store, now); });
+    co_return co_await public_page(request, "the results chart", [&request](Store& store, const LocalTime& now) {
+      return chart_page_html(store, now, chart_view_of(split_target(request.target()).query));
+    });
   if (path == kDownloadPath)
     co_return co_await public_page(request, "the download page",
                                    [](Store& store, const LocalTime&) { return download_page_html(store); });
@@ -136,6 +137,10 @@ awaitable<HttpResponse> ApiResponder::public_page(const HttpRequest& request, st
       response.set(http::field::content_type, "text/html; charset=utf-8");
       // Nothing on the page runs: even a name that slipped through escaping could not.
       response.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+    } catch (const Refusal& refusal) {
+      response.result(status_of(refusal.kind));
+      response.set(http::field::content_type, "text/plain; charset=utf-8");
+      response.body() = refusal.what() + std::string("\n");
     } catch (const std::exception& error) {
       std::cerr << what << " failed: " << error.what() << std::endl;
       response.result(http::status::internal_server_error);

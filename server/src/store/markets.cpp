@@ -120,17 +120,25 @@ std::vector<DrawOnDate> Markets::draws_without_complete_result(const DateRange& 
   return draws;
 }
 
-std::vector<DeclaredDraw> Markets::declared_results(const DateRange& range) {
+std::vector<DeclaredDraw> Markets::declared_results(std::int64_t market_id, const DateRange& range) {
   auto statement = db_.prepare(
       "SELECT g.market_id, r.round_date, g.round_end, r.triple, r.single, r.jodi, r.triple2 "
-      "FROM results r JOIN games g ON g.id = r.game_id WHERE r.round_date BETWEEN ?1 AND ?2 "
-      "ORDER BY g.market_id, r.round_date DESC, g.round_end, g.id");
-  statement.bind(range.from, range.to);
+      "FROM results r JOIN games g ON g.id = r.game_id WHERE g.market_id = ?1 AND r.round_date BETWEEN ?2 AND ?3 "
+      "ORDER BY r.round_date DESC, g.round_end, g.id");
+  statement.bind(market_id, range.from, range.to);
   std::vector<DeclaredDraw> declared;
   while (statement.next_row())
     declared.push_back({statement.integer(0), statement.text(1), statement.text(2),
                         DrawResult{statement.text(3), statement.text(4), statement.text(5), statement.text(6)}});
   return declared;
+}
+
+std::optional<std::string> Markets::first_result_date(std::int64_t market_id) {
+  auto statement =
+      db_.prepare("SELECT MIN(r.round_date) FROM results r JOIN games g ON g.id = r.game_id WHERE g.market_id = ?1");
+  statement.bind(market_id);
+  if (!statement.next_row() || statement.is_null(0)) return std::nullopt;
+  return statement.text(0);
 }
 
 nlohmann::json Markets::result_json(std::int64_t game_id, const std::string& round_date) {

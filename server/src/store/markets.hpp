@@ -59,9 +59,11 @@ class Markets {
   // Every draw on the days of the range without a complete result, oldest
   // first (in schedule order within a day).
   std::vector<DrawOnDate> draws_without_complete_result(const DateRange& range);
-  // The declared results (halves included) of the days of the range, by
-  // market, newest day first, by round end within a day.
-  std::vector<DeclaredDraw> declared_results(const DateRange& range);
+  // The declared results (halves included) of a market on the days of the
+  // range, newest day first, by round end within a day.
+  std::vector<DeclaredDraw> declared_results(std::int64_t market_id, const DateRange& range);
+  // The day of the market's earliest declared result, if it has any.
+  std::optional<std::string> first_result_date(std::int64_t market_id);
 
   // The latest ended draws of a market, most recent first, with results.
   nlohmann::json latest_results(std::int64_t market_id, const LocalTime& now, std::size_t count);

@@ -7,6 +7,9 @@ const { startServer } = require('../lib/server');
 const { freePort, waitFor } = require('../lib/processes');
 const { renderedFonts } = require('../lib/fonts');
 
+// The login page loads the dialog library with its first notice.
+const noticeShown = page => page.evaluate(() => Boolean(window.Swal && Swal.isVisible()));
+
 const START_PAGE = 'app://localhost/index.html';
 const COUNTER = { username: 'counter7', name: 'Counter Seven', password: 'secret-77' };
 
@@ -127,7 +130,7 @@ describe('login page against the reference server', () => {
 
         await fillLogin(host.page, COUNTER.username, 'wrong password');
         await host.page.click('#login_btn');
-        await waitFor(() => host.page.evaluate(() => Swal.isVisible()), { what: 'the notice' });
+        await waitFor(() => noticeShown(host.page), { what: 'the notice' });
         assert.equal(await host.page.evaluate(() => Swal.getTitle().textContent), 'Invalid username or password');
         assert.equal(await visible(host.page, '#login_btn'), true);
         assert.equal(await visible(host.page, '#login_btn_loader'), false);
@@ -187,8 +190,6 @@ describe('login page against the reference server', () => {
                 failure => {
                     results.answered = failure.answered;
                     results.message = failure.message;
-                    results.title = Swal.getTitle().textContent;
-                    Swal.close();
                 },
             );
             return results;
@@ -201,8 +202,10 @@ describe('login page against the reference server', () => {
         assert.equal(outcome.markets, true);
         assert.equal(outcome.answered, true);
         assert.equal(typeof outcome.message, 'string');
-        assert.equal(outcome.title, outcome.message);
         assert.equal(outcome.unexpected, undefined);
+        await waitFor(() => noticeShown(host.page), { what: 'the notice' });
+        assert.equal(await host.page.evaluate(() => Swal.getTitle().textContent), outcome.message);
+        await host.page.evaluate(() => Swal.close());
     });
 
     test('the screen-lock verifier accepts the login password only', async () => {
@@ -240,7 +243,7 @@ describe('login page without a server', () => {
             );
             await fillLogin(host.page, 'someone', 'something');
             await host.page.click('#login_btn');
-            await waitFor(() => host.page.evaluate(() => Swal.isVisible()), { what: 'the notice' });
+            await waitFor(() => noticeShown(host.page), { what: 'the notice' });
             assert.equal(await visible(host.page, '#login_btn'), true);
             assert.equal(await visible(host.page, '#login_btn_loader'), false);
         } finally {
@@ -281,7 +284,7 @@ describe('login page without a server', () => {
             await new Promise(resolve => setTimeout(resolve, 300));
             assert.deepEqual(
                 await host.page.evaluate(() => [
-                    Swal.isVisible(),
+                    Boolean(window.Swal && Swal.isVisible()),
                     $('.js-snackbar').length,
                     $('#login_log_lbl').text(),
                     $('#username').val(),
@@ -331,7 +334,7 @@ describe('login page without a server', () => {
             await host.page.click('#UpdateModalCrossButton');
             await fillLogin(host.page, 'a', 'b');
             await host.page.click('#login_btn');
-            await waitFor(() => host.page.evaluate(() => Swal.isVisible()), { what: 'the notice' });
+            await waitFor(() => noticeShown(host.page), { what: 'the notice' });
             const shown = await host.page.evaluate(() => ({
                 title: Swal.getTitle().textContent,
                 version: $('.server_version').text(),

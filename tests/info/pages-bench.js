@@ -90,7 +90,7 @@ async function main() {
             () => (server.child.output.match(/demo counter: username demo password (\S+)/) || [])[1],
             { what: 'the demo password' },
         );
-        host = await startHost({ config: { API_BASE_URL: server.url } });
+        host = await startHost({ config: { API_BASE_URL: server.url, RESULTS_CHART_URL: `${server.url}/chart` } });
         const page = host.page;
         await openGameScreen(host, server, { username: 'demo', password }, { sound_on: 'off' });
         await waitForGameView(page);

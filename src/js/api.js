@@ -50,49 +50,52 @@ export function api_url(path, query) {
     return query === undefined ? url : url + "?" + encodeURIComponent(JSON.stringify(query));
 }
 
-function server_message(xhr) {
-    let body = xhr && xhr.responseJSON;
-    if (body === undefined && xhr && xhr.responseText) {
-        try {
-            body = JSON.parse(xhr.responseText);
-        } catch {
-            body = undefined;
-        }
+function parsed_json(text) {
+    try {
+        return JSON.parse(text);
+    } catch {
+        return undefined;
     }
-    return body && typeof body.message === "string" ? body.message : undefined;
 }
 
 // No answer of the server reached us: no connection, the time limit, or a
 // gateway in between that could not reach it. Only these are sent again.
-function unanswered(xhr) {
-    const status = xhr ? xhr.status : 0;
-    return status === 0 || status === 502 || status === 503 || status === 504;
+function unanswered(status) {
+    return status === 502 || status === 503 || status === 504;
 }
 
-function failure_of_error(xhr, no_reply_message) {
-    const message = server_message(xhr);
-    if (message !== undefined) return new RequestFailure(message, true);
-    if (!unanswered(xhr)) return new RequestFailure(REFUSED_WITHOUT_REASON, true);
-    return new RequestFailure(no_reply_message || NO_SERVER_MESSAGE, false);
+// The reply of an answer with a JSON body and a 2xx status; otherwise the
+// server's sentence, if it gave one, as a RequestFailure.
+function reply_of_answer(status, text, no_reply_message) {
+    const body = parsed_json(text);
+    if (status >= 200 && status < 300 && body !== undefined) return body;
+    if (body && typeof body.message === "string") throw new RequestFailure(body.message, true);
+    if (!unanswered(status)) throw new RequestFailure(REFUSED_WITHOUT_REASON, true);
+    throw new RequestFailure(no_reply_message || NO_SERVER_MESSAGE, false);
 }
 
 // One send: resolves with the reply of a 2xx answer, rejects with a
 // RequestFailure. Replies are handled in the order they arrive.
 function send_once(settings, body_text, time_limit_ms) {
-    return new Promise((resolve, reject) => {
-        const ajax = {
-            url: api_url(settings.path, settings.query),
-            method: settings.method || "POST",
-            dataType: "json",
-            timeout: time_limit_ms,
-            headers: settings.with_token === false ? {} : { Authorization: "Bearer " + session_token() },
-            success: resolve,
-            error: (xhr) => reject(failure_of_error(xhr, settings.no_reply_message)),
-        };
-        if (settings.content_type !== false) ajax.contentType = "application/json";
-        if (body_text !== undefined) ajax.data = body_text;
-        $.ajax(ajax);
-    });
+    const headers = {};
+    if (settings.with_token !== false) headers.Authorization = "Bearer " + session_token();
+    if (settings.content_type !== false) headers["Content-Type"] = "application/json";
+    const time_limit = new AbortController();
+    const timer = setTimeout(() => time_limit.abort(), time_limit_ms);
+    return fetch(api_url(settings.path, settings.query), {
+        method: settings.method || "POST",
+        headers,
+        body: body_text,
+        signal: time_limit.signal,
+    })
+        .then((response) => response.text().then((text) => ({ status: response.status, text })))
+        .finally(() => clearTimeout(timer))
+        .then(
+            (answer) => reply_of_answer(answer.status, answer.text, settings.no_reply_message),
+            () => {
+                throw new RequestFailure(settings.no_reply_message || NO_SERVER_MESSAGE, false);
+            },
+        );
 }
 
 const wait_ms = (duration_ms) => new Promise((resolve) => setTimeout(resolve, duration_ms));

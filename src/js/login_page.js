@@ -27,18 +27,26 @@ function login_storage_entries(data) {
     return entries;
 }
 
+// The login page runs without jQuery: it paints and takes a login with its
+// own few lines.
+const element = (selector) => document.querySelector(selector);
+
+function on_click(selector, handler) {
+    element(selector).addEventListener("click", handler);
+}
+
 function show_update_notice(strict) {
-    $("#UpdateModalCrossButton").toggle(!strict);
-    $(".UpdateModal").addClass("shown");
+    element("#UpdateModalCrossButton").style.display = strict ? "none" : "";
+    element(".UpdateModal").classList.add("shown");
 }
 
 function on_version_reply(reply) {
     const current = reply.data && reply.data.current_version && reply.data.current_version[0];
     if (!current) return;
-    $(".server_version").text(String(current.version));
+    element(".server_version").textContent = String(current.version);
     __HOST__.app.getVersion().then(
         (running) => {
-            $(".running_version").text(running);
+            element(".running_version").textContent = running;
             const update = update_needed(current.version, running, current.is_strickt_update);
             if (update) show_update_notice(update.strict);
         },
@@ -52,14 +60,14 @@ function check_version() {
     request({ method: "GET", path: VERSION_PATH, with_token: false, content_type: false, shown: false }).then(
         on_version_reply,
         (failure) => {
-            $("#login_log_lbl").text(failure.answered ? failure.message : NO_SIGNAL_LINE);
+            element("#login_log_lbl").textContent = failure.answered ? failure.message : NO_SIGNAL_LINE;
         },
     );
 }
 
 function set_login_busy(busy) {
-    $("#login_btn_loader").css("display", busy ? "flex" : "none");
-    $("#login_btn").css("display", busy ? "none" : "");
+    element("#login_btn_loader").style.display = busy ? "flex" : "none";
+    element("#login_btn").style.display = busy ? "none" : "";
 }
 
 // verifier: the screen-lock verifier of the password, being derived.
@@ -71,7 +79,7 @@ function store_login(data, verifier) {
 
 function login() {
     set_login_busy(true);
-    const password = $("#password").val();
+    const password = element("#password").value;
     // The screen-lock verifier takes as long as the server's check of the
     // password: both run at once, and the verifier is kept only on success.
     const verifier = lock_pin_verifier(password);
@@ -79,7 +87,7 @@ function login() {
     // is shown.
     request({
         path: LOGIN_PATH,
-        body: { username: $("#username").val(), password },
+        body: { username: element("#username").value, password },
         with_token: false,
         shown: false,
     }).then(
@@ -104,14 +112,14 @@ function login() {
 }
 
 function start_login_page() {
-    $("#close_btn").on("click", () => __HOST__.core.invoke("close_window"));
-    $(".minimize_window").on("click", () => __HOST__.core.invoke("minimize_window"));
+    on_click("#close_btn", () => __HOST__.core.invoke("close_window"));
+    on_click(".minimize_window", () => __HOST__.core.invoke("minimize_window"));
     check_version();
-    $("#login_btn").on("click", login);
-    $("#UpdateModalCrossButton").on("click", () => $(".UpdateModal").removeClass("shown"));
-    $(".update_now").on("click", () => window.open(DOWNLOAD_URL, "_blank"));
+    on_click("#login_btn", login);
+    on_click("#UpdateModalCrossButton", () => element(".UpdateModal").classList.remove("shown"));
+    on_click(".update_now", () => window.open(DOWNLOAD_URL, "_blank"));
     // Enter in a field never logs in; only the button does.
-    $("#login_form").on("submit", (event) => event.preventDefault());
+    element("#login_form").addEventListener("submit", (event) => event.preventDefault());
 }
 
 start_login_page();

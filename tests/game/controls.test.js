@@ -32,10 +32,13 @@ describe('game screen controls', () => {
         await recordSounds(page);
         await page.evaluate(async () => {
             window.claims = [];
-            const send = $.ajax;
-            $.ajax = function (settings) {
-                if (String(settings.url).includes('/claimBet'))
-                    return void window.claims.push(JSON.parse(settings.data).ticket_id);
+            // Claims are caught here and never answered.
+            const send = window.fetch;
+            window.fetch = function (url, init) {
+                if (String(url).includes('/claimBet')) {
+                    window.claims.push(JSON.parse(init.body).ticket_id);
+                    return new Promise(() => {});
+                }
                 return send.apply(this, arguments);
             };
             window.amountEvents = [];

@@ -13,7 +13,13 @@ const noticeShown = page => page.evaluate(() => Boolean(window.Swal && Swal.isVi
 const START_PAGE = 'app://localhost/index.html';
 const COUNTER = { username: 'counter7', name: 'Counter Seven', password: 'secret-77' };
 
-const visible = (page, selector) => page.evaluate(s => $(s).is(':visible'), selector);
+// The login page has no jQuery: the tests read it through the DOM.
+const visible = (page, selector) =>
+    page.evaluate(s => {
+        const shown = document.querySelector(s);
+        return Boolean(shown.offsetWidth || shown.offsetHeight || shown.getClientRects().length);
+    }, selector);
+const textOf = (page, selector) => page.evaluate(s => document.querySelector(s).textContent, selector);
 
 async function reloadLoginPage(host) {
     await host.page.goto(START_PAGE);
@@ -22,8 +28,8 @@ async function reloadLoginPage(host) {
 
 async function fillLogin(page, username, password) {
     await page.evaluate(() => {
-        $('#username').val('');
-        $('#password').val('');
+        document.querySelector('#username').value = '';
+        document.querySelector('#password').value = '';
     });
     await page.type('#username', username);
     await page.type('#password', password);
@@ -45,13 +51,13 @@ describe('login page against the reference server', () => {
     });
 
     test('equal versions: both shown, no update notice', async () => {
-        await waitFor(() => host.page.evaluate(() => $('.running_version').text() !== ''), { what: 'the versions' });
-        assert.deepEqual(await host.page.evaluate(() => [$('.server_version').text(), $('.running_version').text()]), [
-            '1.0.1',
-            '1.0.1',
-        ]);
+        await waitFor(async () => (await textOf(host.page, '.running_version')) !== '', { what: 'the versions' });
+        assert.deepEqual(
+            [await textOf(host.page, '.server_version'), await textOf(host.page, '.running_version')],
+            ['1.0.1', '1.0.1'],
+        );
         assert.equal(await visible(host.page, '.UpdateModal'), false);
-        assert.equal(await host.page.evaluate(() => $('#login_log_lbl').text()), '');
+        assert.equal(await textOf(host.page, '#login_log_lbl'), '');
     });
 
     test('a different version shows the update notice; a strict one cannot be dismissed', async () => {
@@ -134,7 +140,7 @@ describe('login page against the reference server', () => {
         assert.equal(await host.page.evaluate(() => Swal.getTitle().textContent), 'Invalid username or password');
         assert.equal(await visible(host.page, '#login_btn'), true);
         assert.equal(await visible(host.page, '#login_btn_loader'), false);
-        assert.equal(await host.page.evaluate(() => $('#password').val()), 'wrong password');
+        assert.equal(await host.page.evaluate(() => document.querySelector('#password').value), 'wrong password');
         await host.page.evaluate(() => Swal.close());
     });
 
@@ -234,13 +240,10 @@ describe('login page without a server', () => {
         const host = await startHost({ config: { API_BASE_URL: `http://127.0.0.1:${closedPort}` } });
         try {
             await waitForPage(host.page, START_PAGE);
-            await waitFor(() => host.page.evaluate(() => $('#login_log_lbl').text() !== ''), {
+            await waitFor(async () => (await textOf(host.page, '#login_log_lbl')) !== '', {
                 what: 'the status line',
             });
-            assert.equal(
-                await host.page.evaluate(() => $('#login_log_lbl').text()),
-                'Failed to fetch server version No Singnal!.',
-            );
+            assert.equal(await textOf(host.page, '#login_log_lbl'), 'Failed to fetch server version No Singnal!.');
             await fillLogin(host.page, 'someone', 'something');
             await host.page.click('#login_btn');
             await waitFor(() => noticeShown(host.page), { what: 'the notice' });
@@ -285,9 +288,9 @@ describe('login page without a server', () => {
             assert.deepEqual(
                 await host.page.evaluate(() => [
                     Boolean(window.Swal && Swal.isVisible()),
-                    $('.js-snackbar').length,
-                    $('#login_log_lbl').text(),
-                    $('#username').val(),
+                    document.querySelectorAll('.js-snackbar').length,
+                    document.querySelector('#login_log_lbl').textContent,
+                    document.querySelector('#username').value,
                     localStorage.getItem('token'),
                 ]),
                 [false, 0, '', 'blocked', null],
@@ -337,7 +340,7 @@ describe('login page without a server', () => {
             await waitFor(() => noticeShown(host.page), { what: 'the notice' });
             const shown = await host.page.evaluate(() => ({
                 title: Swal.getTitle().textContent,
-                version: $('.server_version').text(),
+                version: document.querySelector('.server_version').textContent,
                 elements: [document.getElementById('injected'), document.getElementById('bold')].filter(Boolean).length,
                 ran: window.injected === true,
             }));

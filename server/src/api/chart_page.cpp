@@ -28,7 +28,7 @@ nav { display: flex; flex-wrap: wrap; gap: 8px; margin: 0 0 16px; }
 nav a { color: #fff; background: #2c3e50; border: 2px solid #f1c40f; border-radius: 6px;
         padding: 6px 14px; text-decoration: none; }
 nav a[aria-current] { color: #17202a; background: #f1c40f; }
-nav.weeks { margin: 12px 0 0; }
+nav.weeks { margin: 12px 0; }
 section { margin: 0 0 28px; padding: 12px 16px; background: #2c3e50; border-radius: 8px; }
 h2 { margin: 0 0 10px; font-size: 30px; color: #f1c40f; }
 table { width: 100%; border-collapse: collapse; }
@@ -106,6 +106,7 @@ void append_market(std::string& html, const Market& market, const std::vector<De
                    const ChartWeeks& weeks, const std::string& weeks_links) {
   const auto id = std::to_string(market.id);
   html += "<section class=\"market\" id=\"market-" + id + "\">\n<h2>" + html_escape(market.name) + "</h2>\n";
+  html += weeks_links;  // above and below the weeks: a day's draws fill a screen
   if (declared.empty()) {
     html += "<p class=\"empty\">No results declared from " + shown_date(format_date(weeks.oldest)) + " to " +
             shown_date(format_date(weeks.newest)) + ".</p>\n";

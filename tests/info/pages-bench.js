@@ -1,10 +1,11 @@
 'use strict';
 // Measures the account pages against the reference server's demo world and
 // prints the figures (medians): a side-menu click to the page's table
-// filled, for My Records and Mobile Users, and to the Bazar Panel Chart
-// shown in its frame. The demo world has a year of history unless DEMO_ARGS
-// says otherwise; VANTORIA_OPERATOR names another server binary to measure.
-//   [DEMO_ARGS="--demo-days 60"] node tests/info/pages-bench.js [runs]
+// filled, for My Records and Mobile Users (in the demo world of DEMO_ARGS),
+// and to the Bazar Panel Chart shown in its frame (in a demo world of a year
+// of results, or CHART_HISTORY_DAYS). VANTORIA_OPERATOR names another server
+// binary to measure.
+//   [DEMO_ARGS="--demo-days 30"] [CHART_HISTORY_DAYS=N] node tests/info/pages-bench.js [runs]
 const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
@@ -12,20 +13,34 @@ const { openGameScreen, waitForGameView } = require('../game/game_helpers');
 const { median } = require('../lib/measure');
 
 const RUNS = Number(process.argv[2] || 9);
+// The results chart is measured over a year of results, whatever DEMO_ARGS
+// says.
+const CHART_HISTORY_DAYS = Number(process.env.CHART_HISTORY_DAYS || 365);
 
+// A table with no rows for the demo's today counts as filled once an answer
+// has come after the click.
 async function menuToFilledTable(page, name) {
     return page.evaluate(
         name =>
             new Promise(resolve => {
                 const started = performance.now();
+                const send = window.fetch;
+                let answers = 0;
+                window.fetch = (...request) =>
+                    send(...request).then(response => {
+                        answers++;
+                        return response;
+                    });
                 const filled = () => {
                     const rows = document.querySelectorAll('#info_container_div #example tbody tr');
+                    const empty = document.querySelector('#example td.dataTables_empty');
                     if (
                         rows.length > 0 &&
-                        !document.querySelector('#example td.dataTables_empty') &&
+                        (!empty || answers > 0) &&
                         !document.querySelector('#example_processing[style*="block"]')
                     ) {
-                        resolve({ ms: performance.now() - started, rows: rows.length });
+                        window.fetch = send;
+                        resolve({ ms: performance.now() - started, rows: empty ? 0 : rows.length });
                     } else requestAnimationFrame(filled);
                 };
                 $(`.info_nenu_button[data-page="${name}"]`)[0].click();
@@ -78,11 +93,13 @@ async function betweenRuns(page) {
     });
 }
 
-async function main() {
+// The terminal on the game screen of a demo world of `demoArgs`, in the
+// information view; `measure(page)` runs, then both stop.
+async function inDemoWorld(demoArgs, measure) {
     const server = await startServer({
         executable: process.env.VANTORIA_OPERATOR,
         demo: true,
-        args: (process.env.DEMO_ARGS || '--demo-days 365').split(' '),
+        args: demoArgs,
     });
     let host;
     try {
@@ -95,6 +112,15 @@ async function main() {
         await openGameScreen(host, server, { username: 'demo', password }, { sound_on: 'off' });
         await waitForGameView(page);
         await page.click('.info_button');
+        await measure(page);
+    } finally {
+        if (host) await host.stop();
+        await server.stop();
+    }
+}
+
+async function main() {
+    await inDemoWorld(process.env.DEMO_ARGS ? process.env.DEMO_ARGS.split(' ') : [], async page => {
         for (const name of ['my_recodes', 'mobile_users']) {
             const runs = [];
             for (let run = 0; run < RUNS; run++) {
@@ -106,6 +132,8 @@ async function main() {
                     `(median of ${RUNS}, ${runs[0].rows} rows shown)`,
             );
         }
+    });
+    await inDemoWorld(['--demo-days', String(CHART_HISTORY_DAYS)], async page => {
         const charts = [];
         for (let run = 0; run < RUNS; run++) {
             await betweenRuns(page);
@@ -113,14 +141,11 @@ async function main() {
         }
         const chartMedian = phase => median(charts.map(run => run[phase])).toFixed(0);
         console.log(
-            `bazar_panel_chart: menu click to the frame loaded ${chartMedian('loaded')} ms, first painted ` +
-                `${chartMedian('painted')} ms, shown ${chartMedian('shown')} ms ` +
-                `(median of ${RUNS}, a page of ${(charts[0].bytes / 1024).toFixed(0)} KiB)`,
+            `bazar_panel_chart over ${CHART_HISTORY_DAYS} days of results: menu click to the frame loaded ` +
+                `${chartMedian('loaded')} ms, first painted ${chartMedian('painted')} ms, shown ` +
+                `${chartMedian('shown')} ms (median of ${RUNS}, a page of ${(charts[0].bytes / 1024).toFixed(0)} KiB)`,
         );
-    } finally {
-        if (host) await host.stop();
-        await server.stop();
-    }
+    });
 }
 
 main().catch(error => {

@@ -19,18 +19,23 @@ const PERMITTED = {
 const reply = (id, ok, value) =>
     document.dispatchEvent(new CustomEvent('vantoria-host-reply', { detail: JSON.stringify({ id, ok, value }) }));
 
-const hostObjects = new Promise(
-    resolve =>
-        new QWebChannel(qt.webChannelTransport, channel => {
-            for (const [name, methods] of Object.entries(PERMITTED)) {
-                if (Object.values(methods).includes(true))
-                    channel.objects[name].settled.connect((id, ok, value) =>
-                        reply(id, ok, value === undefined ? null : value),
-                    );
-            }
-            resolve(channel.objects);
-        }),
-);
+// The channel is opened by the page's first call, not as the document is
+// created: setting up the host objects' proxies is work a page's first paint
+// need not wait for.
+let hostObjects = null;
+const connectedHost = () =>
+    (hostObjects ??= new Promise(
+        resolve =>
+            new QWebChannel(qt.webChannelTransport, channel => {
+                for (const [name, methods] of Object.entries(PERMITTED)) {
+                    if (Object.values(methods).includes(true))
+                        channel.objects[name].settled.connect((id, ok, value) =>
+                            reply(id, ok, value === undefined ? null : value),
+                        );
+                }
+                resolve(channel.objects);
+            }),
+    ));
 
 document.addEventListener('vantoria-host-request', event => {
     let request;
@@ -45,7 +50,7 @@ document.addEventListener('vantoria-host-request', event => {
         reply(id, false, `${object}.${method} is not available to the pages`);
         return;
     }
-    hostObjects.then(objects => {
+    connectedHost().then(objects => {
         if (methods[method]) objects[object][method](id, ...args);
         else objects[object][method](...args, value => reply(id, true, value));
     });

@@ -1,5 +1,7 @@
 #include "store/schema.hpp"
 
+#include <string>
+
 #include "store/sqlite.hpp"
 
 namespace vantoria {
@@ -168,13 +170,13 @@ int user_version(SqliteConnection& db) {
 
 void migrate_schema(SqliteConnection& db) {
   const int version = user_version(db);
-  if (version >= 4) return;
+  if (version >= kSchemaVersion) return;
   Transaction transaction(db);
   if (version < 1) db.execute(kSchemaV1);
   if (version < 2) db.execute(kSchemaV2);
   if (version < 3) db.execute(kSchemaV3);
   db.execute(kSchemaV4);
-  db.execute("PRAGMA user_version = 4");
+  db.execute(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
   transaction.commit();
 }
 

@@ -10,8 +10,11 @@ class MinuteFigures {
   void placed(double at, double milliseconds);
   void claimed(double at, double milliseconds);
 
-  // Per minute: tickets and claims per second, median and p99 of their
-  // answers; then the last full minute against the first.
+  // Per minute: tickets and claims per second, and both together (a
+  // terminal with nothing to claim sells instead, so the two share one part
+  // of the requests, which claims take more of as draws are declared);
+  // median and p99 of their answers; then the last full minute against
+  // the first.
   void print(double seconds) const;
 
  private:

@@ -15,7 +15,9 @@
 // history_store.hpp), written once and kept for later runs.
 //
 // VANTORIA_OPERATOR names another server binary than the build's own.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <boost/asio/io_context.hpp>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include <iostream>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <thread>
 
 #include "command_option.hpp"
@@ -76,8 +79,14 @@ std::vector<Counter> start_from_history(const StoreHistory& history, const std::
   const auto database = ServerProcess::database_in(folder);
   const auto copying = Clock::now();
   std::filesystem::copy_file(kept, database);
-  std::printf("history store: %d counters, %d days of %d tickets each, %ju MB, copied in %.1f s\n", history.counters,
-              history.days, history.tickets_per_day, megabytes(database),
+  // On disk before play, so that the first minute does not share the disk
+  // with the write-back of gigabytes just copied.
+  const int copy = open(database.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool on_disk = copy >= 0 && fsync(copy) == 0;
+  if (copy >= 0) close(copy);
+  if (!on_disk) throw std::runtime_error("could not write the copied history store to disk");
+  std::printf("history store: %d counters, %d days of %d tickets each, %ju MB, copied to disk in %.1f s\n",
+              history.counters, history.days, history.tickets_per_day, megabytes(database),
               std::chrono::duration<double>(Clock::now() - copying).count());
   return sign_in_stored_counters(database, static_cast<std::size_t>(history.counters));
 }

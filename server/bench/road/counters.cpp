@@ -10,7 +10,6 @@ namespace asio = boost::asio;
 
 namespace {
 
-constexpr const char* kPassword = "road bench password";
 constexpr std::size_t kOpenedAtOnce = 8;
 
 void check(const Answer& answer, const std::string& what) {
@@ -26,12 +25,12 @@ asio::awaitable<void> open_some(JsonConnection& admin, JsonConnection& login, st
     counter.username = "road" + std::to_string(i + 1);
     const nlohmann::json new_counter{{"username", counter.username},
                                      {"name", "Road Counter " + std::to_string(i + 1)},
-                                     {"password", kPassword},
+                                     {"password", kCounterPassword},
                                      {"balance", 10'000'000}};
     const auto created = co_await admin.post("/admin/counters", new_counter);
     check(created, "creating " + counter.username);
     counter.id = created.data().at("id");
-    const nlohmann::json credentials{{"username", counter.username}, {"password", kPassword}};
+    const nlohmann::json credentials{{"username", counter.username}, {"password", kCounterPassword}};
     const auto session = co_await login.post("/api/counters/login", credentials);
     check(session, "logging " + counter.username + " in");
     counter.token = session.data().at("token");

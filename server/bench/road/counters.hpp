@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// Every counter of the bench has this password.
+inline constexpr const char* kCounterPassword = "road bench password";
+
 struct Counter {
   std::int64_t id = 0;
   std::string username;

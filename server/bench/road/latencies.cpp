@@ -4,13 +4,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace {
-
 double percentile(const std::vector<double>& sorted, double p) {
   return sorted.empty() ? 0.0 : sorted[static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1))];
 }
-
-}  // namespace
 
 Latencies::Latencies(std::initializer_list<std::string_view> kinds) {
   for (const auto kind : kinds) kinds_.emplace_back(std::string(kind), std::vector<double>{});

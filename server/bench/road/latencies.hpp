@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+// The p-th (0 to 1) of sorted samples; 0 for none.
+double percentile(const std::vector<double>& sorted, double p);
+
 class Latencies {
  public:
   // The kinds, in the order the table lists them.

@@ -10,6 +10,7 @@
 
 #include "domain/money.hpp"
 #include "road/latencies.hpp"
+#include "road/minute_figures.hpp"
 #include "road/road_market.hpp"
 
 inline constexpr int kSliceSeconds = 10;
@@ -25,6 +26,7 @@ struct PlayTally {
   std::uint64_t wins_off_the_table = 0;           // settled with another amount than the payout table gives
   std::map<std::string, std::uint64_t> refusals;  // "request: status message" -> how many
   Latencies latencies{"bidPlaced", "claimBet", "get_balance", "getBetHistory", "getGameList"};
+  MinuteFigures by_minute;
 };
 
 struct Play {

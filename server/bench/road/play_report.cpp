@@ -31,4 +31,6 @@ void print_play(const PlayTally& tally, double seconds) {
   for (const auto& [what, count] : tally.refusals) std::printf("refused: %llu x %s\n", whole(count), what.c_str());
   std::fflush(stdout);
   tally.latencies.print(std::cout, seconds);
+  std::cout.flush();
+  tally.by_minute.print(seconds);
 }

@@ -36,7 +36,7 @@ std::string first_line(int fd, int seconds) {
 
 ServerProcess::ServerProcess(const std::filesystem::path& binary, const std::filesystem::path& folder,
                              const std::string& admin_token, const std::string& time_zone)
-    : database_(folder / "operator.db") {
+    : database_(database_in(folder)) {
   const auto token_file = folder / "admin-token";
   std::ofstream(token_file) << admin_token;
   std::vector<std::string> args{

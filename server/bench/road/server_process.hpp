@@ -16,6 +16,9 @@ class ServerProcess {
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
 
+  // Where the server started on `folder` keeps its database.
+  static std::filesystem::path database_in(const std::filesystem::path& folder) { return folder / "operator.db"; }
+
   pid_t pid() const { return pid_; }
   const std::string& url() const { return url_; }
   boost::asio::ip::tcp::endpoint endpoint() const { return endpoint_; }

@@ -46,7 +46,13 @@ asio::awaitable<void> Terminal::run() {
 asio::awaitable<Answer> Terminal::timed(std::string_view kind, asio::awaitable<Answer> request) {
   const auto sent = Clock::now();
   auto answer = co_await std::move(request);
-  play_.tally.latencies.add(kind, std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+  const auto answered = Clock::now();
+  const double milliseconds = std::chrono::duration<double, std::milli>(answered - sent).count();
+  auto& tally = play_.tally;
+  tally.latencies.add(kind, milliseconds);
+  const double at = std::chrono::duration<double>(answered - play_.started).count();
+  if (kind == "bidPlaced") tally.by_minute.placed(at, milliseconds);
+  if (kind == "claimBet") tally.by_minute.claimed(at, milliseconds);
   co_return answer;
 }
 

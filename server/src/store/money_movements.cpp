@@ -149,8 +149,10 @@ nlohmann::json MoneyMovements::commission_rows(std::int64_t counter_id, const Da
   const std::string filter =
       "FROM ledger WHERE account = 'commission' AND account_id = ?1 AND created_date BETWEEN ?2 AND ?3 ";
   total = count_rows(db_, "SELECT COUNT(*) " + filter, counter_id, range);
-  auto statement =
-      db_.prepare("SELECT created_at, delta, kind, remark " + filter + "ORDER BY id DESC LIMIT ?4 OFFSET ?5");
+  // The page's entries are picked from the index alone (it holds their
+  // ids); only those few are read, not every entry of the range.
+  auto statement = db_.prepare("SELECT created_at, delta, kind, remark FROM ledger WHERE id IN (SELECT id " + filter +
+                               "ORDER BY id DESC LIMIT ?4 OFFSET ?5) ORDER BY id DESC");
   statement.bind(counter_id, range.from, range.to, page.length, page.offset());
   auto rows = nlohmann::json::array();
   while (statement.next_row())

@@ -1,5 +1,8 @@
 #include "store/schema.hpp"
 
+#include <string>
+#include <utility>
+
 #include "store/sqlite.hpp"
 
 namespace vantoria {
@@ -159,22 +162,76 @@ CREATE INDEX request_keys_by_age ON request_keys(answered_at);
 ALTER TABLE tickets ADD COLUMN claimed_at TEXT;
 )sql";
 
+// Tickets in the order they were sold. A ticket's number is random, so
+// with the number as the table's key every sale wrote into a random page of
+// the whole table (years of tickets); now a sale appends, and the number is
+// a unique key of its own, whose entries are small. The lists' and the
+// figures' indexes carry the columns they read, so that counting and
+// summing a counter's tickets never visits the tickets themselves.
+constexpr const char* kSchemaV5 = R"sql(
+CREATE TABLE tickets_in_sale_order (
+  id INTEGER NOT NULL UNIQUE,
+  counter_id INTEGER NOT NULL REFERENCES counters(id),
+  username TEXT NOT NULL,
+  market_id INTEGER NOT NULL REFERENCES markets(id),
+  amount INTEGER NOT NULL,
+  commission INTEGER NOT NULL,
+  place TEXT NOT NULL,
+  bid_date TEXT NOT NULL,
+  bid_date_time TEXT NOT NULL,
+  win_amount INTEGER NOT NULL DEFAULT 0,
+  claimed_date TEXT,
+  mobile_user_id INTEGER REFERENCES mobile_users(id),
+  claimed_at TEXT
+);
+INSERT INTO tickets_in_sale_order
+  SELECT id, counter_id, username, market_id, amount, commission, place, bid_date, bid_date_time, win_amount,
+         claimed_date, mobile_user_id, claimed_at
+  FROM tickets ORDER BY bid_date_time, id;
+DROP TABLE tickets;
+ALTER TABLE tickets_in_sale_order RENAME TO tickets;
+CREATE INDEX tickets_by_counter ON tickets(counter_id, bid_date, amount, win_amount, commission);
+CREATE INDEX tickets_by_claim ON tickets(counter_id, claimed_date, mobile_user_id, win_amount);
+CREATE INDEX tickets_by_player ON tickets(counter_id, username, bid_date, bid_date_time, id, market_id);
+)sql";
+
 int user_version(SqliteConnection& db) {
   auto statement = db.prepare("PRAGMA user_version");
   return statement.next_row() ? static_cast<int>(statement.integer(0)) : 0;
 }
 
+// Foreign keys are not checked while a table others refer to is rebuilt
+// (dropping the old one would fail them); SQLite switches that only outside
+// a transaction. The result is checked before the commit instead.
+class ForeignKeysUnchecked {
+ public:
+  explicit ForeignKeysUnchecked(SqliteConnection& db) : db_(db) { db_.execute("PRAGMA foreign_keys=OFF"); }
+  ForeignKeysUnchecked(const ForeignKeysUnchecked&) = delete;
+  ForeignKeysUnchecked& operator=(const ForeignKeysUnchecked&) = delete;
+  ~ForeignKeysUnchecked() { db_.execute("PRAGMA foreign_keys=ON"); }
+
+ private:
+  SqliteConnection& db_;
+};
+
+void check_foreign_keys(SqliteConnection& db) {
+  auto violations = db.prepare("PRAGMA foreign_key_check");
+  if (violations.next_row()) throw SqliteError("the upgraded database breaks a foreign key of " + violations.text(0));
+}
+
 }  // namespace
 
-void migrate_schema(SqliteConnection& db) {
+void migrate_schema(SqliteConnection& db, int up_to) {
   const int version = user_version(db);
-  if (version >= 4) return;
+  if (version >= up_to) return;
+  ForeignKeysUnchecked unchecked(db);
   Transaction transaction(db);
-  if (version < 1) db.execute(kSchemaV1);
-  if (version < 2) db.execute(kSchemaV2);
-  if (version < 3) db.execute(kSchemaV3);
-  db.execute(kSchemaV4);
-  db.execute("PRAGMA user_version = 4");
+  const std::pair<int, const char*> steps[] = {
+      {1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}, {4, kSchemaV4}, {5, kSchemaV5}};
+  for (const auto& [step, sql] : steps)
+    if (version < step && step <= up_to) db.execute(sql);
+  check_foreign_keys(db);
+  db.execute(("PRAGMA user_version = " + std::to_string(up_to)).c_str());
   transaction.commit();
 }
 

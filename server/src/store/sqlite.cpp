@@ -58,6 +58,11 @@ SqliteConnection::SqliteConnection(const std::string& path) {
   // A commit survives a crash of the server; only a power loss may take
   // the last commits with it. That trade buys thousands of tickets a second.
   execute("PRAGMA synchronous=NORMAL");
+  // Room for the pages every sale touches in a store of years: the unique
+  // index of ticket numbers and the ticket draws' key, both written at
+  // random places, and the ends of the tables and indexes that grow. Taken
+  // only as pages are read (SQLite's default is 2 MB).
+  execute("PRAGMA cache_size=-262144");
   execute("PRAGMA foreign_keys=ON");
 }
 

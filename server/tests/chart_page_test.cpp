@@ -165,9 +165,13 @@ TEST_F(ChartPage, PagesThroughTheWeeksOfOneMarketBackToItsFirstResult) {
           << target << ": " << triple;
     }
     EXPECT_EQ(reply.text.find("Newer weeks") != std::string::npos, newer.has_value()) << target;
-    if (newer) EXPECT_NE(reply.text.find(link_to(*newer) + "&laquo; Newer weeks"), std::string::npos) << target;
+    if (newer) {
+      EXPECT_NE(reply.text.find(link_to(*newer) + "&laquo; Newer weeks"), std::string::npos) << target;
+    }
     EXPECT_EQ(reply.text.find("Older weeks") != std::string::npos, older.has_value()) << target;
-    if (older) EXPECT_NE(reply.text.find(link_to(*older) + "Older weeks"), std::string::npos) << target;
+    if (older) {
+      EXPECT_NE(reply.text.find(link_to(*older) + "Older weeks"), std::string::npos) << target;
+    }
   }
 }
 
@@ -190,7 +194,9 @@ TEST_F(ChartPage, RefusesWhatItCannotShow) {
   for (const auto& [target, status] : cases) {
     const auto reply = fetch(target);
     EXPECT_EQ(reply.status, status) << target;
-    if (status != 200) EXPECT_EQ(reply.headers[http::field::content_type], "text/plain; charset=utf-8") << target;
+    if (status != 200) {
+      EXPECT_EQ(reply.headers[http::field::content_type], "text/plain; charset=utf-8") << target;
+    }
   }
 }
 

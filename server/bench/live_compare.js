@@ -1,7 +1,8 @@
-// Live channel, side by side: our server and the Node socket.io@4 anchor,
-// each holding N registered WebSocket counters of the native load client
-// (live_load_client, one client process per server), for each N asked. From
-// one run, per server:
+// Live channel, side by side: our server, the Node socket.io@4 anchor and
+// the floor (live_floor: the same frame written to every counter with one
+// send() each and nothing else), each holding N registered WebSocket
+// counters of the native load client (live_load_client, one client process
+// per side), for each N asked. From one run, per side:
 // - memory per connection: VmRSS after the counters registered and settled,
 //   minus VmRSS before they came, over N;
 // - time from the emit (the HTTP trigger about to be sent) until the last
@@ -10,13 +11,14 @@
 // - the server's own CPU time (utime+stime) per announcement, summed over
 //   each round's window and divided by the rounds, and the kernel's part of
 //   it (stime: mostly the sockets' writes).
-// Rounds alternate between the servers (ours first in even rounds), after
-// one warm-up round each. Measures and prints only; run through
-// live_compare.sh.
+// Rounds rotate through the sides (ours first in round 0, the anchor in
+// round 1, the floor in round 2, ...), after one warm-up round each. Prints
+// ours against the anchor and against the floor; measures and prints only;
+// run through live_compare.sh.
 const { execFileSync, spawn } = require('node:child_process');
 const fs = require('node:fs');
 const readline = require('node:readline');
-const { rssKiB, startOurs, startAnchor } = require('./live_servers');
+const { rssKiB, startOurs, startAnchor, startFloor } = require('./live_servers');
 
 const option = (name, fallback) => {
   const at = process.argv.indexOf(name);
@@ -107,19 +109,19 @@ function startClient(server, counters) {
 const percentile = (sorted, share) => sorted[Math.ceil(share * sorted.length) - 1];
 
 async function compareAt(counters) {
-  const servers = [await startOurs(WARM_UP + ROUNDS), await startAnchor()];
+  const servers = [await startOurs(WARM_UP + ROUNDS), await startAnchor(), await startFloor()];
   const sides = servers.map((server) => ({ server, firsts: [], times: [], user: 0, kernel: 0 }));
   try {
     await sleep(500);
     for (const side of sides) side.before = rssKiB(side.server.pid);
-    // Both at once, so that the sessions of both servers are of an age and
+    // All at once, so that the sessions of the servers are of an age and
     // their heartbeats fall into the rounds alike.
     for (const side of sides) side.client = startClient(side.server, counters);
     await Promise.all(sides.map((side) => side.client.ready()));
     await sleep(2000);
     for (const side of sides) side.perConnection = ((rssKiB(side.server.pid) - side.before) * 1024) / counters;
     for (let round = 0; round < WARM_UP + ROUNDS; round += 1) {
-      for (const side of round % 2 === 0 ? sides : [...sides].reverse()) {
+      for (const side of sides.map((_, i) => sides[(i + round) % sides.length])) {
         const cpuBefore = cpuMs(side.server.pid);
         const emitted = process.hrtime.bigint(); // CLOCK_MONOTONIC, as the client's steady clock
         await side.server.announce(round);
@@ -154,33 +156,41 @@ async function compareAt(counters) {
   });
 }
 
-function print(counters, [ours, node]) {
+// A ratio with its goal, when it has one.
+function judged(ratio, goal) {
+  const verdict = goal === undefined ? '' : `<= ${goal.toFixed(2)} ${ratio <= goal ? 'met' : 'NOT met'}`;
+  return `${ratio.toFixed(2).padStart(8)}  ${verdict.padEnd(14)}`;
+}
+
+function print(counters, [ours, node, floor]) {
+  // Goals of ours against the anchor, and against the floor.
   const rows = [
     ['memory per connection, KiB', (r) => r.perConnection / 1024, 0.5],
     ['emit to first counter, median ms', (r) => r.first],
-    ['emit to last counter, median ms', (r) => r.median, 1 / 3],
+    ['emit to last counter, median ms', (r) => r.median, 1 / 3, 1.3],
     ['emit to last counter, p99 ms', (r) => r.p99, 1 / 3],
-    ['server CPU per announcement, ms', (r) => r.cpu, 1 / 3],
+    ['server CPU per announcement, ms', (r) => r.cpu, 1 / 3, 1.3],
     ['  of it in the kernel, ms', (r) => r.kernel],
   ];
-  for (const [name, figure, goal] of rows) {
-    const ratio = figure(ours) / figure(node);
-    const verdict = goal === undefined ? '' : `   <= ${goal.toFixed(2)} ${ratio <= goal ? 'met' : 'NOT met'}`;
+  for (const [name, figure, nodeGoal, floorGoal] of rows) {
+    const figures = [ours, node, floor].map((side) => figure(side).toFixed(2).padStart(9)).join('');
     console.log(
-      `${String(counters).padStart(8)}  ${name.padEnd(32)}${figure(ours).toFixed(2).padStart(10)}` +
-        `${figure(node).toFixed(2).padStart(10)}${ratio.toFixed(2).padStart(11)}${verdict}`,
+      `${String(counters).padStart(8)}  ${name.padEnd(33)}${figures}  ` +
+        `${judged(figure(ours) / figure(node), nodeGoal)}${judged(figure(ours) / figure(floor), floorGoal)}`.trimEnd(),
     );
   }
 }
 
 (async () => {
   if (!process.env.VANTORIA_LOAD_CLIENT) throw new Error('VANTORIA_LOAD_CLIENT must name live_load_client');
+  if (!process.env.VANTORIA_LIVE_FLOOR) throw new Error('VANTORIA_LIVE_FLOOR must name live_floor');
   const most = descriptorLimit() - DESCRIPTORS_OF_THEIR_OWN;
   console.log(
-    `Live channel side by side: vantoria-operator (one I/O thread) and Node socket.io@4, ` +
-      `each with its own live_load_client; ${ROUNDS} rounds per size after ${WARM_UP} warm-up, sides alternating`,
+    `Live channel side by side: vantoria-operator (one I/O thread), Node socket.io@4 and the floor ` +
+      `(one send() per counter), each with its own live_load_client; ${ROUNDS} rounds per size after ` +
+      `${WARM_UP} warm-up, sides rotating`,
   );
-  console.log(`counters  figure${' '.repeat(33)}ours      node  ours/node   goal`);
+  console.log(`counters  figure${' '.repeat(27)}     ours     node    floor  ours/node goal          ours/floor goal`);
   for (const asked of COUNTERS) {
     const counters = Math.min(asked, most);
     if (counters < asked)

@@ -1,10 +1,12 @@
-// The two servers of the live benchmarks, each on a free loopback port with
-// room for tens of thousands of counters: ours (VANTORIA_OPERATOR) and the
-// Node socket.io@4 anchor (live_anchor.js). Each comes as
-// { label, pid, url, announce(round), stop() }: announce(round) makes the
-// server emit old_result to every counter, on ours by declaring the result
-// of the round's draw (one ended draw per round, made at start), on the
-// anchor by its HTTP trigger; stop() resolves once the server has exited.
+// The servers of the live benchmarks, each on a free loopback port with
+// room for tens of thousands of counters: ours (VANTORIA_OPERATOR), the
+// Node socket.io@4 anchor (live_anchor.js) and the floor (VANTORIA_LIVE_FLOOR,
+// bench/live_floor/: one send() of the frame per counter and nothing else).
+// Each comes as { label, pid, url, announce(round), stop() }: announce(round)
+// makes the server emit old_result to every counter, on ours by declaring
+// the result of the round's draw (one ended draw per round, made at start),
+// on the anchor and the floor by their HTTP trigger; stop() resolves once
+// the server has exited.
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
@@ -27,7 +29,7 @@ function terminate(child) {
   });
 }
 
-// Both servers print "listening http://HOST:PORT" first.
+// Every server prints "listening http://HOST:PORT" first.
 function launch(command, args) {
   const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
@@ -112,4 +114,16 @@ async function startAnchor() {
   };
 }
 
-module.exports = { rssKiB, startOurs, startAnchor };
+async function startFloor() {
+  if (!process.env.VANTORIA_LIVE_FLOOR) throw new Error('VANTORIA_LIVE_FLOOR must name live_floor');
+  const { child, url } = await launch(process.env.VANTORIA_LIVE_FLOOR, []);
+  return {
+    label: 'floor',
+    pid: child.pid,
+    url,
+    stop: () => terminate(child),
+    announce: () => post(`${url}/emit`, {}),
+  };
+}
+
+module.exports = { rssKiB, startOurs, startAnchor, startFloor };

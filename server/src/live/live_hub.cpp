@@ -64,7 +64,7 @@ asio::awaitable<std::shared_ptr<LiveSession>> LiveHub::find(const std::string& i
 void LiveHub::announce(Announcement announcement) {
   // One announcement, shared by every lane it is posted to.
   auto shared = std::make_shared<const Announcement>(std::move(announcement));
-  for (const auto& lane : lanes_) asio::post(lane.strand(), [&lane, shared] { lane.announce(*shared); });
+  for (auto& lane : lanes_) asio::post(lane.strand(), [&lane, shared] { lane.announce(*shared); });
 }
 
 }  // namespace vantoria

@@ -22,8 +22,14 @@ void LiveLane::leave(LiveSession& session) {
   sessions_.pop_back();
 }
 
-void LiveLane::announce(const Announcement& announcement) const {
-  for (const auto& session : sessions_) session->announce(announcement);
+void LiveLane::announce(const Announcement& announcement) {
+  // A session told may leave on the spot (its socket broken, or it fell too
+  // far behind): the last one takes its place and is told there.
+  for (std::size_t place = 0; place < sessions_.size();) {
+    auto* const session = sessions_[place].get();
+    session->announce(announcement);
+    if (place < sessions_.size() && sessions_[place].get() == session) ++place;
+  }
 }
 
 }  // namespace vantoria

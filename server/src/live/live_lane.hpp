@@ -25,7 +25,7 @@ class LiveLane {
   const LiveStrand& strand() const { return strand_; }
   void join(std::shared_ptr<LiveSession> session);
   void leave(LiveSession& session);
-  void announce(const Announcement& announcement) const;
+  void announce(const Announcement& announcement);
 
  private:
   static constexpr std::size_t kNotJoined = static_cast<std::size_t>(-1);

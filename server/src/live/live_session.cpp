@@ -1,5 +1,7 @@
 #include "live/live_session.hpp"
 
+#include <sys/socket.h>
+#include <sys/uio.h>
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -7,6 +9,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include "live/live_hub.hpp"
+#include "live/websocket_frame.hpp"
 
 namespace vantoria {
 
@@ -77,13 +80,58 @@ void LiveSession::flush() {
   write_next(0);
 }
 
+// A frame goes straight to the socket, header and payload in one sendmsg,
+// with the bytes Beast would write for it: an announcement to thousands of
+// sessions then costs one system call each and no asynchronous operation.
+// Only what the socket cannot take at once waits for it to have room.
 void LiveSession::write_next(std::size_t index) {
-  if (index == sending_.size()) {
-    sending_.clear();
-    writing_ = false;
-    flush();
-    return;
+  for (; index < sending_.size(); ++index) {
+    const auto& frame = *sending_[index];
+    if (writes_through_beast_ || frame.bytes.size() > kLargestSingleFrame) return write_through_beast(index);
+    const WebSocketFrameHeader header(frame.bytes.size(), frame.binary);
+    const auto sent = send_now(header.bytes(), frame.bytes);
+    if (sent < 0) return close();
+    const auto whole = header.bytes().size() + frame.bytes.size();
+    if (static_cast<std::size_t>(sent) < whole)
+      return write_rest(index, (std::string(header.bytes()) + frame.bytes).substr(sent));
   }
+  sending_.clear();
+  writing_ = false;
+  flush();
+}
+
+// The bytes the socket took at once (none when it has no room), or -1 when
+// the connection is broken.
+std::ptrdiff_t LiveSession::send_now(std::string_view header, const std::string& payload) {
+  iovec parts[] = {{const_cast<char*>(header.data()), header.size()},
+                   {const_cast<char*>(payload.data()), payload.size()}};
+  msghdr message{};
+  message.msg_iov = parts;
+  message.msg_iovlen = std::size(parts);
+  for (;;) {
+    const auto sent = ::sendmsg(websocket_->next_layer().native_handle(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent >= 0) return sent;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    if (errno != EINTR) return -1;
+  }
+}
+
+// The part of a frame the socket did not take, written once it has room;
+// straight on the socket too, since the frame has begun. The session's next
+// frame waits for it, and a slow client's queue fills as it always did.
+void LiveSession::write_rest(std::size_t index, std::string rest) {
+  writing_rest_ = true;
+  auto bytes = std::make_shared<const std::string>(std::move(rest));
+  asio::async_write(websocket_->next_layer(), asio::buffer(*bytes),
+                    asio::bind_executor(strand_, [self = shared_from_this(), bytes, index](
+                                                     const boost::system::error_code& error, std::size_t) {
+                      self->writing_rest_ = false;
+                      if (error) self->close();
+                      else if (self->state_ != State::Closed) self->write_next(index + 1);
+                    }));
+}
+
+void LiveSession::write_through_beast(std::size_t index) {
   const auto& frame = *sending_[index];
   websocket_->binary(frame.binary);
   websocket_->async_write(asio::buffer(frame.bytes),
@@ -92,6 +140,15 @@ void LiveSession::write_next(std::size_t index) {
                             if (error) self->close();
                             else self->write_next(index + 1);
                           }));
+}
+
+// Called by Beast within the session's read, before it answers the frame.
+void LiveSession::on_control_frame(websocket::frame_type kind) {
+  if (kind == websocket::frame_type::pong) return;
+  // Beast's answer would land inside the frame whose rest is on its way:
+  // the client, which sent it while not reading, loses its connection.
+  if (writing_rest_) return close();
+  writes_through_beast_ = true;
 }
 
 asio::awaitable<std::optional<std::string>> LiveSession::poll() {
@@ -162,6 +219,7 @@ void LiveSession::serve_websocket(WebSocket&& websocket, std::shared_ptr<void> c
   websocket_->set_option(
       websocket::stream_base::timeout{websocket::stream_base::none(), websocket::stream_base::none(), false});
   websocket_->read_message_max(settings_.max_payload);
+  websocket_->control_callback([this](websocket::frame_type kind, std::string_view) { on_control_frame(kind); });
   websocket_->text(true);
   if (state_ == State::WebSocket) {
     start();

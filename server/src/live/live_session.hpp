@@ -71,6 +71,10 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
   void on_read(const boost::system::error_code& error);
   bool take_upgrade(std::string_view packet);
   void write_next(std::size_t index);
+  void write_through_beast(std::size_t index);
+  std::ptrdiff_t send_now(std::string_view header, const std::string& payload);
+  void write_rest(std::size_t index, std::string rest);
+  void on_control_frame(boost::beast::websocket::frame_type kind);
   void arm_heartbeat();
   void on_heartbeat();
   void arm_connect_deadline();
@@ -101,6 +105,11 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
   bool writing_ = false;
   bool probed_ = false;  // an upgrade's probe has been answered
   bool closed_by_client_ = false;
+  // The rest of a frame the socket took only part of is being written.
+  bool writing_rest_ = false;
+  // The client sent a ping or a close, which Beast answers with a write of
+  // its own: from then on the session writes through Beast too.
+  bool writes_through_beast_ = false;
 };
 
 }  // namespace vantoria

@@ -177,6 +177,15 @@ TEST_F(ChartPage, PagesThroughTheWeeksOfOneMarketBackToItsFirstResult) {
 
 TEST_F(ChartPage, RefusesWhatItCannotShow) {
   const auto market = add_market("Main Bazar", 0);
+  const auto every_character_escaped = [](const std::string& text) {
+    std::string escaped;
+    for (const unsigned char c : text) {
+      char code[4];
+      std::snprintf(code, sizeof code, "%%%02X", c);
+      escaped += code;
+    }
+    return escaped;
+  };
   const struct {
     std::string target;
     int status;
@@ -187,6 +196,8 @@ TEST_F(ChartPage, RefusesWhatItCannotShow) {
       {"/chart?market=99999999999999999999", 400},
       {"/chart?to=2026-13-01", 400},
       {"/chart?to=yesterday", 400},
+      {"/chart?market=%zz", 400},
+      {"/chart?market=" + every_character_escaped(std::to_string(market)), 200},
       {"/chart?market=987654", 404},
       {"/chart?page=2", 200},
       {page_of(market) + "&to=2020-02-29", 200},

@@ -6,7 +6,6 @@
 
 #include "domain/calendar.hpp"
 #include "domain/refusal.hpp"
-#include "http/request_target.hpp"
 #include "store/store.hpp"
 
 namespace vantoria {
@@ -153,24 +152,17 @@ std::string html_escape(std::string_view text) {
   return escaped;
 }
 
-ChartView chart_view_of(std::string_view query) {
+ChartView chart_view_of(const std::map<std::string, std::string>& parameters) {
   ChartView view;
-  while (!query.empty()) {
-    const auto end = query.find('&');
-    const auto pair = query.substr(0, end);
-    query = end == std::string_view::npos ? std::string_view{} : query.substr(end + 1);
-    const auto equals = pair.find('=');
-    const auto name = pair.substr(0, equals);
-    const auto value = percent_decode(equals == std::string_view::npos ? std::string_view{} : pair.substr(equals + 1));
-    if (name == "market") {
-      if (!value || value->empty() || value->size() > 18 || value->find_first_not_of("0123456789") != std::string::npos)
-        throw bad_input("The market must be given by its number.");
-      view.market_id = std::stoll(*value);
-    } else if (name == "to") {
-      if (!value || value->size() != 10 || !parse_date(*value))
-        throw bad_input("The date must be given as YYYY-MM-DD.");
-      view.newest_date = *value;
-    }
+  if (const auto market = parameters.find("market"); market != parameters.end()) {
+    const auto& id = market->second;
+    if (id.empty() || id.size() > 18 || id.find_first_not_of("0123456789") != std::string::npos)
+      throw bad_input("The market must be given by its number.");
+    view.market_id = std::stoll(id);
+  }
+  if (const auto to = parameters.find("to"); to != parameters.end()) {
+    if (to->second.size() != 10 || !parse_date(to->second)) throw bad_input("The date must be given as YYYY-MM-DD.");
+    view.newest_date = to->second;
   }
   return view;
 }

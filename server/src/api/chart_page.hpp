@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,9 +28,9 @@ struct ChartView {
   std::optional<std::string> newest_date;
 };
 
-// Throws a Refusal (bad input) for a parameter it does not know or a value
-// that is not a market id or a date.
-ChartView chart_view_of(std::string_view query);
+// From the query's decoded parameters; others are ignored. Throws a Refusal
+// (bad input) for a market that is not a number or a date that is not one.
+ChartView chart_view_of(const std::map<std::string, std::string>& parameters);
 
 // Throws a Refusal (not found) for a market that does not exist.
 std::string chart_page_html(Store& store, const LocalTime& now, const ChartView& view);

@@ -76,7 +76,9 @@ awaitable<HttpResponse> ApiResponder::respond(const HttpRequest& request, const 
   const auto path = split_target(request.target()).path;
   if (path == kChartPath)
     co_return co_await public_page(request, "the results chart", [&request](Store& store, const LocalTime& now) {
-      return chart_page_html(store, now, chart_view_of(split_target(request.target()).query));
+      const auto parameters = query_parameters(split_target(request.target()).query);
+      if (!parameters) throw bad_input("The query string is not correctly percent-encoded.");
+      return chart_page_html(store, now, chart_view_of(*parameters));
     });
   if (path == kDownloadPath)
     co_return co_await public_page(request, "the download page",

@@ -105,7 +105,7 @@ void append_market(std::string& html, const Market& market, const std::vector<De
                    const ChartWeeks& weeks, const std::string& weeks_links) {
   const auto id = std::to_string(market.id);
   html += "<section class=\"market\" id=\"market-" + id + "\">\n<h2>" + html_escape(market.name) + "</h2>\n";
-  html += weeks_links;  // above and below the weeks: a day's draws fill a screen
+  html += weeks_links;  // above the weeks, and below them too: a day's draws fill a screen
   if (declared.empty()) {
     html += "<p class=\"empty\">No results declared from " + shown_date(format_date(weeks.oldest)) + " to " +
             shown_date(format_date(weeks.newest)) + ".</p>\n";
@@ -121,8 +121,8 @@ void append_market(std::string& html, const Market& market, const std::vector<De
       append_draw(html, draw);
     }
     html += "</td></tr>\n</tbody>\n</table>\n";
+    html += weeks_links;
   }
-  html += weeks_links;
   html += "</section>\n";
 }
 

@@ -13,7 +13,9 @@ const PAGE_ORIGIN = 'app://localhost';
 // options: demo (boolean), folder (reuse a database across restarts), port
 // (the same address across restarts; a free one when omitted), adminToken
 // (the same across restarts; a new one when omitted), executable (another
-// build of the server), args (more options of the server).
+// build of the server), args (more options of the server), database (a
+// PostgreSQL URI instead of the folder's SQLite file; instances given the
+// same one share it).
 async function startServer(options = {}) {
     const folder = options.folder || fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-server-'));
     const adminToken = options.adminToken || crypto.randomBytes(24).toString('hex');
@@ -26,7 +28,7 @@ async function startServer(options = {}) {
         '--listen',
         `127.0.0.1:${options.port || 0}`,
         '--db',
-        path.join(folder, 'operator.db'),
+        options.database || path.join(folder, 'operator.db'),
         '--allow-origin',
         PAGE_ORIGIN,
         '--admin-token-file',

@@ -13,11 +13,13 @@ const HAPROXY = process.env.HAPROXY || '/usr/sbin/haproxy';
 const TEMPLATE = path.resolve(__dirname, '../../server/deploy/haproxy.cfg');
 
 // The template with `bind` on `port` and one `server` line per backend
-// ({ name, port }) in every backend section.
+// ({ name, port }) in every backend section, and connections bounded by
+// what a test's descriptor limit allows.
 function configurationFor(template, port, backends, adminSocket) {
     const lines = [];
     for (const line of template.split('\n')) {
         if (/^\s+bind\s/.test(line)) lines.push(`    bind 127.0.0.1:${port}`);
+        else if (/^\s+maxconn\s/.test(line)) lines.push('    maxconn 4000');
         else if (/^\s+server\s/.test(line)) {
             // The first server line of a section stands for all of them.
             if (!/^\s+server\s/.test(lines[lines.length - 1] || ''))
@@ -74,7 +76,7 @@ async function startHaproxy(backends, { waitUp = true } = {}) {
                 async () => {
                     const states = await proxy.serverStates();
                     const mine = Object.entries(states).filter(([key]) => key.endsWith(`/${name}`));
-                    return mine.length > 0 && mine.every(([, value]) => value.startsWith(state));
+                    return mine.length > 0 && mine.every(([, value]) => value === state);
                 },
                 { timeoutMs, what: `HAProxy to see ${name} ${state}` },
             );

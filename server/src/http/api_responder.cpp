@@ -1,11 +1,16 @@
 #include "http/api_responder.hpp"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/version.hpp>
 #include <iostream>
 
 #include "api/chart_page.hpp"
 #include "api/download_page.hpp"
+#include "api/health_check.hpp"
 #include "api/money_action.hpp"
 #include "app/services.hpp"
 #include "domain/refusal.hpp"
@@ -83,6 +88,7 @@ awaitable<HttpResponse> ApiResponder::respond(const HttpRequest& request, const 
   if (path == kDownloadPath)
     co_return co_await public_page(request, "the download page",
                                    [](Store& store, const LocalTime&) { return download_page_html(store); });
+  if (path == kHealthPath) co_return co_await health_check(request);
   const std::string origin(request[http::field::origin]);
   if (!cors_.admits(origin))
     co_return refusal_response(not_allowed("Requests from this origin are not accepted"), request.keep_alive());
@@ -149,6 +155,52 @@ awaitable<HttpResponse> ApiResponder::public_page(const HttpRequest& request, st
       response.set(http::field::content_type, "text/plain; charset=utf-8");
       response.body() = "The server could not make " + std::string(what) + ".\n";
     }
+  }
+  response.prepare_payload();
+  co_return response;
+}
+
+awaitable<HttpResponse> ApiResponder::health_check(const HttpRequest& request) {
+  HttpResponse response{http::status::ok, 11};
+  response.set(http::field::server, "vantoria-operator");
+  response.set(http::field::cache_control, "no-store");
+  response.set(http::field::content_type, "text/plain; charset=utf-8");
+  response.keep_alive(request.keep_alive());
+  if (request.method() != http::verb::get) {
+    response.result(http::status::method_not_allowed);
+    response.set(http::field::allow, "GET");
+    response.body() = "Only GET is served here.\n";
+    response.prepare_payload();
+    co_return response;
+  }
+  // The store's answer races a timer: a database thread that is stuck must
+  // not keep the balancer's check waiting. Both complete on this session's
+  // strand; the probe outlives this coroutine when the store answers late.
+  struct Probe {
+    explicit Probe(const boost::asio::any_io_executor& executor) : deadline(executor) {}
+    boost::asio::steady_timer deadline;
+    std::optional<bool> answered;  // empty while the store has not answered
+  };
+  const auto executor = co_await boost::asio::this_coro::executor;
+  const auto probe = std::make_shared<Probe>(executor);
+  probe->deadline.expires_after(kHealthDeadline);
+  auto store_answers = services_.in_store([](Store& store) {
+    check_store_answers(store);
+    return true;
+  });
+  boost::asio::co_spawn(executor, std::move(store_answers), [probe](std::exception_ptr error, bool) {
+    probe->answered = !error;
+    probe->deadline.cancel();
+  });
+  if (!probe->answered) {
+    boost::system::error_code ignored;
+    co_await probe->deadline.async_wait(boost::asio::redirect_error(boost::asio::use_awaitable, ignored));
+  }
+  if (probe->answered.value_or(false)) {
+    response.body() = "ok\n";
+  } else {
+    response.result(http::status::service_unavailable);
+    response.body() = "The database does not answer.\n";
   }
   response.prepare_payload();
   co_return response;

@@ -19,8 +19,8 @@ class Store;
 
 // Turns one HTTP request into its reply: origin check, preflight, routing,
 // request object, token check, handler, envelope. Never throws. It also
-// serves the two pages that are not API: the public results chart (/chart)
-// and the download page (/download).
+// serves what is not API: the public results chart (/chart), the download
+// page (/download) and the load balancers' health check (/health).
 class ApiResponder : public HttpResponder {
  public:
   ApiResponder(Services& services, EndpointTable table, CorsPolicy cors)
@@ -37,6 +37,8 @@ class ApiResponder : public HttpResponder {
   // A public page: GET only, no origin check, rendered from the store.
   boost::asio::awaitable<HttpResponse> public_page(const HttpRequest& request, std::string_view what,
                                                    std::function<std::string(Store&, const LocalTime&)> render);
+  // 200 or 503 with a line of plain text; see api/health_check.hpp.
+  boost::asio::awaitable<HttpResponse> health_check(const HttpRequest& request);
   boost::asio::awaitable<Reply> run_endpoint(const Endpoint& endpoint, Call& call);
 
   Services& services_;

@@ -370,7 +370,9 @@ describe('two instances on one PostgreSQL database behind HAProxy', () => {
           assert.ok(lane.socket.connected, `${lane.name}: live channel connected`);
         }
         const dropped = lanes.filter((lane) => lane.drops.some((d) => d.at >= wallKilledAt - 1000));
-        const lost = drill.ops.flatMap((op) => op.attempts).filter((a) => a.sentAt <= killedAt && a.outcome === 'lost');
+        const lost = drill.ops
+          .flatMap((op) => op.attempts)
+          .filter((a) => a.outcome === 'lost' && a.sentAt <= killedAt && a.endedAt >= killedAt);
         say(
           `kill ${kill} (${name}): ${lost.length} requests lost on their way, ` +
             `${dropped.length} live channels moved: back after ` +

@@ -36,11 +36,13 @@ EndpointTable endpoint_table(bool with_admin) {
 OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std::max(1, settings.io_threads)) {
   initialise_crypto();
   store_ = std::make_unique<Store>(settings.database_path);
-  journal_ = std::make_unique<SessionJournal>(settings.database_path,
-                                              RecoverySettings{std::chrono::seconds(settings.token_lifetime_seconds),
-                                                               settings.replay_window, settings.replay_max_events});
   live_hub_ = std::make_unique<LiveHub>(io_, settings.live);
-  announcer_ = std::make_unique<CounterAnnouncer>(*live_hub_, *journal_);
+  journal_ = std::make_unique<SessionJournal>(
+      settings.database_path,
+      RecoverySettings{std::chrono::seconds(settings.token_lifetime_seconds), settings.replay_window,
+                       settings.replay_max_events},
+      [hub = live_hub_.get()](const JournalledEvent& journalled) { tell_counters(*hub, journalled); });
+  announcer_ = std::make_unique<CounterAnnouncer>(*journal_);
   if (settings.demo)
     demo_credentials_ = prepare_demo(*store_, settings.demo_password, local_now(), settings.demo_history_days);
   services_ = std::make_unique<Services>(*store_, *announcer_, settings.admin_token, settings.token_lifetime_seconds);

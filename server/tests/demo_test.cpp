@@ -12,6 +12,7 @@
 #include "security/passwords.hpp"
 #include "store/store.hpp"
 #include "support/server_fixture.hpp"
+#include "support/test_database.hpp"
 
 namespace vantoria {
 namespace {
@@ -33,8 +34,7 @@ void expect_balances_match_ledger(Store& store, std::int64_t counter_id) {
 }
 
 TEST(Demo, WorldIsCreatedOnceWithItsHistoryAndKeptAcrossRestarts) {
-  const auto path =
-      std::filesystem::temp_directory_path() / ("vantoria-demo-" + std::to_string(std::random_device{}()) + ".db");
+  const testing::TestDatabase database;
   constexpr int kDays = 10;
   const auto now = local_now();
   const int today = *parse_date(now.date);
@@ -42,7 +42,7 @@ TEST(Demo, WorldIsCreatedOnceWithItsHistoryAndKeptAcrossRestarts) {
   std::string first_password;
   std::int64_t tickets = 0;
   {
-    Store store(path.string());
+    Store store(database.location());
     first_password = prepare_demo(store, std::nullopt, now, kDays).password;
     const auto markets = store.markets.all_markets();
     ASSERT_EQ(markets.size(), 4u);
@@ -77,7 +77,7 @@ TEST(Demo, WorldIsCreatedOnceWithItsHistoryAndKeptAcrossRestarts) {
     store.db().execute(("DELETE FROM results WHERE round_date = '" + past.to + "'").c_str());
   }
   {
-    Store store(path.string());
+    Store store(database.location());
     prepare_demo(store, std::string("chosen password"), now, kDays);
     EXPECT_EQ(store.markets.all_markets().size(), 4u);
     const auto counter = *store.accounts.find_counter("demo");
@@ -88,7 +88,6 @@ TEST(Demo, WorldIsCreatedOnceWithItsHistoryAndKeptAcrossRestarts) {
     EXPECT_FALSE(verify_password(*store.accounts.password_hash(counter.id), first_password));
     expect_balances_match_ledger(store, counter.id);
   }
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 #include "domain/refusal.hpp"
 #include "store/store.hpp"
+#include "support/test_database.hpp"
 
 namespace vantoria {
 namespace {
@@ -13,9 +13,7 @@ namespace {
 class LedgerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ =
-        std::filesystem::temp_directory_path() / ("vantoria-ledger-" + std::to_string(std::random_device{}()) + ".db");
-    store_ = std::make_unique<Store>(path_.string());
+    store_ = std::make_unique<Store>(database_.location());
     now_ = local_now();
     counter_ = store_->accounts.counter(store_->accounts.create_counter("shop", "Shop", "not-a-hash", 1000'00, now_));
     market_ = store_->markets.create_market("All Day", 0, false);
@@ -23,10 +21,7 @@ class LedgerTest : public ::testing::Test {
     draw_ = store_->markets.add_draw({0, market_, "00:00:00", "23:59:59", "n", "n"});
   }
 
-  void TearDown() override {
-    store_.reset();
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_.string() + suffix);
-  }
+  void TearDown() override { store_.reset(); }
 
   void expect_ledger_matches_balances() {
     for (const auto account : {Account::CounterBalance, Account::CounterCommission})
@@ -47,7 +42,7 @@ class LedgerTest : public ::testing::Test {
 
   Placement placement(Paise amount, BetsMap bets) { return {market_, {draw_}, amount, std::move(bets)}; }
 
-  std::filesystem::path path_;
+  testing::TestDatabase database_;
   std::unique_ptr<Store> store_;
   LocalTime now_;
   Counter counter_;
@@ -81,9 +76,10 @@ TEST_F(LedgerTest, BalancesAlwaysEqualTheirLedgerEntries) {
 // but cannot while a statement of the connection is still open at a commit:
 // the log then grows for as long as tickets are placed and claimed.
 TEST_F(LedgerTest, TheWriteAheadLogIsReusedWhileTicketsArePlacedAndClaimed) {
+  if (database_.is_postgres()) GTEST_SKIP() << "SQLite's own log";
   constexpr int kTickets = 1500;
   constexpr std::uintmax_t kBound = 8 << 20;  // twice the checkpoint's thousand pages, and more
-  const auto log_size = [this] { return std::filesystem::file_size(path_.string() + "-wal"); };
+  const auto log_size = [this] { return std::filesystem::file_size(database_.location() + "-wal"); };
   std::vector<std::int64_t> tickets;
   for (int i = 0; i < kTickets; ++i)
     tickets.push_back(store_->tickets.place(counter_, placement(10, {{"1", 10}}), now_));

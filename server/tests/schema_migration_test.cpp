@@ -7,6 +7,7 @@
 #include <random>
 
 #include "store/schema.hpp"
+#include "store/sqlite.hpp"
 #include "store/store.hpp"
 
 namespace vantoria {
@@ -14,7 +15,7 @@ namespace {
 
 // The store's parts over one connection, whatever its schema version.
 struct StoreParts {
-  explicit StoreParts(SqliteConnection& db)
+  explicit StoreParts(Database& db)
       : ledger(db), accounts(db, ledger), markets(db), tickets(db, ledger, markets), money(db, ledger) {}
   Ledger ledger;
   Accounts accounts;
@@ -49,7 +50,7 @@ Pages pages_of(StoreParts& store, std::int64_t counter_id, std::int64_t market_i
   return pages;
 }
 
-std::string pragma_text(SqliteConnection& db, const char* pragma) {
+std::string pragma_text(Database& db, const char* pragma) {
   auto statement = db.prepare(pragma);
   return statement.next_row() ? statement.text(0) : std::string{};
 }
@@ -69,7 +70,7 @@ TEST_F(SchemaMigrationTest, AStoreOfTheLastVersionServesAsBeforeOnceUpgraded) {
   Pages before;
   std::string answer_to_claimed;
   {
-    SqliteConnection db(path_.string());
+    SqliteDatabase db(path_.string());
     migrate_schema(db, 4);
     StoreParts store(db);
     const auto opened = local_time_on(kFirstDay, 8 * 3600);

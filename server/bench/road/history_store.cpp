@@ -84,7 +84,7 @@ struct HistoryCounter {
 // with the accounts' columns brought up to their entries once a day.
 class DayWriter {
  public:
-  DayWriter(vantoria::SqliteConnection& db, std::mt19937_64& random) : db_(db), random_(random) {}
+  DayWriter(vantoria::Database& db, std::mt19937_64& random) : db_(db), random_(random) {}
 
   void sell(HistoryCounter& seller, const RoadMarket& market, const Ticket& ticket, const vantoria::LocalTime& now) {
     const auto id = new_ticket_id(random_, used_ids_);
@@ -152,7 +152,7 @@ class DayWriter {
         .run();
   }
 
-  vantoria::SqliteConnection& db_;
+  vantoria::Database& db_;
   std::mt19937_64& random_;
   std::unordered_set<std::int64_t> used_ids_;
   std::vector<Sold> sold_;

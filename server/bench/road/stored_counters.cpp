@@ -4,13 +4,14 @@
 
 #include "security/session_tokens.hpp"
 #include "store/accounts.hpp"
+#include "store/database.hpp"
 #include "store/ledger.hpp"
 #include "store/sqlite.hpp"
 
 std::vector<Counter> sign_in_stored_counters(const std::filesystem::path& database, std::size_t count) {
   // The store's own classes over a bare connection: the file stays as it
   // was written, for the server to open (and upgrade, if it would).
-  vantoria::SqliteConnection db(database.string());
+  vantoria::SqliteDatabase db(database.string());
   vantoria::Ledger ledger(db);
   vantoria::Accounts accounts(db, ledger);
   const auto expires_at = vantoria::local_now().epoch + 86'400;

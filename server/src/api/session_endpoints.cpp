@@ -67,8 +67,12 @@ awaitable<Reply> login(Services& services, Call& call) {
   co_await services.in_store([&](Store& store) {
     store.accounts.open_session(digest, account->counter.id, expires_at);
     // Logins come often enough (every terminal at least once per token
-    // lifetime) and seldom enough to forget old request keys at.
-    store.request_keys.forget_expired(call.now.epoch);
+    // lifetime) and seldom enough to forget expired sessions and old request
+    // keys at: on the one instance that does the housekeeping.
+    if (store.db().holds(OnceOnlyWork::Housekeeping)) {
+      store.accounts.forget_expired_sessions(call.now.epoch);
+      store.request_keys.forget_expired(call.now.epoch);
+    }
     return true;
   });
   const auto& counter = account->counter;

@@ -25,9 +25,20 @@ class Services {
     passwords_.post([this] { unknown_user_hash_ = hash_password(random_password()); });
   }
 
+  // Runs `work` on the database thread. When its transaction loses a race
+  // with another server instance's (see TransactionConflict), it was rolled
+  // back whole and runs again on what the other committed.
   template <class Work>
   auto in_store(Work work) {
-    return database_.run([this, work = std::move(work)]() mutable { return work(store_); });
+    return database_.run([this, work = std::move(work)]() mutable {
+      for (int attempt = 1;; ++attempt) {
+        try {
+          return work(store_);
+        } catch (const TransactionConflict&) {
+          if (attempt == kAttemptsAfterConflicts) throw;
+        }
+      }
+    });
   }
 
   template <class Work>
@@ -50,6 +61,8 @@ class Services {
   LoginThrottle login_throttle;
 
  private:
+  static constexpr int kAttemptsAfterConflicts = 5;
+
   Store& store_;
   OffloadThread database_;
   // Password checks waiting beyond this are refused: a flood of logins must

@@ -82,17 +82,22 @@ DemoCredentials prepare_demo(Store& store, const std::optional<std::string>& pas
   // A new world's history is one transaction of some megabytes (a year:
   // about 20): with room for it in the page cache it is written once, at
   // the commit, instead of spilling pages on the way.
-  store.db().execute("PRAGMA cache_size = -131072");
+  const bool sqlite = store.db().engine() == Engine::Sqlite;
+  if (sqlite) store.db().execute("PRAGMA cache_size = -131072");
   Transaction transaction(store.db());
+  // Instances starting together on one store take turns.
+  store.db().lock_for_transaction(OnceOnlyWork::DemoSetUp);
   if (store.markets.all_markets().empty()) {
     add_markets(store);
     store.markets.post_message("Welcome to Vantoria! Results every 15 minutes.", now);
   }
-  if (existing) store.accounts.set_password_hash(existing->id, hash);
+  // Perhaps made by another instance meanwhile.
+  if (const auto made = existing ? existing : store.accounts.find_counter(kDemoUsername))
+    store.accounts.set_password_hash(made->id, hash);
   else add_demo_counter_with_history(store, {kDemoUsername, "Demo Counter", hash, mobile_user_hash}, history_days, now);
   declare_missed_results(store, now, history_days);
   transaction.commit();
-  store.db().execute("PRAGMA cache_size = -2000");  // SQLite's default again
+  if (sqlite) store.db().execute("PRAGMA cache_size = -2000");  // SQLite's default again
   return credentials;
 }
 

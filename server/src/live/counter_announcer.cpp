@@ -15,9 +15,12 @@ void CounterAnnouncer::announce_message(const std::string& message, std::optiona
 }
 
 void CounterAnnouncer::announce(SocketData event, std::optional<std::string> counter_name) {
-  journal_.record(event, counter_name, [this, event, counter_name](std::int64_t offset) {
-    hub_.announce({make_frame(counter_event_packet(event, offset)), counter_name, offset});
-  });
+  journal_.record(std::move(event), std::move(counter_name));
+}
+
+void tell_counters(LiveHub& hub, const JournalledEvent& journalled) {
+  hub.announce({make_frame(counter_event_packet(journalled.event, journalled.offset)), journalled.counter_name,
+                journalled.offset});
 }
 
 }  // namespace vantoria

@@ -10,13 +10,15 @@ namespace vantoria {
 
 class LiveHub;
 class SessionJournal;
+struct JournalledEvent;
 
 // What the server tells the connected counters. Every announcement is
-// journaled first (so that a session that comes back gets what it missed),
-// encoded once, then handed to the hub with its offset.
+// journaled first (so that a session that comes back gets what it missed);
+// the journal delivers it with its offset to tell_counters, on every server
+// instance that shares the journal.
 class CounterAnnouncer {
  public:
-  CounterAnnouncer(LiveHub& hub, SessionJournal& journal) : hub_(hub), journal_(journal) {}
+  explicit CounterAnnouncer(SessionJournal& journal) : journal_(journal) {}
 
   // `old_result` to every counter: the result of `draw` of the market named so.
   void announce_result(const DrawResult& result, const Draw& draw, const std::string& market_name);
@@ -27,8 +29,10 @@ class CounterAnnouncer {
  private:
   void announce(SocketData event, std::optional<std::string> counter_name);
 
-  LiveHub& hub_;
   SessionJournal& journal_;
 };
+
+// A journaled event, encoded once, to the hub's sessions it is for.
+void tell_counters(LiveHub& hub, const JournalledEvent& journalled);
 
 }  // namespace vantoria

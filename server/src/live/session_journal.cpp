@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "live/counter_events.hpp"
+#include "live/journal_listener.hpp"
 #include "security/session_tokens.hpp"
 
 namespace vantoria {
@@ -41,7 +42,7 @@ void on_thread(asio::thread_pool& thread, const char* what, Work work) {
 
 // The recoverable sessions (by the digest of their private id, never the id
 // itself) and the events sent to counters, numbered by offset.
-constexpr const char* kJournalSchema = R"sql(
+constexpr const char* kSqliteSchema = R"sql(
 CREATE TABLE IF NOT EXISTS live_sessions (
   pid_digest BLOB PRIMARY KEY,
   sid TEXT NOT NULL,
@@ -51,37 +52,79 @@ CREATE TABLE IF NOT EXISTS live_sessions (
 );
 CREATE INDEX IF NOT EXISTS live_sessions_by_expiry ON live_sessions(expires_at);
 CREATE TABLE IF NOT EXISTS live_events (
-  offset INTEGER PRIMARY KEY AUTOINCREMENT,
+  "offset" INTEGER PRIMARY KEY AUTOINCREMENT,
   sent_at INTEGER NOT NULL,
   counter_name TEXT,
   event TEXT NOT NULL
 );
 )sql";
 
+constexpr const char* kPostgresSchema = R"sql(
+CREATE TABLE IF NOT EXISTS live_sessions (
+  pid_digest BYTEA PRIMARY KEY,
+  sid TEXT NOT NULL,
+  counter_name TEXT,
+  last_offset BIGINT NOT NULL,
+  expires_at BIGINT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS live_sessions_by_expiry ON live_sessions(expires_at);
+CREATE TABLE IF NOT EXISTS live_events (
+  "offset" BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  sent_at BIGINT NOT NULL,
+  counter_name TEXT,
+  event TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS live_events_by_age ON live_events(sent_at);
+)sql";
+
 }  // namespace
 
-std::string SessionJournal::path_beside(const std::string& database_path) { return database_path + "-live"; }
-
-SessionJournal::SessionJournal(const std::string& database_path, RecoverySettings settings)
-    : settings_(settings), db_(path_beside(database_path)) {
-  // Lookups go by key, and the file stays in the system's cache: a small
-  // page cache of our own keeps the server's memory flat however many
-  // sessions come and go.
-  db_.execute("PRAGMA cache_size = -256");
-  db_.execute(kJournalSchema);
+std::string SessionJournal::location_beside(const std::string& database_location) {
+  return names_postgres(database_location) ? database_location : database_location + "-live";
 }
 
-SessionJournal::~SessionJournal() { thread_.join(); }
+SessionJournal::SessionJournal(const std::string& database_location, RecoverySettings settings, EventDelivery deliver)
+    : settings_(settings), deliver_(std::move(deliver)), db_(open_database(location_beside(database_location))) {
+  if (db_->engine() == Engine::Postgres) {
+    Transaction transaction(*db_);
+    db_->lock_for_transaction(OnceOnlyWork::SchemaChange);
+    db_->execute(kPostgresSchema);
+    transaction.commit();
+    listener_ = std::make_unique<JournalListener>(location_beside(database_location), deliver_);
+  } else {
+    // Lookups go by key, and the file stays in the system's cache: a small
+    // page cache of our own keeps the server's memory flat however many
+    // sessions come and go.
+    db_->execute("PRAGMA cache_size = -256");
+    db_->execute(kSqliteSchema);
+  }
+}
 
-void SessionJournal::record(SocketData event, std::optional<std::string> counter_name,
-                            std::function<void(std::int64_t)> then) {
-  on_thread(thread_, "recording an event",
-            [this, event = std::move(event), counter_name = std::move(counter_name), then = std::move(then)] {
-              db_.prepare("INSERT INTO live_events (sent_at, counter_name, event) VALUES (?1, ?2, ?3)")
-                  .bind(unix_now(), counter_name, event.dump())
-                  .run();
-              then(db_.last_insert_id());
-            });
+SessionJournal::~SessionJournal() { join(); }
+
+void SessionJournal::join() {
+  thread_.join();
+  listener_.reset();
+}
+
+void SessionJournal::record(SocketData event, std::optional<std::string> counter_name) {
+  on_thread(thread_, "recording an event", [this, event = std::move(event), counter_name = std::move(counter_name)] {
+    if (db_->engine() == Engine::Postgres) {
+      // Every instance's listener, this one's too, hears it once committed.
+      db_->prepare(
+             "WITH journalled AS (INSERT INTO live_events (sent_at, counter_name, event) VALUES (?1, ?2, ?3) "
+             "RETURNING \"offset\") SELECT pg_notify(?4, CAST(\"offset\" AS TEXT)) FROM journalled")
+          .bind(unix_now(), counter_name, event.dump(), JournalListener::kChannel)
+          .run();
+      return;
+    }
+    const auto offset = db_->prepare(
+                               "INSERT INTO live_events (sent_at, counter_name, event) VALUES (?1, ?2, ?3) "
+                               "RETURNING \"offset\"")
+                            .bind(unix_now(), counter_name, event.dump())
+                            .single_integer();
+    deliver_({event, counter_name, offset});
+  });
 }
 
 void SessionJournal::open(std::optional<std::string> pid, std::optional<std::string> offset,
@@ -96,7 +139,7 @@ void SessionJournal::name_counter(std::string pid, std::string counter_name) {
   on_thread(thread_, "naming a session's counter",
             [this, pid = std::move(pid), counter_name = std::move(counter_name)] {
               const auto digest = token_digest(pid);
-              db_.prepare("UPDATE live_sessions SET counter_name = ?1 WHERE pid_digest = ?2")
+              db_->prepare("UPDATE live_sessions SET counter_name = ?1 WHERE pid_digest = ?2")
                   .bind(counter_name, Blob{digest})
                   .run();
             });
@@ -111,7 +154,7 @@ OpenedSession SessionJournal::open_now(const std::optional<std::string>& pid,
   }
   OpenedSession opened{new_connection_id(), new_session_token(), std::nullopt, false, latest_offset(), {}};
   const auto digest = token_digest(opened.pid);
-  db_.prepare(
+  db_->prepare(
          "INSERT INTO live_sessions (pid_digest, sid, counter_name, last_offset, expires_at) "
          "VALUES (?1, ?2, NULL, ?3, ?4)")
       .bind(Blob{digest}, opened.sid, opened.last_offset, now + settings_.session_lifetime.count())
@@ -122,7 +165,7 @@ OpenedSession SessionJournal::open_now(const std::optional<std::string>& pid,
 std::optional<OpenedSession> SessionJournal::recover(const std::string& pid, const std::optional<std::string>& offset,
                                                      std::int64_t now) {
   const auto digest = token_digest(pid);
-  auto session = db_.prepare("SELECT sid, counter_name, last_offset FROM live_sessions WHERE pid_digest = ?1");
+  auto session = db_->prepare("SELECT sid, counter_name, last_offset FROM live_sessions WHERE pid_digest = ?1");
   session.bind(Blob{digest});
   if (!session.next_row()) return std::nullopt;
   OpenedSession opened{session.text(0), pid, std::nullopt, true, 0, {}};
@@ -132,7 +175,7 @@ std::optional<OpenedSession> SessionJournal::recover(const std::string& pid, con
   const auto since = std::max(session.integer(2), parse_offset(offset).value_or(0));
   opened.missed = missed_since(since, opened.counter_name, now);
   opened.last_offset = latest_offset();
-  db_.prepare("UPDATE live_sessions SET last_offset = ?1, expires_at = ?2 WHERE pid_digest = ?3")
+  db_->prepare("UPDATE live_sessions SET last_offset = ?1, expires_at = ?2 WHERE pid_digest = ?3")
       .bind(opened.last_offset, now + settings_.session_lifetime.count(), Blob{digest})
       .run();
   return opened;
@@ -141,9 +184,9 @@ std::optional<OpenedSession> SessionJournal::recover(const std::string& pid, con
 std::vector<Frame> SessionJournal::missed_since(std::int64_t offset, const std::optional<std::string>& counter_name,
                                                 std::int64_t now) {
   // The newest events first, so that the bound keeps the latest ones.
-  auto events = db_.prepare(
-      "SELECT offset, event FROM live_events WHERE offset > ?1 AND sent_at >= ?2 "
-      "AND (counter_name IS NULL OR counter_name = ?3) ORDER BY offset DESC LIMIT ?4");
+  auto events = db_->prepare(
+      "SELECT \"offset\", event FROM live_events WHERE \"offset\" > ?1 AND sent_at >= ?2 "
+      "AND (counter_name IS NULL OR counter_name = ?3) ORDER BY \"offset\" DESC LIMIT ?4");
   events.bind(offset, now - settings_.replay_window.count(), counter_name,
               static_cast<std::int64_t>(settings_.replay_max_events));
   std::vector<Frame> missed;
@@ -154,13 +197,16 @@ std::vector<Frame> SessionJournal::missed_since(std::int64_t offset, const std::
 
 // The last offset ever given, even when its event has been forgotten.
 std::int64_t SessionJournal::latest_offset() {
-  auto latest = db_.prepare("SELECT seq FROM sqlite_sequence WHERE name = 'live_events'");
+  auto latest = db_->prepare(db_->engine() == Engine::Postgres
+                                 ? "SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM live_events_offset_seq"
+                                 : "SELECT seq FROM sqlite_sequence WHERE name = 'live_events'");
   return latest.next_row() ? latest.integer(0) : 0;
 }
 
 void SessionJournal::forget_old(std::int64_t now) {
-  db_.prepare("DELETE FROM live_sessions WHERE expires_at <= ?1").bind(now).run();
-  db_.prepare("DELETE FROM live_events WHERE sent_at < ?1").bind(now - settings_.replay_window.count()).run();
+  if (!db_->holds(OnceOnlyWork::JournalHousekeeping)) return;
+  db_->prepare("DELETE FROM live_sessions WHERE expires_at <= ?1").bind(now).run();
+  db_->prepare("DELETE FROM live_events WHERE sent_at < ?1").bind(now - settings_.replay_window.count()).run();
 }
 
 }  // namespace vantoria

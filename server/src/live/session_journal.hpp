@@ -4,15 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "live/engine_packet.hpp"
 #include "live/socket_packet.hpp"
-#include "store/sqlite.hpp"
+#include "store/database.hpp"
 
 namespace vantoria {
+
+class JournalListener;
 
 // How long a live session can be recovered and what it gets back.
 struct RecoverySettings {
@@ -25,6 +28,14 @@ struct RecoverySettings {
   std::size_t replay_max_events = 100;
 };
 
+// An event as journaled, with the offset it got.
+struct JournalledEvent {
+  SocketData event;
+  std::optional<std::string> counter_name;  // none: for every counter
+  std::int64_t offset = 0;
+};
+using EventDelivery = std::function<void(const JournalledEvent&)>;
+
 // A session as the journal opened it: new, or recovered by its private id.
 struct OpenedSession {
   std::string sid;
@@ -35,22 +46,26 @@ struct OpenedSession {
   std::vector<Frame> missed;     // what the session missed, in order, ready to send
 };
 
-// The live channel's memory, kept on disk so that it survives a restart:
-// the sessions that may come back (stored under a digest of their private
-// id, never the id itself) and every event sent to counters, numbered by
-// offset. It lives in a SQLite file of its own beside the server's database
-// (path_beside), so that its writes never contend with the money
-// transactions of the database thread. One connection on one thread of its
-// own; callbacks run on that thread, so they are ordered as the calls.
+// The live channel's memory, kept so that it survives a restart: the
+// sessions that may come back (stored under a digest of their private id,
+// never the id itself) and every event sent to counters, numbered by offset.
+// With SQLite it lives in a file of its own beside the server's database
+// (location_beside), so that its writes never contend with the money
+// transactions of the database thread. With PostgreSQL it lives in the
+// server's database, shared by every instance: a session recovers on any
+// of them, and an event journaled by one is delivered on all (LISTEN/NOTIFY).
+// One connection on one thread of its own; callbacks of `open` run on that
+// thread, so they are ordered as the calls. Events are delivered in the
+// order of their offsets as they commit, from one thread.
 class SessionJournal {
  public:
-  SessionJournal(const std::string& database_path, RecoverySettings settings);
-  static std::string path_beside(const std::string& database_path);
+  SessionJournal(const std::string& database_location, RecoverySettings settings, EventDelivery deliver);
+  static std::string location_beside(const std::string& database_location);
   ~SessionJournal();
 
   // Journals an event (its arguments, name first) for every counter or for
-  // those registered under `counter_name`, then hands over its offset.
-  void record(SocketData event, std::optional<std::string> counter_name, std::function<void(std::int64_t offset)> then);
+  // those registered under `counter_name`; it is delivered with its offset.
+  void record(SocketData event, std::optional<std::string> counter_name);
   // A connection joining the counters' namespace: a recovery when `pid`
   // names a live session (the client's `offset` says what it has), a new
   // session otherwise.
@@ -58,7 +73,7 @@ class SessionJournal {
   // The counter a session speaks for, as it registered.
   void name_counter(std::string pid, std::string counter_name);
 
-  void join() { thread_.join(); }
+  void join();
 
  private:
   OpenedSession open_now(const std::optional<std::string>& pid, const std::optional<std::string>& offset);
@@ -70,7 +85,9 @@ class SessionJournal {
   void forget_old(std::int64_t now);
 
   const RecoverySettings settings_;
-  SqliteConnection db_;
+  const EventDelivery deliver_;
+  std::unique_ptr<Database> db_;
+  std::unique_ptr<JournalListener> listener_;  // PostgreSQL: the events of every instance
   boost::asio::thread_pool thread_{1};
 };
 

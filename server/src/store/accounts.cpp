@@ -1,8 +1,8 @@
 #include "store/accounts.hpp"
 
 #include "domain/refusal.hpp"
+#include "store/database.hpp"
 #include "store/ledger.hpp"
-#include "store/sqlite.hpp"
 
 namespace vantoria {
 namespace {
@@ -25,8 +25,8 @@ nlohmann::json read_mobile_user_rows(Statement& statement) {
 
 bool Accounts::username_taken(std::string_view username) {
   auto statement = db_.prepare(
-      "SELECT 1 FROM counters WHERE username = ?1 COLLATE NOCASE "
-      "UNION ALL SELECT 1 FROM mobile_users WHERE username = ?1 COLLATE NOCASE");
+      "SELECT 1 FROM counters WHERE lower(username) = lower(?1) "
+      "UNION ALL SELECT 1 FROM mobile_users WHERE lower(username) = lower(?1)");
   statement.bind(username);
   return statement.next_row();
 }
@@ -35,10 +35,11 @@ std::int64_t Accounts::create_counter(std::string_view username, std::string_vie
                                       const std::string& password_hash, Paise opening_balance, const LocalTime& now) {
   Transaction transaction(db_);
   if (username_taken(username)) throw conflict("The username is already taken");
-  db_.prepare("INSERT INTO counters (username, name, password_hash, created_at) VALUES (?1, ?2, ?3, ?4)")
-      .bind(username, name, password_hash, now.date_time)
-      .run();
-  const auto id = db_.last_insert_id();
+  const auto id =
+      db_.prepare(
+             "INSERT INTO counters (username, name, password_hash, created_at) VALUES (?1, ?2, ?3, ?4) RETURNING id")
+          .bind(username, name, password_hash, now.date_time)
+          .single_integer();
   if (opening_balance > 0)
     ledger_.post(Account::CounterBalance, id, opening_balance, "opening", "Opening balance", now);
   transaction.commit();
@@ -70,8 +71,11 @@ void Accounts::set_password_hash(std::int64_t counter_id, const std::string& pas
   db_.prepare("UPDATE counters SET password_hash = ?1 WHERE id = ?2").bind(password_hash, counter_id).run();
 }
 
+void Accounts::forget_expired_sessions(std::int64_t now_epoch) {
+  db_.prepare("DELETE FROM sessions WHERE expires_at <= ?1").bind(now_epoch).run();
+}
+
 void Accounts::open_session(const std::string& digest, std::int64_t counter_id, std::int64_t expires_at) {
-  db_.prepare("DELETE FROM sessions WHERE expires_at <= strftime('%s', 'now')").run();
   db_.prepare("INSERT INTO sessions (token_digest, counter_id, expires_at) VALUES (?1, ?2, ?3)")
       .bind(Blob{digest}, counter_id, expires_at)
       .run();
@@ -93,12 +97,12 @@ std::optional<std::int64_t> Accounts::session_owner(const std::string& digest, s
 std::int64_t Accounts::add_mobile_user(std::int64_t counter_id, std::string_view username, std::string_view name,
                                        const std::string& password_hash, const LocalTime& now) {
   if (username_taken(username)) throw conflict("The username is already taken");
-  db_.prepare(
-         "INSERT INTO mobile_users (counter_id, username, name, password_hash, created_at) "
-         "VALUES (?1, ?2, ?3, ?4, ?5)")
+  return db_
+      .prepare(
+          "INSERT INTO mobile_users (counter_id, username, name, password_hash, created_at) "
+          "VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id")
       .bind(counter_id, username, name, password_hash, now.date_time)
-      .run();
-  return db_.last_insert_id();
+      .single_integer();
 }
 
 std::optional<MobileUser> Accounts::mobile_user(std::int64_t counter_id, std::int64_t mobile_user_id) {

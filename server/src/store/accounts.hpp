@@ -11,7 +11,7 @@
 
 namespace vantoria {
 
-class SqliteConnection;
+class Database;
 class Ledger;
 
 struct Counter {
@@ -30,7 +30,7 @@ struct MobileUser {
 // Counters, their login sessions and the mobile users they refer.
 class Accounts {
  public:
-  Accounts(SqliteConnection& db, Ledger& ledger) : db_(db), ledger_(ledger) {}
+  Accounts(Database& db, Ledger& ledger) : db_(db), ledger_(ledger) {}
 
   std::int64_t create_counter(std::string_view username, std::string_view name, const std::string& password_hash,
                               Paise opening_balance, const LocalTime& now);
@@ -40,6 +40,7 @@ class Accounts {
   void set_password_hash(std::int64_t counter_id, const std::string& password_hash);
 
   void open_session(const std::string& digest, std::int64_t counter_id, std::int64_t expires_at);
+  void forget_expired_sessions(std::int64_t now_epoch);
   std::optional<std::int64_t> session_owner(const std::string& digest, std::int64_t now_epoch);
   // Ends every session of the counter but the one with `keep_digest`.
   void end_other_sessions(std::int64_t counter_id, const std::string& keep_digest);
@@ -60,7 +61,7 @@ class Accounts {
  private:
   bool username_taken(std::string_view username);
 
-  SqliteConnection& db_;
+  Database& db_;
   Ledger& ledger_;
 };
 

@@ -1,7 +1,7 @@
 #include "store/ledger.hpp"
 
 #include "domain/refusal.hpp"
-#include "store/sqlite.hpp"
+#include "store/database.hpp"
 
 namespace vantoria {
 namespace {

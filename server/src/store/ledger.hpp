@@ -7,7 +7,7 @@
 
 namespace vantoria {
 
-class SqliteConnection;
+class Database;
 
 enum class Account { CounterBalance, CounterCommission, MobileUserBalance };
 
@@ -15,7 +15,7 @@ enum class Account { CounterBalance, CounterCommission, MobileUserBalance };
 // sum of its ledger entries, because both change only together, here.
 class Ledger {
  public:
-  explicit Ledger(SqliteConnection& db) : db_(db) {}
+  explicit Ledger(Database& db) : db_(db) {}
 
   // Adds `delta` (negative to take money out) to an account and records it.
   // Call inside a transaction. Refuses to take an account below zero.
@@ -26,7 +26,7 @@ class Ledger {
   Paise sum_of_entries(Account account, std::int64_t owner_id);
 
  private:
-  SqliteConnection& db_;
+  Database& db_;
 };
 
 }  // namespace vantoria

@@ -2,7 +2,7 @@
 
 #include "domain/calendar.hpp"
 #include "domain/refusal.hpp"
-#include "store/sqlite.hpp"
+#include "store/database.hpp"
 
 namespace vantoria {
 namespace {
@@ -24,10 +24,9 @@ std::int64_t Markets::create_market(const std::string& name, int bet_lock_time, 
   auto existing = db_.prepare("SELECT 1 FROM markets WHERE name = ?1");
   existing.bind(name);
   if (existing.next_row()) throw conflict("A market of that name exists");
-  db_.prepare("INSERT INTO markets (name, bet_lock_time, is_fixed) VALUES (?1, ?2, ?3)")
+  return db_.prepare("INSERT INTO markets (name, bet_lock_time, is_fixed) VALUES (?1, ?2, ?3) RETURNING id")
       .bind(name, bet_lock_time, is_fixed ? 1 : 0)
-      .run();
-  return db_.last_insert_id();
+      .single_integer();
 }
 
 std::optional<Market> Markets::market(std::int64_t id) {
@@ -52,10 +51,12 @@ std::vector<Market> Markets::all_markets() {
 
 std::int64_t Markets::add_draw(const Draw& draw) {
   if (!market(draw.market_id)) throw not_found("Market not found");
-  db_.prepare("INSERT INTO games (market_id, round_start, round_end, m_type, o_type) VALUES (?1, ?2, ?3, ?4, ?5)")
+  return db_
+      .prepare(
+          "INSERT INTO games (market_id, round_start, round_end, m_type, o_type) VALUES (?1, ?2, ?3, ?4, ?5) RETURNING "
+          "id")
       .bind(draw.market_id, draw.round_start, draw.round_end, draw.m_type, draw.o_type)
-      .run();
-  return db_.last_insert_id();
+      .single_integer();
 }
 
 std::optional<Draw> Markets::draw(std::int64_t game_id) {
@@ -108,15 +109,18 @@ std::vector<DrawOnDate> Markets::ended_draws_without_complete_result(const Local
 }
 
 std::vector<DrawOnDate> Markets::draws_without_complete_result(const DateRange& range) {
-  auto statement = db_.prepare(
-      "WITH RECURSIVE days(day) AS "
-      "(SELECT ?1 WHERE ?1 <= ?2 UNION ALL SELECT date(day, '+1 day') FROM days WHERE day < ?2) "
-      "SELECT g.id, g.market_id, g.round_start, g.round_end, g.m_type, g.o_type, days.day FROM days, games g "
-      "WHERE NOT EXISTS (SELECT 1 FROM results r WHERE r.game_id = g.id AND r.round_date = days.day "
-      "AND r.jodi <> '-1') ORDER BY days.day, g.round_end, g.id");
-  statement.bind(range.from, range.to);
   std::vector<DrawOnDate> draws;
-  while (statement.next_row()) draws.push_back({read_draw(statement), statement.text(6)});
+  const auto first = parse_date(range.from);
+  const auto last = parse_date(range.to);
+  if (!first || !last) return draws;
+  for (int day = *first; day <= *last; ++day) {
+    const auto date = format_date(day);
+    auto statement = db_.prepare(kDrawColumns +
+                                 "WHERE NOT EXISTS (SELECT 1 FROM results r WHERE r.game_id = games.id "
+                                 "AND r.round_date = ?1 AND r.jodi <> '-1') ORDER BY round_end, id");
+    statement.bind(date);
+    while (statement.next_row()) draws.push_back({read_draw(statement), date});
+  }
   return draws;
 }
 

@@ -12,7 +12,7 @@
 
 namespace vantoria {
 
-class SqliteConnection;
+class Database;
 
 struct Market {
   std::int64_t id = 0;
@@ -39,7 +39,7 @@ struct DeclaredDraw {
 // messages and the version the terminals must run.
 class Markets {
  public:
-  explicit Markets(SqliteConnection& db) : db_(db) {}
+  explicit Markets(Database& db) : db_(db) {}
 
   std::int64_t create_market(const std::string& name, int bet_lock_time, bool is_fixed);
   std::optional<Market> market(std::int64_t id);
@@ -82,7 +82,7 @@ class Markets {
   // A draw on one day with its result, as the result lists show it.
   nlohmann::json draw_on_date_json(const Draw& draw, const std::string& round_date);
 
-  SqliteConnection& db_;
+  Database& db_;
 };
 
 }  // namespace vantoria

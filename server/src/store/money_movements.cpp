@@ -2,15 +2,15 @@
 
 #include "domain/refusal.hpp"
 #include "store/accounts.hpp"
+#include "store/database.hpp"
 #include "store/ledger.hpp"
-#include "store/sqlite.hpp"
 
 namespace vantoria {
 namespace {
 
 const char* party_name(OperatorParty party) { return party == OperatorParty::Admin ? "admin" : "distributor"; }
 
-std::int64_t count_rows(SqliteConnection& db, const std::string& sql, std::int64_t counter_id, const DateRange& range) {
+std::int64_t count_rows(Database& db, const std::string& sql, std::int64_t counter_id, const DateRange& range) {
   auto statement = db.prepare(sql);
   statement.bind(counter_id, range.from, range.to);
   statement.next_row();
@@ -22,12 +22,12 @@ std::int64_t count_rows(SqliteConnection& db, const std::string& sql, std::int64
 std::int64_t MoneyMovements::record_transfer(const Counter& counter, const char* party, const std::string& sender,
                                              const std::string& receiver, Paise amount, const std::string& remarks,
                                              const LocalTime& now, const char* status) {
-  db_.prepare(
-         "INSERT INTO transfers (counter_id, party, sender, receiver, amount, remarks, status, created_at, "
-         "created_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+  return db_
+      .prepare(
+          "INSERT INTO transfers (counter_id, party, sender, receiver, amount, remarks, status, created_at, "
+          "created_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) RETURNING id")
       .bind(counter.id, party, sender, receiver, amount, remarks, status, now.date_time, now.date)
-      .run();
-  return db_.last_insert_id();
+      .single_integer();
 }
 
 void MoneyMovements::send_to_operator(const Counter& counter, OperatorParty party, Paise amount,
@@ -93,12 +93,12 @@ void MoneyMovements::convert_commission(const Counter& counter, Paise amount, co
 
 std::int64_t MoneyMovements::request_withdrawal(const Counter& counter, Paise amount, const LocalTime& now) {
   ledger_.post(Account::CounterBalance, counter.id, -amount, "withdrawal", "Held for a withdrawal request", now);
-  db_.prepare(
-         "INSERT INTO withdrawals (counter_id, amount, status, created_at, created_date) "
-         "VALUES (?1, ?2, 'pending', ?3, ?4)")
+  return db_
+      .prepare(
+          "INSERT INTO withdrawals (counter_id, amount, status, created_at, created_date) "
+          "VALUES (?1, ?2, 'pending', ?3, ?4) RETURNING id")
       .bind(counter.id, amount, now.date_time, now.date)
-      .run();
-  return db_.last_insert_id();
+      .single_integer();
 }
 
 void MoneyMovements::decide_withdrawal(std::int64_t withdrawal_id, bool accept, const LocalTime& now) {

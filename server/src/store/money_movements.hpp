@@ -9,7 +9,7 @@
 
 namespace vantoria {
 
-class SqliteConnection;
+class Database;
 class Ledger;
 struct Counter;
 struct MobileUser;
@@ -23,7 +23,7 @@ enum class TransferDirection { ToOperator, FromOperator };
 // must run inside a transaction that the caller commits.
 class MoneyMovements {
  public:
-  MoneyMovements(SqliteConnection& db, Ledger& ledger) : db_(db), ledger_(ledger) {}
+  MoneyMovements(Database& db, Ledger& ledger) : db_(db), ledger_(ledger) {}
 
   void send_to_operator(const Counter& counter, OperatorParty party, Paise amount, const std::string& remarks,
                         const LocalTime& now);
@@ -62,7 +62,7 @@ class MoneyMovements {
                                const std::string& receiver, Paise amount, const std::string& remarks,
                                const LocalTime& now, const char* status = "success");
 
-  SqliteConnection& db_;
+  Database& db_;
   Ledger& ledger_;
 };
 

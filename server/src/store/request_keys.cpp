@@ -1,6 +1,6 @@
 #include "store/request_keys.hpp"
 
-#include "store/sqlite.hpp"
+#include "store/database.hpp"
 
 namespace vantoria {
 

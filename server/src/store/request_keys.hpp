@@ -5,7 +5,7 @@
 
 namespace vantoria {
 
-class SqliteConnection;
+class Database;
 
 // The answer a counter was given for a request it marked with a key.
 struct KeptAnswer {
@@ -20,7 +20,7 @@ class RequestKeys {
  public:
   static constexpr std::int64_t kKeptSeconds = 48 * 3600;
 
-  explicit RequestKeys(SqliteConnection& db) : db_(db) {}
+  explicit RequestKeys(Database& db) : db_(db) {}
 
   std::optional<KeptAnswer> find(std::int64_t counter_id, const std::string& key);
   // Call inside the transaction of what the answer reports.
@@ -28,7 +28,7 @@ class RequestKeys {
   void forget_expired(std::int64_t now_epoch);
 
  private:
-  SqliteConnection& db_;
+  Database& db_;
 };
 
 }  // namespace vantoria

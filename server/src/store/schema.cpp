@@ -3,7 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "store/sqlite.hpp"
+#include "store/database.hpp"
+#include "store/postgres_schema.hpp"
 
 namespace vantoria {
 namespace {
@@ -195,7 +196,7 @@ CREATE INDEX tickets_by_claim ON tickets(counter_id, claimed_date, mobile_user_i
 CREATE INDEX tickets_by_player ON tickets(counter_id, username, bid_date, bid_date_time, id, market_id);
 )sql";
 
-int user_version(SqliteConnection& db) {
+int user_version(Database& db) {
   auto statement = db.prepare("PRAGMA user_version");
   return statement.next_row() ? static_cast<int>(statement.integer(0)) : 0;
 }
@@ -205,23 +206,24 @@ int user_version(SqliteConnection& db) {
 // a transaction. The result is checked before the commit instead.
 class ForeignKeysUnchecked {
  public:
-  explicit ForeignKeysUnchecked(SqliteConnection& db) : db_(db) { db_.execute("PRAGMA foreign_keys=OFF"); }
+  explicit ForeignKeysUnchecked(Database& db) : db_(db) { db_.execute("PRAGMA foreign_keys=OFF"); }
   ForeignKeysUnchecked(const ForeignKeysUnchecked&) = delete;
   ForeignKeysUnchecked& operator=(const ForeignKeysUnchecked&) = delete;
   ~ForeignKeysUnchecked() { db_.execute("PRAGMA foreign_keys=ON"); }
 
  private:
-  SqliteConnection& db_;
+  Database& db_;
 };
 
-void check_foreign_keys(SqliteConnection& db) {
+void check_foreign_keys(Database& db) {
   auto violations = db.prepare("PRAGMA foreign_key_check");
-  if (violations.next_row()) throw SqliteError("the upgraded database breaks a foreign key of " + violations.text(0));
+  if (violations.next_row()) throw DatabaseError("the upgraded database breaks a foreign key of " + violations.text(0));
 }
 
 }  // namespace
 
-void migrate_schema(SqliteConnection& db, int up_to) {
+void migrate_schema(Database& db, int up_to) {
+  if (db.engine() == Engine::Postgres) return migrate_postgres_schema(db);
   const int version = user_version(db);
   if (version >= up_to) return;
   ForeignKeysUnchecked unchecked(db);

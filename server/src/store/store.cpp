@@ -4,6 +4,6 @@
 
 namespace vantoria {
 
-Store::Store(const std::string& path) : db_(path) { migrate_schema(db_); }
+Store::Store(const std::string& location) : db_(open_database(location)) { migrate_schema(*db_); }
 
 }  // namespace vantoria

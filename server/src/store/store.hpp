@@ -1,34 +1,36 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "store/accounts.hpp"
+#include "store/database.hpp"
 #include "store/ledger.hpp"
 #include "store/markets.hpp"
 #include "store/money_movements.hpp"
 #include "store/request_keys.hpp"
-#include "store/sqlite.hpp"
 #include "store/tickets.hpp"
 
 namespace vantoria {
 
-// Everything the server keeps, over one SQLite connection. Used from one
-// thread at a time (the database thread while serving).
+// Everything the server keeps, over one connection to a SQLite file or to
+// PostgreSQL (see open_database). Used from one thread at a time (the
+// database thread while serving).
 class Store {
  public:
-  explicit Store(const std::string& path);
+  explicit Store(const std::string& location);
 
-  SqliteConnection& db() { return db_; }
+  Database& db() { return *db_; }
 
  private:
-  SqliteConnection db_;
+  std::unique_ptr<Database> db_;
 
  public:
-  Ledger ledger{db_};
-  Accounts accounts{db_, ledger};
-  Markets markets{db_};
-  Tickets tickets{db_, ledger, markets};
-  MoneyMovements money{db_, ledger};
-  RequestKeys request_keys{db_};
+  Ledger ledger{*db_};
+  Accounts accounts{*db_, ledger};
+  Markets markets{*db_};
+  Tickets tickets{*db_, ledger, markets};
+  MoneyMovements money{*db_, ledger};
+  RequestKeys request_keys{*db_};
 };
 
 }  // namespace vantoria

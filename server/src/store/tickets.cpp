@@ -7,9 +7,9 @@
 
 #include "domain/refusal.hpp"
 #include "store/accounts.hpp"
+#include "store/database.hpp"
 #include "store/ledger.hpp"
 #include "store/markets.hpp"
-#include "store/sqlite.hpp"
 
 namespace vantoria {
 namespace {
@@ -198,7 +198,7 @@ nlohmann::json Tickets::history(std::int64_t counter_id, const std::string& play
                                 std::optional<std::int64_t> market_id, const DateRange& range, const PageRequest& page,
                                 std::int64_t& total) {
   const std::string filter =
-      "FROM tickets WHERE counter_id = ?1 AND username = ?2 AND (?3 IS NULL OR market_id = ?3) "
+      "FROM tickets WHERE counter_id = ?1 AND username = ?2 AND (CAST(?3 AS BIGINT) IS NULL OR market_id = ?3) "
       "AND bid_date BETWEEN ?4 AND ?5 ";
   auto count = db_.prepare("SELECT COUNT(*) " + filter);
   count.bind(counter_id, player, market_id, range.from, range.to);

@@ -11,7 +11,7 @@
 
 namespace vantoria {
 
-class SqliteConnection;
+class Database;
 class Ledger;
 class Markets;
 struct Counter;
@@ -41,7 +41,7 @@ struct ClaimOutcome {
 // Placing tickets, settling them and listing them.
 class Tickets {
  public:
-  Tickets(SqliteConnection& db, Ledger& ledger, Markets& markets) : db_(db), ledger_(ledger), markets_(markets) {}
+  Tickets(Database& db, Ledger& ledger, Markets& markets) : db_(db), ledger_(ledger), markets_(markets) {}
 
   // Checks the draws and the amount, then debits the stake, credits the
   // commission and stores the ticket in one transaction. With a `player`
@@ -67,7 +67,7 @@ class Tickets {
   std::int64_t unused_ticket_id();
   nlohmann::json draws_of_ticket(std::int64_t ticket_id);
 
-  SqliteConnection& db_;
+  Database& db_;
   Ledger& ledger_;
   Markets& markets_;
 };

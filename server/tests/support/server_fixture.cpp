@@ -1,23 +1,20 @@
 #include "support/server_fixture.hpp"
 
-#include <random>
-
 namespace vantoria::testing {
 
 void ServerFixture::SetUp() {
-  folder_ = std::filesystem::temp_directory_path() / ("vantoria-server-test-" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(folder_);
+  database_ = std::make_unique<TestDatabase>();
   start_server();
 }
 
 void ServerFixture::TearDown() {
   stop_server();
-  std::filesystem::remove_all(folder_);
+  database_.reset();
 }
 
 void ServerFixture::start_server(std::int64_t token_lifetime_seconds) {
   ServerSettings settings;
-  settings.database_path = database_path().string();
+  settings.database_path = database_location();
   settings.allowed_origins = {kTerminalOrigin};
   settings.admin_token = kAdminToken;
   settings.token_lifetime_seconds = token_lifetime_seconds;

@@ -8,6 +8,7 @@
 
 #include "operator_server.hpp"
 #include "support/http_client.hpp"
+#include "support/test_database.hpp"
 
 namespace vantoria::testing {
 
@@ -17,8 +18,8 @@ struct CounterLogin {
   std::string token;
 };
 
-// A real server on loopback over a fresh database in a temporary folder,
-// with the admin interface on and the terminal's origin allowed.
+// A real server on loopback over a fresh database (see TestDatabase), with
+// the admin interface on and the terminal's origin allowed.
 class ServerFixture : public ::testing::Test {
  protected:
   static constexpr const char* kAdminToken = "test-admin-token";
@@ -36,7 +37,8 @@ class ServerFixture : public ::testing::Test {
   unsigned short port() const { return server_->endpoint().port(); }
   // Another client of the same server, connecting from `source` (127.0.0.x).
   std::unique_ptr<HttpClient> client_from(const std::string& source);
-  std::filesystem::path database_path() const { return folder_ / "operator.db"; }
+  const std::string& database_location() const { return database_->location(); }
+  const TestDatabase& database() const { return *database_; }
 
   // Admin calls that must succeed; each returns the reply's data.
   nlohmann::json admin(const std::string& path, const nlohmann::json& body);
@@ -56,7 +58,7 @@ class ServerFixture : public ::testing::Test {
                   const nlohmann::json& bets, std::optional<std::string> amount = std::nullopt);
 
  private:
-  std::filesystem::path folder_;
+  std::unique_ptr<TestDatabase> database_;
   std::unique_ptr<OperatorServer> server_;
   std::unique_ptr<HttpClient> client_;
 };

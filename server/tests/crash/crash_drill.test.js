@@ -109,7 +109,7 @@ test(
       for (let kill = 1; kill <= KILLS || (swallowed.size === 0 && kill <= 3 * KILLS); kill++) {
         kills = kill;
         const upFor = randomInt(150, 700);
-        const killedAt = await killAfter(server.child.pid, upFor);
+        const { killedAt } = await killAfter(server.child.pid, upFor);
         const ended = await server.child.exited;
         const onTheWay = (a) => a.sentAt <= killedAt && !(a.endedAt <= killedAt);
         const inFlight = drill.ops.filter((op) => op.attempts.some(onTheWay));

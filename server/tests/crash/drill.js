@@ -45,17 +45,27 @@ const now = () => performance.timeOrigin + performance.now(); // ms, the same cl
 
 // Kills the process after `ms` from a thread of its own, so that the moment
 // falls anywhere in the clients' work, not between two turns of their event
-// loop. Resolves with the moment of the kill.
+// loop. With `freezeMs`, the process is stopped (SIGSTOP) that long before
+// the kill, so that requests pile up in it and the kill finds some on their
+// way. Resolves with the moments of the freeze and of the kill (the same
+// without a freeze).
 const KILLER = `
 const { workerData, parentPort } = require('node:worker_threads');
-Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, workerData.ms);
-const at = performance.timeOrigin + performance.now();
+const pause = (ms) => Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, ms);
+const clock = () => performance.timeOrigin + performance.now();
+pause(workerData.ms);
+const frozenAt = clock();
+if (workerData.freezeMs > 0) {
+  process.kill(workerData.pid, 'SIGSTOP');
+  pause(workerData.freezeMs);
+}
+const killedAt = clock();
 process.kill(workerData.pid, 'SIGKILL');
-parentPort.postMessage(at);`;
+parentPort.postMessage({ frozenAt, killedAt });`;
 
-function killAfter(pid, ms) {
+function killAfter(pid, ms, freezeMs = 0) {
   return new Promise((resolve, reject) => {
-    const worker = new Worker(KILLER, { eval: true, workerData: { pid, ms } });
+    const worker = new Worker(KILLER, { eval: true, workerData: { pid, ms, freezeMs } });
     worker.once('message', resolve);
     worker.once('error', reject);
   });

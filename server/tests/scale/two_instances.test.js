@@ -38,6 +38,7 @@ const {
 const BINARY = process.env.VANTORIA_OPERATOR || path.resolve(__dirname, '../../../build/dist/vantoria-operator');
 const NAMESPACE = '/tweb_socket';
 const BACK_WITHIN_MS = 6000; // a terminal whose instance died is served again by then
+const clock = () => performance.timeOrigin + performance.now(); // the drill's clock, in every thread
 // As the terminal opens its channel (src/js/screens/live_channel.js).
 const TERMINAL_CHANNEL = { transports: ['websocket', 'polling'], reconnectionDelayMax: 5000 };
 
@@ -329,10 +330,10 @@ describe('two instances on one PostgreSQL database behind HAProxy', () => {
             socket,
             drops: [],
           };
-          socket.on('disconnect', () => lane.drops.push({ at: Date.now() }));
+          socket.on('disconnect', () => lane.drops.push({ at: clock() }));
           socket.on('connect', () => {
             const drop = lane.drops[lane.drops.length - 1];
-            if (drop && !drop.back) Object.assign(drop, { back: Date.now(), recovered: socket.recovered });
+            if (drop && !drop.back) Object.assign(drop, { back: clock(), recovered: socket.recovered });
           });
           lanes.push(lane);
         }
@@ -340,43 +341,56 @@ describe('two instances on one PostgreSQL database behind HAProxy', () => {
       running = [...lanes.map((lane) => runLane(drill, lane)), runOperator(drill), runResults(drill)];
 
       // A is killed, started again, then B: each time the terminals of the
-      // one killed must be back on the other. Should no kill have caught a
-      // request on its way, more follow.
+      // one killed must be served again through the proxy, on the other,
+      // within 6 s. Just before the kill the instance is frozen for a
+      // moment, so that requests pile up in it and the kill finds some on
+      // their way (unfrozen, this client keeps too few there to be sure of
+      // it); the 6 s count from the freeze. Should no kill have caught a
+      // request on its way all the same, more follow.
       const caught = () => drill.ops.some((op) => op.attempts.some((a) => a.outcome === 'lost'));
       for (let kill = 1; kill <= 2 || (!caught() && kill <= 6); kill++) {
         const name = kill % 2 ? 'a' : 'b';
-        await sleep(randomInt(800, 1500));
-        const killedAt = await killAfter(pair[name].child.pid, randomInt(0, 300));
+        await sleep(randomInt(500, 1000));
+        const { frozenAt, killedAt } = await killAfter(pair[name].child.pid, randomInt(0, 300), randomInt(50, 300));
         assert.equal((await pair[name].child.exited).signal, 'SIGKILL', `${name} ended by itself before the kill`);
-        const wallKilledAt = Date.now(); // the live channel's events are on Date.now()
-        await sleep(BACK_WITHIN_MS + 500);
+        const answeredAfter = (lane) =>
+          Math.min(
+            ...drill.ops
+              .filter((op) => op.lane === lane.name)
+              .flatMap((op) => op.attempts)
+              .filter((a) => a.outcome === 'answered' && a.endedAt > killedAt)
+              .map((a) => a.endedAt),
+          );
+        const dropsSince = (lane) => lane.drops.filter((d) => d.at >= frozenAt);
+        const allBack = () =>
+          lanes.every(
+            (lane) => answeredAfter(lane) < Infinity && lane.socket.connected && dropsSince(lane).every((d) => d.back),
+          );
+        // A second for the drops to show (the proxy closes the channels of
+        // a dead instance at once), then until all are back or time is up.
+        await sleep(1000);
+        while (!allBack() && clock() - frozenAt <= BACK_WITHIN_MS) await sleep(50);
         for (const lane of lanes) {
-          // Served again: an answer that came after the kill.
-          const answers = drill.ops
-            .filter((op) => op.lane === lane.name)
-            .flatMap((op) => op.attempts)
-            .filter((a) => a.outcome === 'answered' && a.endedAt > killedAt);
-          const servedAfter = Math.min(...answers.map((a) => a.endedAt)) - killedAt;
-          assert.ok(servedAfter <= BACK_WITHIN_MS, `${lane.name}: API served again ${servedAfter} ms after the kill`);
-          const drops = lane.drops.filter((d) => d.at >= wallKilledAt - 1000);
-          for (const drop of drops) {
-            assert.ok(drop.back, `${lane.name}: live channel not back ${Date.now() - wallKilledAt} ms after the kill`);
+          const served = answeredAfter(lane) - frozenAt;
+          assert.ok(served <= BACK_WITHIN_MS, `${lane.name}: API served again ${served} ms after the freeze`);
+          for (const drop of dropsSince(lane)) {
+            assert.ok(drop.back, `${lane.name}: live channel not back ${clock() - frozenAt} ms after the freeze`);
             assert.ok(
-              drop.back - wallKilledAt <= BACK_WITHIN_MS,
-              `${lane.name}: live channel back after ${drop.back - wallKilledAt} ms`,
+              drop.back - frozenAt <= BACK_WITHIN_MS,
+              `${lane.name}: live channel back ${drop.back - frozenAt} ms after the freeze`,
             );
             assert.equal(drop.recovered, true, `${lane.name}: the session was not recovered on the other instance`);
           }
           assert.ok(lane.socket.connected, `${lane.name}: live channel connected`);
         }
-        const dropped = lanes.filter((lane) => lane.drops.some((d) => d.at >= wallKilledAt - 1000));
+        const moved = lanes.filter((lane) => dropsSince(lane).length > 0);
         const lost = drill.ops
           .flatMap((op) => op.attempts)
-          .filter((a) => a.outcome === 'lost' && a.sentAt <= killedAt && a.endedAt >= killedAt);
+          .filter((a) => a.outcome === 'lost' && a.sentAt <= killedAt && a.endedAt >= frozenAt);
         say(
-          `kill ${kill} (${name}): ${lost.length} requests lost on their way, ` +
-            `${dropped.length} live channels moved: back after ` +
-            `${dropped.map((lane) => lane.drops[lane.drops.length - 1].back - wallKilledAt).join(', ')} ms`,
+          `kill ${kill} (${name}, frozen ${Math.round(killedAt - frozenAt)} ms before): ` +
+            `${lost.length} requests lost on their way; ${moved.length} live channels moved, back ` +
+            `${moved.map((lane) => Math.round(dropsSince(lane)[0].back - frozenAt)).join(', ')} ms after the freeze`,
         );
         fs.rmSync(pair[name].folder, { recursive: true, force: true });
         pair[name] = await pair.launch(pair[name].port);

@@ -61,7 +61,7 @@ async function startInstances(cluster, name) {
 }
 
 // POST to `url` + `route` as the admin or a counter; resolves with
-// { status, body } whatever the status.
+// { status, text, body } whatever the status.
 async function post(url, route, body, token) {
   const reply = await fetch(url + route, {
     method: 'POST',
@@ -89,7 +89,7 @@ function clockTime(timeOfDay) {
 // The books as the crash drill's audit reads them, in one statement (one
 // snapshot) with psql.
 const SNAPSHOT_SQL = `SELECT json_build_object(
-  'quick_check', 'ok',
+  'quick_check', 'ok', -- the audit reads SQLite's integrity check here; PostgreSQL has no such one
   'counters', (SELECT coalesce(json_agg(json_build_object('id', id, 'username', username, 'balance', balance,
       'commission', commission)), '[]') FROM counters),
   'mobile_users', (SELECT coalesce(json_agg(json_build_object('id', id, 'counter_id', counter_id,

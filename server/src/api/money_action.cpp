@@ -55,6 +55,9 @@ Reply apply_once(Store& store, Call& call, const StoreHandler& work) {
   const auto& [key, digest] = *call.request_key;
   const auto counter_id = call.me().id;
   Transaction transaction(store.db());
+  // The same request sent again to another server instance while the first
+  // is still at work waits for it, then finds its answer.
+  store.db().lock_for_transaction(counter_id, key);
   if (const auto kept = store.request_keys.find(counter_id, key)) {
     if (kept->request_digest != digest)
       throw unacceptable("This request key was already used for a different request.");

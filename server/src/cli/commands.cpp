@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kUsage = R"(usage: vantoria-operator <command> [options]
 
 commands:
-  serve --listen HOST:PORT --db FILE [--allow-origin ORIGIN]... [--demo]
+  serve --listen HOST:PORT --db STORE [--allow-origin ORIGIN]... [--demo]
         [--admin-token-file FILE] [--demo-password-file FILE] [--demo-days N]
         [--token-ttl SECONDS] [--time-zone ZONE] [--threads N]
         [--ping-interval MS] [--ping-timeout MS] [--connect-timeout MS]
@@ -30,6 +30,10 @@ commands:
       Serves the Counter API, and the live channel (Socket.IO) under
       /socket.io/. PORT 0 picks a free port. Once listening it prints
       "listening http://HOST:PORT" as its first line on stdout.
+      --db                the store: a SQLite file's path (made if missing),
+                          or a PostgreSQL connection URI (postgresql://...),
+                          which any number of instances may share; keep its
+                          password in ~/.pgpass or PGPASSFILE, not in the URI
       --allow-origin      a page origin allowed to call from a browser
                           (for the terminal: app://localhost); repeatable
       --demo              creates the demo world if missing, declares random
@@ -72,15 +76,15 @@ commands:
       and "message-with-ack" acknowledged, with the same arguments.
       Prints "listening http://HOST:PORT" first, like serve.
 
-  add-counter --db FILE --username U --name N --password-file F [--balance B]
+  add-counter --db STORE --username U --name N --password-file F [--balance B]
               [--time-zone ZONE]
       Creates a counter; the password is read from F, never from the
       command line.
 
-  set-version --db FILE --version V [--strict]
+  set-version --db STORE --version V [--strict]
       Sets the version terminals must run (--strict: the update is forced).
 
-  post-message --db FILE --message TEXT [--time-zone ZONE]
+  post-message --db STORE --message TEXT [--time-zone ZONE]
       Puts a message into every counter's message box.
       (--time-zone, as for serve: the zone of the times written.)
 

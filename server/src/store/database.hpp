@@ -121,6 +121,9 @@ class Database {
   // Waits until this connection alone does `work` until its transaction
   // ends. Call inside a transaction.
   virtual void lock_for_transaction(OnceOnlyWork work) = 0;
+  // The same for one request key of one counter: requests with the same key
+  // take turns, so that the later one finds what the earlier one kept.
+  virtual void lock_for_transaction(std::int64_t counter_id, std::string_view request_key) = 0;
   // Whether this connection holds `work` for as long as it lives: taken
   // when no other connection holds it, kept from then on.
   virtual bool holds(OnceOnlyWork work) = 0;

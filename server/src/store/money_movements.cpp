@@ -68,18 +68,18 @@ std::int64_t MoneyMovements::open_transfer(const Counter& counter, OperatorParty
 }
 
 void MoneyMovements::decide_transfer(std::int64_t transfer_id, bool accept, const LocalTime& now) {
+  // Decided by one statement, so that two decisions at once (on two server
+  // instances) cannot both find it pending.
   auto pending = db_.prepare(
-      "SELECT counter_id, party, sender, amount FROM transfers "
-      "WHERE id = ?1 AND status = 'pending' AND party <> 'mobile_user'");
-  pending.bind(transfer_id);
+      "UPDATE transfers SET status = ?1, decided_at = ?2 "
+      "WHERE id = ?3 AND status = 'pending' AND party <> 'mobile_user' RETURNING counter_id, party, sender, amount");
+  pending.bind(accept ? "success" : "rejected", now.date_time, transfer_id);
   if (!pending.next_row()) throw not_found("No pending transfer with that id");
   const auto counter_id = pending.integer(0);
   const auto party = pending.text(1);
   const bool from_operator = pending.text(2) == party;
   const auto amount = pending.integer(3);
-  db_.prepare("UPDATE transfers SET status = ?1, decided_at = ?2 WHERE id = ?3")
-      .bind(accept ? "success" : "rejected", now.date_time, transfer_id)
-      .run();
+  pending.run();
   if (accept && from_operator)
     ledger_.post(Account::CounterBalance, counter_id, amount, "transfer", "From " + party, now);
   if (!accept && !from_operator)
@@ -102,14 +102,14 @@ std::int64_t MoneyMovements::request_withdrawal(const Counter& counter, Paise am
 }
 
 void MoneyMovements::decide_withdrawal(std::int64_t withdrawal_id, bool accept, const LocalTime& now) {
-  auto pending = db_.prepare("SELECT counter_id, amount FROM withdrawals WHERE id = ?1 AND status = 'pending'");
-  pending.bind(withdrawal_id);
+  auto pending = db_.prepare(
+      "UPDATE withdrawals SET status = ?1, decided_at = ?2 WHERE id = ?3 AND status = 'pending' "
+      "RETURNING counter_id, amount");
+  pending.bind(accept ? "accepted" : "rejected", now.date_time, withdrawal_id);
   if (!pending.next_row()) throw not_found("No pending withdrawal with that id");
   const auto counter_id = pending.integer(0);
   const auto amount = pending.integer(1);
-  db_.prepare("UPDATE withdrawals SET status = ?1, decided_at = ?2 WHERE id = ?3")
-      .bind(accept ? "accepted" : "rejected", now.date_time, withdrawal_id)
-      .run();
+  pending.run();
   if (!accept) ledger_.post(Account::CounterBalance, counter_id, amount, "withdrawal", "Withdrawal rejected", now);
 }
 

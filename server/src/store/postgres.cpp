@@ -206,6 +206,14 @@ void PostgresDatabase::lock_for_transaction(OnceOnlyWork work) {
   prepare("SELECT pg_advisory_xact_lock(?1)").bind(static_cast<std::int64_t>(work)).run();
 }
 
+// Two 32-bit keys, apart from the once-only work's 64-bit ones; keys that
+// hash alike only take turns needlessly.
+void PostgresDatabase::lock_for_transaction(std::int64_t counter_id, std::string_view request_key) {
+  prepare("SELECT pg_advisory_xact_lock(CAST(?1 AS INTEGER), hashtext(?2))")
+      .bind(static_cast<std::int64_t>(static_cast<std::int32_t>(counter_id)), request_key)
+      .run();
+}
+
 bool PostgresDatabase::holds(OnceOnlyWork work) {
   make_sure_connected();
   if (held_.count(work)) return true;

@@ -32,6 +32,7 @@ class PostgresDatabase final : public Database {
   bool in_transaction() const override;
   void begin() override { execute("BEGIN"); }
   void lock_for_transaction(OnceOnlyWork work) override;
+  void lock_for_transaction(std::int64_t counter_id, std::string_view request_key) override;
   bool holds(OnceOnlyWork work) override;
 
   // Notifications sent on `channel` (a name of ours, not outside input)

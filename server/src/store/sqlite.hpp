@@ -27,7 +27,9 @@ class SqliteDatabase final : public Database {
   // A writing transaction takes the file's write lock at once, so that its
   // reads and its writes see the same state.
   void begin() override { execute("BEGIN IMMEDIATE"); }
+  // A writing transaction has the file to itself already.
   void lock_for_transaction(OnceOnlyWork) override {}
+  void lock_for_transaction(std::int64_t, std::string_view) override {}
   bool holds(OnceOnlyWork) override { return true; }
 
  private:

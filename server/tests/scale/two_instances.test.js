@@ -42,8 +42,8 @@ const clock = () => performance.timeOrigin + performance.now(); // the drill's c
 // As the terminal opens its channel (src/js/screens/live_channel.js).
 const TERMINAL_CHANNEL = { transports: ['websocket', 'polling'], reconnectionDelayMax: 5000 };
 
-// Instances A and B on a new database of the cluster, A started first
-// (it creates the schema), both with the same admin token.
+// Instances A and B on a new database of the cluster, one after the
+// other, with the same admin token.
 async function startInstances(cluster, name) {
   const database = await cluster.createDatabase(name);
   const adminToken = crypto.randomBytes(24).toString('hex');

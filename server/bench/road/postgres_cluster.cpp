@@ -19,9 +19,16 @@ const std::vector<std::string>& PostgresCluster::settings() {
   // PostgreSQL ships it (fsync, full_page_writes, synchronous_commit on):
   // a sale is money taken at the counter and must survive a power loss.
   // The write-ahead log may grow to 4 GB so that no checkpoint falls inside
-  // a few minutes of play.
+  // a few minutes of play. The time spent in the log's fsync is counted,
+  // and so are the statements the server sends (each one a round trip).
   static const std::vector<std::string> chosen{
-      "shared_buffers=1GB", "max_wal_size=4GB", "checkpoint_timeout=30min", "synchronous_commit=on", "fsync=on",
+      "shared_buffers=1GB",
+      "max_wal_size=4GB",
+      "checkpoint_timeout=30min",
+      "synchronous_commit=on",
+      "fsync=on",
+      "track_wal_io_timing=on",
+      "shared_preload_libraries=pg_stat_statements",
   };
   return chosen;
 }
@@ -39,6 +46,7 @@ PostgresCluster::PostgresCluster(const std::filesystem::path& script, const std:
   maintenance_uri_ = line;
   while (!maintenance_uri_.empty() && (maintenance_uri_.back() == '\n' || maintenance_uri_.back() == '\r'))
     maintenance_uri_.pop_back();
+  vantoria::PostgresDatabase(maintenance_uri_).execute("CREATE EXTENSION IF NOT EXISTS pg_stat_statements");
   std::ifstream pid_file(folder_ / "data" / "postmaster.pid");
   pid_file >> postmaster_;
   if (postmaster_ <= 0) throw std::runtime_error("the throwaway PostgreSQL cluster has no postmaster");
@@ -82,6 +90,34 @@ double PostgresCluster::cpu_seconds() const {
     if (process.parent == postmaster_) total += process.own;
   }
   return total;
+}
+
+PostgresCluster::Activity PostgresCluster::activity() const {
+  vantoria::PostgresDatabase maintenance(maintenance_uri_);
+  Activity activity;
+  {
+    auto transactions = maintenance.prepare(
+        "SELECT CAST(SUM(xact_commit) AS BIGINT), CAST(SUM(xact_rollback) AS BIGINT) FROM pg_stat_database");
+    if (transactions.next_row()) {
+      activity.commits = transactions.integer(0);
+      activity.rollbacks = transactions.integer(1);
+    }
+  }
+  {
+    // Every database's, with BEGIN and COMMIT.
+    auto statements = maintenance.prepare("SELECT CAST(COALESCE(SUM(calls), 0) AS BIGINT) FROM pg_stat_statements");
+    if (statements.next_row()) activity.statements = statements.integer(0);
+  }
+  auto wal = maintenance.prepare(
+      "SELECT wal_records, CAST(wal_bytes AS BIGINT), wal_sync, CAST(wal_sync_time * 1000 AS BIGINT) "
+      "FROM pg_stat_wal");
+  if (wal.next_row()) {
+    activity.wal_records = wal.integer(0);
+    activity.wal_bytes = wal.integer(1);
+    activity.wal_syncs = wal.integer(2);
+    activity.wal_sync_seconds = static_cast<double>(wal.integer(3)) / 1e6;
+  }
+  return activity;
 }
 
 std::uintmax_t PostgresCluster::data_bytes() const {

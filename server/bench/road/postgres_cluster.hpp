@@ -27,6 +27,8 @@ class PostgresCluster {
   // checkpoint of what came before it.
   void checkpoint() const;
   std::string version() const;
+  // A database of the cluster that no store uses.
+  const std::string& maintenance_uri() const { return maintenance_uri_; }
 
   // CPU time (user + system) of every process of the cluster: the live ones
   // (postmaster, background workers, one backend per connection) and those
@@ -34,6 +36,17 @@ class PostgresCluster {
   double cpu_seconds() const;
   // Bytes under the data folder (tables, indexes, write-ahead log).
   std::uintmax_t data_bytes() const;
+
+  // The cluster's running counts (pg_stat_database over every database,
+  // pg_stat_statements, pg_stat_wal). Backends report them when they go
+  // idle, within a second or two.
+  struct Activity {
+    std::int64_t commits = 0, rollbacks = 0;
+    std::int64_t statements = 0;  // sent by clients, each a round trip
+    std::int64_t wal_records = 0, wal_bytes = 0, wal_syncs = 0;
+    double wal_sync_seconds = 0;  // time in fsync of the write-ahead log
+  };
+  Activity activity() const;
 
  private:
   std::string uri_for(const std::string& database) const;

@@ -53,6 +53,7 @@
 #include "road/stored_counters.hpp"
 #include "road/terminal.hpp"
 #include "road/time_spent.hpp"
+#include "road/wait_sampler.hpp"
 #include "security/session_tokens.hpp"
 
 namespace asio = boost::asio;
@@ -120,6 +121,26 @@ void print_account_pages(asio::io_context& io, const std::vector<Counter>& count
   std::cout.flush();
 }
 
+void print_postgres_activity(const PostgresCluster::Activity& after, const PostgresCluster::Activity& before,
+                             double seconds, const PlayTally& tally) {
+  const auto requests = static_cast<double>(std::max<std::size_t>(1, tally.latencies.total()));
+  const auto tickets = static_cast<double>(std::max<std::uint64_t>(1, tally.tickets));
+  const auto commits = static_cast<double>(after.commits - before.commits);
+  const auto statements = static_cast<double>(after.statements - before.statements);
+  const auto syncs = static_cast<double>(after.wal_syncs - before.wal_syncs);
+  const double sync_seconds = after.wal_sync_seconds - before.wal_sync_seconds;
+  std::printf(
+      "postgres during play: %.0f statements (%.1f per request answered, each a round trip from the server's "
+      "database thread), %.0f transactions committed (%.2f per request; a statement outside a transaction "
+      "counts as one), %lld rolled back; write-ahead log %.1f records and %.1f KB per ticket, "
+      "%.0f fsyncs (%.2f per request, %.0f per second), %.2f ms each, %.1f s in all (%.0f %% of play)\n",
+      statements, statements / requests, commits, commits / requests,
+      static_cast<long long>(after.rollbacks - before.rollbacks),
+      static_cast<double>(after.wal_records - before.wal_records) / tickets,
+      static_cast<double>(after.wal_bytes - before.wal_bytes) / tickets / 1000, syncs, syncs / requests,
+      syncs / seconds, syncs > 0 ? 1000 * sync_seconds / syncs : 0.0, sync_seconds, 100 * sync_seconds / seconds);
+}
+
 // What every store of one run shares: the same counters, seconds, zone and
 // random choices.
 struct Road {
@@ -171,8 +192,10 @@ struct StoreFigures {
 // Plays the road on running servers (one or more instances of one store),
 // prints its figures and stops them. `counters` empty: made now, each
 // instance creating and logging in its share.
+// `database_name`: the store's database in `cluster`, when there is one.
 StoreFigures play_road(const Road& road, std::vector<std::unique_ptr<ServerProcess>>& servers,
-                       std::vector<Counter> counters, const PostgresCluster* cluster, const std::string& store) {
+                       std::vector<Counter> counters, const PostgresCluster* cluster, const std::string& store,
+                       const std::string& database_name = {}) {
   std::mt19937_64 random(road.seed);
   std::vector<asio::ip::tcp::endpoint> endpoints;
   std::vector<pid_t> pids;
@@ -227,6 +250,9 @@ StoreFigures play_road(const Road& road, std::vector<std::unique_ptr<ServerProce
       "answered, for %d s\n\n",
       road.counters, road.seconds);
 
+  const auto activity_before = cluster ? cluster->activity() : PostgresCluster::Activity{};
+  std::unique_ptr<WaitSampler> waits;
+  if (cluster) waits = std::make_unique<WaitSampler>(cluster->maintenance_uri(), database_name);
   const auto started = Clock::now();
   Play play{market, 0, 0, started, started + std::chrono::seconds(road.seconds), {}};
   std::vector<std::unique_ptr<Terminal>> terminals;
@@ -239,10 +265,18 @@ StoreFigures play_road(const Road& road, std::vector<std::unique_ptr<ServerProce
   JsonConnection operator_connection(io.get_executor(), endpoints.front(), road.admin_token);
   work.push_back(declare_during_play(operator_connection, play, started));
   const auto spent = run_timed(io, std::move(work), pids, started, cluster);
+  if (waits) waits->stop_and_print();
+  std::optional<PostgresCluster::Activity> activity;
+  if (cluster) {
+    // The backends report their counts once idle.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    activity = cluster->activity();
+  }
 
   print_play(play.tally, spent.elapsed);
   std::printf("\n");
   print_time_spent(spent, play.tally.latencies.total(), play.tally.tickets);
+  if (activity) print_postgres_activity(*activity, activity_before, spent.elapsed, play.tally);
   std::printf("\n");
   print_account_pages(io, counters, endpoints.front(), market);
   if (cluster)
@@ -352,16 +386,18 @@ void bench_stores(const std::filesystem::path& binary, const std::filesystem::pa
                                      .c_str()
                                : "SQLite, a fresh database file");
     std::vector<std::unique_ptr<ServerProcess>> servers;
+    const auto database_name = "road_" + std::to_string(i + 1);
     const auto store_folder = folder / ("store-" + std::to_string(i + 1));
     std::filesystem::create_directories(store_folder);
     if (store.postgres) {
-      const auto uri = cluster->create_database("road_" + std::to_string(i + 1));
+      const auto uri = cluster->create_database(database_name);
       for (int instance = 0; instance < store.instances; ++instance)
         servers.push_back(std::make_unique<ServerProcess>(binary, store_folder, road.admin_token, road.zone, uri));
     } else {
       servers.push_back(std::make_unique<ServerProcess>(binary, store_folder, road.admin_token, road.zone));
     }
-    figures.push_back(play_road(road, servers, {}, store.postgres ? cluster.get() : nullptr, store.name));
+    figures.push_back(
+        play_road(road, servers, {}, store.postgres ? cluster.get() : nullptr, store.name, database_name));
     servers.clear();
     std::filesystem::remove_all(store_folder);
   }

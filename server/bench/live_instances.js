@@ -24,7 +24,8 @@ const COUNTERS = option('--counters', 10000);
 const ROUNDS = option('--rounds', 10);
 const SOURCE_ADDRESSES = 4; // 127.0.0.1-4: plenty of ephemeral ports
 const CLUSTER_SCRIPT = path.join(__dirname, '..', '..', 'tools', 'throwaway-postgres.sh');
-// As the road benchmark gives its cluster; durability as PostgreSQL ships it.
+// Sized as the road benchmark sizes its cluster; durability as PostgreSQL
+// ships it (fsync, synchronous_commit on).
 const CLUSTER_SETTINGS = ['shared_buffers=1GB', 'max_wal_size=4GB', 'checkpoint_timeout=30min'];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -120,6 +121,7 @@ async function measure(server, postmaster) {
       if (pending === 0) reachedAll();
     };
   const sockets = [];
+  const connecting = performance.now();
   for (let i = 0; i < COUNTERS; i += 500) {
     const batch = [];
     for (let j = i; j < Math.min(i + 500, COUNTERS); j += 1) {
@@ -128,6 +130,9 @@ async function measure(server, postmaster) {
     }
     sockets.push(...(await Promise.all(batch)));
   }
+  // Each session is journaled when it opens: on PostgreSQL a commit, and so
+  // an fsync, per counter.
+  const connectSeconds = (performance.now() - connecting) / 1000;
   await sleep(2000);
   const rounds = [];
   let cpuBefore = 0;
@@ -162,6 +167,7 @@ async function measure(server, postmaster) {
   return {
     label: server.label,
     perInstance: Math.round(COUNTERS / count),
+    connectSeconds,
     first: median(sorted((r) => r.first)),
     lastEach: tallies.map((_, i) => ({
       median: median(sorted((r) => r.lastEach[i])),
@@ -224,6 +230,11 @@ async function measure(server, postmaster) {
         `${r.serverCpu.toFixed(1).padStart(12)}${r.postgresCpu === null ? '-'.padStart(9) : r.postgresCpu.toFixed(1).padStart(9)}`,
     );
   }
+  for (const r of results)
+    console.log(
+      `${r.label}: ${COUNTERS} counters connected and joined in ${r.connectSeconds.toFixed(1)} s, 500 at a time ` +
+        `(${((1000 * r.connectSeconds) / COUNTERS).toFixed(2)} ms each)`,
+    );
   process.exit(0);
 })().catch((error) => {
   console.error(error);

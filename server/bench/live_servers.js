@@ -2,6 +2,7 @@
 // room for tens of thousands of counters: ours (VANTORIA_OPERATOR), the
 // Node socket.io@4 anchor (live_anchor.js) and the floor (VANTORIA_LIVE_FLOOR,
 // bench/live_floor/: one send() of the frame per counter and nothing else).
+// startInstances runs ours as several instances on one store (PostgreSQL).
 // Each comes as { label, pid, url, announce(round), stop() }: announce(round)
 // makes the server emit old_result to every counter, on ours by declaring
 // the result of the round's draw (one ended draw per round, made at start),
@@ -50,36 +51,48 @@ async function post(url, body) {
   return (await reply.json()).data;
 }
 
-async function startOurs(rounds) {
+// Our server as `count` instances on one store: `database` is what --db
+// gets (a PostgreSQL URI; absent: a SQLite file of its own). The draws are
+// made through the first instance, and every announcement is made there;
+// the others hear of it through the store. `instances` lists each one's
+// { pid, url }; pid and url are the first one's.
+async function startInstances(rounds, { database, count = 1, label = 'vantoria-operator' } = {}) {
   if (!process.env.VANTORIA_OPERATOR) throw new Error('VANTORIA_OPERATOR must name the server binary');
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-live-bench-'));
   fs.writeFileSync(path.join(folder, 'token'), TOKEN);
-  const { child, url } = await launch(process.env.VANTORIA_OPERATOR, [
-    'serve',
-    '--listen',
-    '127.0.0.1:0',
-    '--db',
-    path.join(folder, 'operator.db'),
-    '--admin-token-file',
-    path.join(folder, 'token'),
-    // One I/O thread like the anchor's one event loop, leaving the other core
-    // to the clients that take the measurements.
-    '--threads',
-    '1',
-    '--live-sessions',
-    '100000',
-    '--live-sessions-per-address',
-    '100000',
-    '--connections',
-    '100000',
-    '--connections-per-address',
-    '100000',
-  ]);
+  const children = [];
   const stop = async () => {
-    await terminate(child);
+    await Promise.all(children.map(terminate));
     fs.rmSync(folder, { recursive: true, force: true });
   };
   try {
+    const instances = [];
+    for (let i = 0; i < count; i += 1) {
+      const { child, url } = await launch(process.env.VANTORIA_OPERATOR, [
+        'serve',
+        '--listen',
+        '127.0.0.1:0',
+        '--db',
+        database ?? path.join(folder, 'operator.db'),
+        '--admin-token-file',
+        path.join(folder, 'token'),
+        // One I/O thread like the anchor's one event loop, leaving the other core
+        // to the clients that take the measurements.
+        '--threads',
+        '1',
+        '--live-sessions',
+        '100000',
+        '--live-sessions-per-address',
+        '100000',
+        '--connections',
+        '100000',
+        '--connections-per-address',
+        '100000',
+      ]);
+      children.push(child);
+      instances.push({ pid: child.pid, url });
+    }
+    const { url } = instances[0];
     const market = await post(`${url}/admin/markets`, { name: 'Bench', bet_lock_time: 1 });
     const draws = [];
     for (let i = 0; i < rounds; i += 1)
@@ -91,9 +104,10 @@ async function startOurs(rounds) {
         }),
       );
     return {
-      label: 'vantoria-operator',
-      pid: child.pid,
+      label,
+      pid: instances[0].pid,
       url,
+      instances,
       stop,
       announce: (round) => post(`${url}/admin/results`, { game_id: draws[round].game_id, triple: '370' }),
     };
@@ -101,6 +115,10 @@ async function startOurs(rounds) {
     await stop();
     throw error;
   }
+}
+
+function startOurs(rounds) {
+  return startInstances(rounds);
 }
 
 async function startAnchor() {
@@ -126,4 +144,4 @@ async function startFloor() {
   };
 }
 
-module.exports = { rssKiB, startOurs, startAnchor, startFloor };
+module.exports = { rssKiB, startOurs, startInstances, startAnchor, startFloor };

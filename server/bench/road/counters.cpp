@@ -1,5 +1,6 @@
 #include "road/counters.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -17,10 +18,10 @@ void check(const Answer& answer, const std::string& what) {
     throw std::runtime_error(what + ": " + std::to_string(answer.status) + " " + answer.message());
 }
 
-// Opens counters first, first + step, ... of the list.
+// Opens counters first, first + step, ... of the list, below `end`.
 asio::awaitable<void> open_some(JsonConnection& admin, JsonConnection& login, std::vector<Counter>& counters,
-                                std::size_t first, std::size_t step) {
-  for (std::size_t i = first; i < counters.size(); i += step) {
+                                std::size_t first, std::size_t step, std::size_t end) {
+  for (std::size_t i = first; i < end; i += step) {
     auto& counter = counters[i];
     counter.username = "road" + std::to_string(i + 1);
     const nlohmann::json new_counter{{"username", counter.username},
@@ -39,16 +40,27 @@ asio::awaitable<void> open_some(JsonConnection& admin, JsonConnection& login, st
 
 }  // namespace
 
-std::vector<Counter> open_counters(asio::io_context& io, const asio::ip::tcp::endpoint& server,
+std::size_t instance_of(std::size_t index, std::size_t count, std::size_t instances) {
+  return index * instances / count;
+}
+
+std::vector<Counter> open_counters(asio::io_context& io, const std::vector<asio::ip::tcp::endpoint>& servers,
                                    const std::string& admin_token, std::size_t count) {
   std::vector<Counter> counters(count);
   std::vector<std::unique_ptr<JsonConnection>> connections;
   std::vector<asio::awaitable<void>> openers;
-  for (std::size_t first = 0; first < kOpenedAtOnce; ++first) {
-    auto* admin =
-        connections.emplace_back(std::make_unique<JsonConnection>(io.get_executor(), server, admin_token)).get();
-    auto* login = connections.emplace_back(std::make_unique<JsonConnection>(io.get_executor(), server)).get();
-    openers.push_back(open_some(*admin, *login, counters, first, kOpenedAtOnce));
+  std::size_t begin = 0;
+  for (std::size_t instance = 0; instance < servers.size(); ++instance) {
+    std::size_t end = begin;
+    while (end < count && instance_of(end, count, servers.size()) == instance) ++end;
+    const auto& server = servers[instance];
+    for (std::size_t first = begin; first < std::min(end, begin + kOpenedAtOnce); ++first) {
+      auto* admin =
+          connections.emplace_back(std::make_unique<JsonConnection>(io.get_executor(), server, admin_token)).get();
+      auto* login = connections.emplace_back(std::make_unique<JsonConnection>(io.get_executor(), server)).get();
+      openers.push_back(open_some(*admin, *login, counters, first, kOpenedAtOnce, end));
+    }
+    begin = end;
   }
   run_all(io, std::move(openers));
   return counters;

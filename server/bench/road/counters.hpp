@@ -20,5 +20,13 @@ struct Counter {
 // be). A few are opened side by side, not many: the server hashes passwords
 // one after another and refuses checks queued beyond 16. The connections
 // used are closed again.
-std::vector<Counter> open_counters(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& server,
+//
+// With several server instances on one store, the counters are split into
+// as many runs of consecutive ones (road1... on the first), each created and
+// logged in through its instance, all instances at once.
+std::vector<Counter> open_counters(boost::asio::io_context& io,
+                                   const std::vector<boost::asio::ip::tcp::endpoint>& servers,
                                    const std::string& admin_token, std::size_t count);
+
+// Which of `instances` the counter at `index` of `count` belongs to.
+std::size_t instance_of(std::size_t index, std::size_t count, std::size_t instances);

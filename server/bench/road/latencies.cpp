@@ -24,6 +24,16 @@ std::size_t Latencies::total() const {
   return sum;
 }
 
+Latencies::Summary Latencies::summary(std::string_view kind) const {
+  for (const auto& [name, samples] : kinds_) {
+    if (name != kind) continue;
+    auto sorted = samples;
+    std::sort(sorted.begin(), sorted.end());
+    return {sorted.size(), percentile(sorted, 0.5), percentile(sorted, 0.99)};
+  }
+  throw std::logic_error("no latencies are kept for " + std::string(kind));
+}
+
 void Latencies::print(std::ostream& out, double seconds) const {
   char line[160];
   std::snprintf(line, sizeof line, "  %-16s %9s %9s %10s %10s %10s\n", "request", "answered", "per s", "median ms",

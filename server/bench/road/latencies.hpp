@@ -17,6 +17,12 @@ class Latencies {
   void add(std::string_view kind, double milliseconds);
   std::size_t total() const;  // of every kind
 
+  struct Summary {
+    std::size_t answered = 0;
+    double median = 0, p99 = 0;  // ms
+  };
+  Summary summary(std::string_view kind) const;
+
   // One row per kind: how many, per second over `seconds`, median, p99 and
   // the slowest.
   void print(std::ostream& out, double seconds) const;

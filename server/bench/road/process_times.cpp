@@ -10,19 +10,26 @@
 
 namespace {
 
-// utime and stime, the 14th and 15th fields of a stat file; the name in
-// parentheses (the 2nd) may hold spaces, so fields are counted after it.
-double stat_cpu_seconds(const std::filesystem::path& stat_file) {
+// The parent (4th field of a stat file), utime and stime (14th and 15th),
+// cutime and cstime (16th and 17th); the name in parentheses (the 2nd) may
+// hold spaces, so fields are counted after it.
+ProcessCpu stat_cpu(const std::filesystem::path& stat_file) {
   std::ifstream file(stat_file);
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   const auto name_end = text.rfind(')');
-  if (name_end == std::string::npos) return 0;
+  if (name_end == std::string::npos) return {};
   std::istringstream fields(text.substr(name_end + 1));
+  std::string state;
+  ProcessCpu cpu;
+  fields >> state >> cpu.parent;
   std::string field;
-  for (int i = 3; i < 14; ++i) fields >> field;
-  double user = 0, system = 0;
-  fields >> user >> system;
-  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  for (int i = 5; i < 14; ++i) fields >> field;
+  double user = 0, system = 0, children_user = 0, children_system = 0;
+  fields >> user >> system >> children_user >> children_system;
+  const auto tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  cpu.own = (user + system) / tick;
+  cpu.reaped_children = (children_user + children_system) / tick;
+  return cpu;
 }
 
 // A schedstat file: nanoseconds on a core, nanoseconds waiting in the run
@@ -36,9 +43,9 @@ ThreadTime schedstat(const std::filesystem::path& file) {
 
 }  // namespace
 
-double process_cpu_seconds(pid_t pid) {
-  return stat_cpu_seconds(std::filesystem::path("/proc") / std::to_string(pid) / "stat");
-}
+double process_cpu_seconds(pid_t pid) { return process_cpu(pid).own; }
+
+ProcessCpu process_cpu(pid_t pid) { return stat_cpu(std::filesystem::path("/proc") / std::to_string(pid) / "stat"); }
 
 std::map<pid_t, ThreadTime> thread_times(pid_t pid) {
   std::map<pid_t, ThreadTime> threads;

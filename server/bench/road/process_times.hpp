@@ -14,6 +14,15 @@ struct ThreadTime {
 // The whole process, ended threads included (/proc/PID/stat).
 double process_cpu_seconds(pid_t pid);
 
+struct ProcessCpu {
+  pid_t parent = -1;
+  double own = 0;              // seconds, user + system
+  double reaped_children = 0;  // of the children it has waited for
+};
+
+// One process by its id; all zero (and no parent) once it has gone.
+ProcessCpu process_cpu(pid_t pid);
+
 // Each live thread of the process by its id (/proc/PID/task/TID/schedstat).
 std::map<pid_t, ThreadTime> thread_times(pid_t pid);
 

@@ -35,8 +35,8 @@ std::string first_line(int fd, int seconds) {
 }  // namespace
 
 ServerProcess::ServerProcess(const std::filesystem::path& binary, const std::filesystem::path& folder,
-                             const std::string& admin_token, const std::string& time_zone)
-    : database_(database_in(folder)) {
+                             const std::string& admin_token, const std::string& time_zone, const std::string& database)
+    : database_(database.empty() ? database_in(folder) : std::filesystem::path(database)) {
   const auto token_file = folder / "admin-token";
   std::ofstream(token_file) << admin_token;
   std::vector<std::string> args{

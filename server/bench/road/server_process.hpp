@@ -1,5 +1,6 @@
 // The real server binary, started on a free loopback port with a database
-// folder of its own and the admin interface on, and stopped with SIGTERM.
+// folder of its own (or a PostgreSQL database named by its URI) and the
+// admin interface on, and stopped with SIGTERM.
 #pragma once
 #include <sys/types.h>
 
@@ -10,8 +11,9 @@
 class ServerProcess {
  public:
   // Waits until the server says where it listens; throws when it does not.
+  // `database`: what the server gets as --db; empty: database_in(folder).
   ServerProcess(const std::filesystem::path& binary, const std::filesystem::path& folder,
-                const std::string& admin_token, const std::string& time_zone);
+                const std::string& admin_token, const std::string& time_zone, const std::string& database = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;

@@ -69,7 +69,7 @@ awaitable<Reply> login(Services& services, Call& call) {
     // Logins come often enough (every terminal at least once per token
     // lifetime) and seldom enough to forget expired sessions and old request
     // keys at: on the one instance that does the housekeeping.
-    if (store.db().holds(OnceOnlyWork::Housekeeping)) {
+    if (store.db().holds(ExclusiveWork::Housekeeping)) {
       store.accounts.forget_expired_sessions(call.now.epoch);
       store.request_keys.forget_expired(call.now.epoch);
     }

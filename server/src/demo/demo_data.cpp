@@ -86,7 +86,7 @@ DemoCredentials prepare_demo(Store& store, const std::optional<std::string>& pas
   if (sqlite) store.db().execute("PRAGMA cache_size = -131072");
   Transaction transaction(store.db());
   // Instances starting together on one store take turns.
-  store.db().lock_for_transaction(OnceOnlyWork::DemoSetUp);
+  store.db().lock_for_transaction(ExclusiveWork::DemoSetUp);
   if (store.markets.all_markets().empty()) {
     add_markets(store);
     store.markets.post_message("Welcome to Vantoria! Results every 15 minutes.", now);

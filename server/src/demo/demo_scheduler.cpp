@@ -62,7 +62,7 @@ boost::asio::awaitable<void> DemoScheduler::run() {
       const auto news = co_await services_.in_store([tick](Store& store) {
         TickNews news;
         // With several instances on one store, one of them runs the demo.
-        if (!store.db().holds(OnceOnlyWork::DemoSchedule)) return news;
+        if (!store.db().holds(ExclusiveWork::DemoSchedule)) return news;
         if (tick % kTicksBetweenMessages == 0) news.message = post_random_message(store);
         news.results = declare_due_results(store);
         return news;

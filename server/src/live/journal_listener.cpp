@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <iostream>
 #include <system_error>
 
@@ -13,13 +12,11 @@
 
 namespace vantoria {
 
-JournalListener::JournalListener(const std::string& location, EventDelivery deliver)
-    : location_(location), deliver_(std::move(deliver)) {
+JournalListener::JournalListener(const std::string& location, std::function<void()> heard)
+    : location_(location), heard_(std::move(heard)) {
   wake_descriptor_ = ::eventfd(0, EFD_CLOEXEC);
   if (wake_descriptor_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
   connect();
-  auto latest = db_->prepare("SELECT COALESCE(MAX(\"offset\"), 0) FROM live_events");
-  last_delivered_ = latest.single_integer();
   thread_ = std::thread([this] { run(); });
 }
 
@@ -42,43 +39,18 @@ void JournalListener::run() {
     try {
       if (!db_) {
         connect();
-        catch_up();
+        heard_();
       }
       pollfd waits[2] = {{db_->socket(), POLLIN, 0}, {wake_descriptor_, POLLIN, 0}};
       if (::poll(waits, 2, -1) < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "poll");
       if (waits[1].revents != 0) break;
-      for (const auto& payload : db_->take_notifications()) {
-        std::int64_t offset = 0;
-        if (std::from_chars(payload.data(), payload.data() + payload.size(), offset).ec == std::errc()) deliver(offset);
-      }
+      if (!db_->take_notifications().empty()) heard_();
     } catch (const std::exception& error) {
       std::cerr << "live events: " << error.what() << "; listening again in a second" << std::endl;
       db_.reset();
       pause();
     }
   }
-}
-
-void JournalListener::deliver(std::int64_t offset) {
-  auto event = db_->prepare("SELECT counter_name, event FROM live_events WHERE \"offset\" = ?1");
-  event.bind(offset);
-  // Gone only when older than the replay window: nothing to tell then.
-  if (!event.next_row()) return;
-  JournalledEvent journalled{SocketData::parse(event.text(1)), std::nullopt, offset};
-  if (!event.is_null(0)) journalled.counter_name = event.text(0);
-  last_delivered_ = std::max(last_delivered_, offset);
-  deliver_(journalled);
-}
-
-// What was journaled while the connection was lost, in order.
-void JournalListener::catch_up() {
-  std::vector<std::int64_t> missed;
-  {
-    auto events = db_->prepare("SELECT \"offset\" FROM live_events WHERE \"offset\" > ?1 ORDER BY \"offset\"");
-    events.bind(last_delivered_);
-    while (events.next_row()) missed.push_back(events.integer(0));
-  }
-  for (const auto offset : missed) deliver(offset);
 }
 
 // A second, or less when stopping.

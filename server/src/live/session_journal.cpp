@@ -87,10 +87,16 @@ SessionJournal::SessionJournal(const std::string& database_location, RecoverySet
     : settings_(settings), deliver_(std::move(deliver)), db_(open_database(location_beside(database_location))) {
   if (db_->engine() == Engine::Postgres) {
     Transaction transaction(*db_);
-    db_->lock_for_transaction(OnceOnlyWork::SchemaChange);
+    db_->lock_for_transaction(ExclusiveWork::SchemaChange);
     db_->execute(kPostgresSchema);
     transaction.commit();
-    listener_ = std::make_unique<JournalListener>(location_beside(database_location), deliver_);
+    // Not money: a journal that loses its last moments to a crash of the
+    // database only replays less. Each session opened is a commit.
+    db_->execute("SET synchronous_commit = off");
+    last_delivered_ = latest_offset();
+    listener_ = std::make_unique<JournalListener>(location_beside(database_location), [this] {
+      on_thread(thread_, "delivering events", [this] { deliver_committed(); });
+    });
   } else {
     // Lookups go by key, and the file stays in the system's cache: a small
     // page cache of our own keeps the server's memory flat however many
@@ -103,19 +109,24 @@ SessionJournal::SessionJournal(const std::string& database_location, RecoverySet
 SessionJournal::~SessionJournal() { join(); }
 
 void SessionJournal::join() {
+  listener_.reset();  // hears nothing more, so posts nothing more
   thread_.join();
-  listener_.reset();
 }
 
 void SessionJournal::record(SocketData event, std::optional<std::string> counter_name) {
   on_thread(thread_, "recording an event", [this, event = std::move(event), counter_name = std::move(counter_name)] {
     if (db_->engine() == Engine::Postgres) {
-      // Every instance's listener, this one's too, hears it once committed.
+      // Numbered and committed in turn with the other instances' events, so
+      // that offsets commit in order; every instance's listener, this one's
+      // too, hears of it once committed.
+      Transaction transaction(*db_);
+      db_->lock_for_transaction(ExclusiveWork::JournalOrder);
       db_->prepare(
              "WITH journalled AS (INSERT INTO live_events (sent_at, counter_name, event) VALUES (?1, ?2, ?3) "
-             "RETURNING \"offset\") SELECT pg_notify(?4, CAST(\"offset\" AS TEXT)) FROM journalled")
+             "RETURNING \"offset\") SELECT pg_notify(?4, '') FROM journalled")
           .bind(unix_now(), counter_name, event.dump(), JournalListener::kChannel)
           .run();
+      transaction.commit();
       return;
     }
     const auto offset = db_->prepare(
@@ -125,6 +136,25 @@ void SessionJournal::record(SocketData event, std::optional<std::string> counter
                             .single_integer();
     deliver_({event, counter_name, offset});
   });
+}
+
+// Events of every instance, in offset order, past the last delivered.
+void SessionJournal::deliver_committed() {
+  std::vector<JournalledEvent> committed;
+  {
+    auto events = db_->prepare(
+        "SELECT \"offset\", counter_name, event FROM live_events WHERE \"offset\" > ?1 ORDER BY \"offset\"");
+    events.bind(last_delivered_);
+    while (events.next_row()) {
+      JournalledEvent journalled{SocketData::parse(events.text(2)), std::nullopt, events.integer(0)};
+      if (!events.is_null(1)) journalled.counter_name = events.text(1);
+      committed.push_back(std::move(journalled));
+    }
+  }
+  for (const auto& journalled : committed) {
+    last_delivered_ = journalled.offset;
+    deliver_(journalled);
+  }
 }
 
 void SessionJournal::open(std::optional<std::string> pid, std::optional<std::string> offset,
@@ -197,14 +227,15 @@ std::vector<Frame> SessionJournal::missed_since(std::int64_t offset, const std::
 
 // The last offset ever given, even when its event has been forgotten.
 std::int64_t SessionJournal::latest_offset() {
-  auto latest = db_->prepare(db_->engine() == Engine::Postgres
-                                 ? "SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM live_events_offset_seq"
-                                 : "SELECT seq FROM sqlite_sequence WHERE name = 'live_events'");
+  // PostgreSQL: the last committed; offsets commit in order (record).
+  auto latest =
+      db_->prepare(db_->engine() == Engine::Postgres ? "SELECT COALESCE(MAX(\"offset\"), 0) FROM live_events"
+                                                     : "SELECT seq FROM sqlite_sequence WHERE name = 'live_events'");
   return latest.next_row() ? latest.integer(0) : 0;
 }
 
 void SessionJournal::forget_old(std::int64_t now) {
-  if (!db_->holds(OnceOnlyWork::JournalHousekeeping)) return;
+  if (!db_->holds(ExclusiveWork::JournalHousekeeping)) return;
   db_->prepare("DELETE FROM live_sessions WHERE expires_at <= ?1").bind(now).run();
   db_->prepare("DELETE FROM live_events WHERE sent_at < ?1").bind(now - settings_.replay_window.count()).run();
 }

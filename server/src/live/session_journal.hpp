@@ -55,8 +55,8 @@ struct OpenedSession {
 // server's database, shared by every instance: a session recovers on any
 // of them, and an event journaled by one is delivered on all (LISTEN/NOTIFY).
 // One connection on one thread of its own; callbacks of `open` run on that
-// thread, so they are ordered as the calls. Events are delivered in the
-// order of their offsets as they commit, from one thread.
+// thread, so they are ordered as the calls, and so are the deliveries of
+// events, in the order of their offsets.
 class SessionJournal {
  public:
   SessionJournal(const std::string& database_location, RecoverySettings settings, EventDelivery deliver);
@@ -82,12 +82,14 @@ class SessionJournal {
   std::vector<Frame> missed_since(std::int64_t offset, const std::optional<std::string>& counter_name,
                                   std::int64_t now);
   std::int64_t latest_offset();
+  void deliver_committed();
   void forget_old(std::int64_t now);
 
   const RecoverySettings settings_;
   const EventDelivery deliver_;
   std::unique_ptr<Database> db_;
   std::unique_ptr<JournalListener> listener_;  // PostgreSQL: the events of every instance
+  std::int64_t last_delivered_ = 0;            // PostgreSQL: on the journal's thread
   boost::asio::thread_pool thread_{1};
 };
 

@@ -92,15 +92,18 @@ class Statement {
   StatementCursor& cursor_;
 };
 
-// Work that must run on one server instance at a time, whatever number of
-// them share the store.
-enum class OnceOnlyWork : std::int64_t {
+// Work that runs on one server instance at a time, whatever number of them
+// share the store.
+enum class ExclusiveWork : std::int64_t {
   SchemaChange = 1,         // creating and upgrading tables
   DemoSetUp = 2,            // making the demo world
-  DemoSchedule = 5,         // the demo's results and messages as time goes
   Housekeeping = 3,         // forgetting expired sessions and request keys
   JournalHousekeeping = 4,  // forgetting old live sessions and events
+  DemoSchedule = 5,         // the demo's results and messages as time goes
+  JournalOrder = 6,         // numbering live events in the order they commit
 };
+
+enum class LockMode { Shared, Exclusive };
 
 // One connection to the store, with its prepared statements cached by text.
 // SQL is written once for both engines: parameters as ?1, ?2..., ids taken
@@ -120,13 +123,17 @@ class Database {
   virtual void begin() = 0;
   // Waits until this connection alone does `work` until its transaction
   // ends. Call inside a transaction.
-  virtual void lock_for_transaction(OnceOnlyWork work) = 0;
+  virtual void lock_for_transaction(ExclusiveWork work) = 0;
   // The same for one request key of one counter: requests with the same key
   // take turns, so that the later one finds what the earlier one kept.
   virtual void lock_for_transaction(std::int64_t counter_id, std::string_view request_key) = 0;
+  // A draw on one day (days since 1970-01-01): placements on it share it,
+  // declaring its result takes it alone. So no ticket commits on a draw
+  // whose result another instance declared after the ticket's check.
+  virtual void lock_draw_for_transaction(std::int64_t game_id, int day, LockMode mode) = 0;
   // Whether this connection holds `work` for as long as it lives: taken
   // when no other connection holds it, kept from then on.
-  virtual bool holds(OnceOnlyWork work) = 0;
+  virtual bool holds(ExclusiveWork work) = 0;
 };
 
 // A SQLite file by its path, or PostgreSQL by a connection URI

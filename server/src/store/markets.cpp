@@ -77,6 +77,11 @@ std::vector<Draw> Markets::draws_of(std::int64_t market_id) {
 void Markets::declare_result(std::int64_t game_id, const std::string& round_date, const DrawResult& result,
                              const LocalTime& now) {
   if (!draw(game_id)) throw not_found("Draw not found");
+  const auto day = parse_date(round_date);
+  if (!day) throw bad_input("Not a date: " + round_date);
+  Transaction transaction(db_);
+  // After the tickets being sold on it, before any that would be.
+  db_.lock_draw_for_transaction(game_id, *day, LockMode::Exclusive);
   if (const auto declared = this->result(game_id, round_date)) {
     if (declared->complete()) throw conflict("The result of this draw is already declared");
     if (!result.complete() || declared->triple != result.triple)
@@ -88,6 +93,7 @@ void Markets::declare_result(std::int64_t game_id, const std::string& round_date
          "jodi = excluded.jodi, triple2 = excluded.triple2, declared_at = excluded.declared_at")
       .bind(game_id, round_date, result.triple, result.single, result.jodi, result.triple2, now.date_time)
       .run();
+  transaction.commit();
 }
 
 std::optional<DrawResult> Markets::result(std::int64_t game_id, const std::string& round_date) {

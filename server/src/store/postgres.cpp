@@ -202,19 +202,28 @@ bool PostgresDatabase::in_transaction() const {
   return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
 }
 
-void PostgresDatabase::lock_for_transaction(OnceOnlyWork work) {
+void PostgresDatabase::lock_for_transaction(ExclusiveWork work) {
   prepare("SELECT pg_advisory_xact_lock(?1)").bind(static_cast<std::int64_t>(work)).run();
 }
 
-// Two 32-bit keys, apart from the once-only work's 64-bit ones; keys that
-// hash alike only take turns needlessly.
+// Locks of rows to come are advisory locks: the exclusive work's by one
+// 64-bit key, request keys' and draws' by two 32-bit ones (a counter's id
+// and the key's hash; a draw's id negated and its day). Keys that come out
+// alike only take turns needlessly.
 void PostgresDatabase::lock_for_transaction(std::int64_t counter_id, std::string_view request_key) {
   prepare("SELECT pg_advisory_xact_lock(CAST(?1 AS INTEGER), hashtext(?2))")
       .bind(static_cast<std::int64_t>(static_cast<std::int32_t>(counter_id)), request_key)
       .run();
 }
 
-bool PostgresDatabase::holds(OnceOnlyWork work) {
+void PostgresDatabase::lock_draw_for_transaction(std::int64_t game_id, int day, LockMode mode) {
+  prepare(mode == LockMode::Shared ? "SELECT pg_advisory_xact_lock_shared(CAST(?1 AS INTEGER), CAST(?2 AS INTEGER))"
+                                   : "SELECT pg_advisory_xact_lock(CAST(?1 AS INTEGER), CAST(?2 AS INTEGER))")
+      .bind(-static_cast<std::int64_t>(static_cast<std::int32_t>(game_id)), day)
+      .run();
+}
+
+bool PostgresDatabase::holds(ExclusiveWork work) {
   make_sure_connected();
   if (held_.count(work)) return true;
   auto taken = prepare("SELECT CASE WHEN pg_try_advisory_lock(?1) THEN 1 ELSE 0 END");

@@ -31,9 +31,10 @@ class PostgresDatabase final : public Database {
   std::int64_t changes() const override { return changes_; }
   bool in_transaction() const override;
   void begin() override { execute("BEGIN"); }
-  void lock_for_transaction(OnceOnlyWork work) override;
+  void lock_for_transaction(ExclusiveWork work) override;
   void lock_for_transaction(std::int64_t counter_id, std::string_view request_key) override;
-  bool holds(OnceOnlyWork work) override;
+  void lock_draw_for_transaction(std::int64_t game_id, int day, LockMode mode) override;
+  bool holds(ExclusiveWork work) override;
 
   // Notifications sent on `channel` (a name of ours, not outside input)
   // arrive on this connection from now on, and again after a reconnection.
@@ -58,7 +59,7 @@ class PostgresDatabase final : public Database {
   PGconn* connection_ = nullptr;
   std::uint64_t generation_ = 0;  // connections made; prepared statements and locks live in one
   std::unordered_map<std::string, std::unique_ptr<Cursor>> statements_;
-  std::set<OnceOnlyWork> held_;
+  std::set<ExclusiveWork> held_;
   std::vector<std::string> channels_;
   std::int64_t changes_ = 0;
 };

@@ -158,7 +158,7 @@ int schema_version(Database& db) {
 void migrate_postgres_schema(Database& db) {
   Transaction transaction(db);
   // Instances starting together take turns; the later ones find it done.
-  db.lock_for_transaction(OnceOnlyWork::SchemaChange);
+  db.lock_for_transaction(ExclusiveWork::SchemaChange);
   const int version = schema_version(db);
   if (version >= kSchemaVersion) return;
   const std::pair<int, const char*> steps[] = {{5, kSchemaV5}};

@@ -28,9 +28,10 @@ class SqliteDatabase final : public Database {
   // reads and its writes see the same state.
   void begin() override { execute("BEGIN IMMEDIATE"); }
   // A writing transaction has the file to itself already.
-  void lock_for_transaction(OnceOnlyWork) override {}
+  void lock_for_transaction(ExclusiveWork) override {}
   void lock_for_transaction(std::int64_t, std::string_view) override {}
-  bool holds(OnceOnlyWork) override { return true; }
+  void lock_draw_for_transaction(std::int64_t, int, LockMode) override {}
+  bool holds(ExclusiveWork) override { return true; }
 
  private:
   class Cursor;

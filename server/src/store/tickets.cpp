@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "domain/calendar.hpp"
 #include "domain/refusal.hpp"
 #include "store/accounts.hpp"
 #include "store/database.hpp"
@@ -87,6 +88,10 @@ std::int64_t Tickets::place(const Counter& counter, const Placement& placement, 
   const auto market = markets_.market(placement.market_id);
   if (!market) throw unacceptable("Market not found");
   if (placement.bets.empty()) throw unacceptable("There are no bets to place");
+  Transaction transaction(db_);
+  // Until the ticket commits, no other server instance declares its draws.
+  for (const auto game_id : placement.game_ids)
+    db_.lock_draw_for_transaction(game_id, *parse_date(now.date), LockMode::Shared);
   check_draws(placement, market->bet_lock_time, now);
   const bool has_jodi = std::any_of(placement.bets.begin(), placement.bets.end(),
                                     [](const auto& bet) { return classify_bet_number(bet.first) == BetKind::Jodi; });
@@ -97,7 +102,6 @@ std::int64_t Tickets::place(const Counter& counter, const Placement& placement, 
     throw unacceptable("The amount " + amount_text(placement.amount) + " does not match the bets (" +
                        amount_text(expected) + ")");
 
-  Transaction transaction(db_);
   // Each read is done with before the commit: a statement still open then
   // keeps SQLite from ever moving its write-ahead log into the database.
   const auto rate_bp = [&] {

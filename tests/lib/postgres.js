@@ -19,12 +19,13 @@ function run(command, args, options = {}) {
     });
 }
 
-// Resolves with { folder, uri, createDatabase(name), psql(uri, sql), stop() }.
-async function startPostgres() {
+// Resolves with { folder, uri, createDatabase(name), psql(uri, sql), stop() };
+// `settings`: the server's settings as NAME=VALUE.
+async function startPostgres(settings = []) {
     // Not made by mkdtemp: the cluster's owner (postgres, under root) must
     // reach it, and the script makes it with the right owner.
     const folder = path.join(os.tmpdir(), `vantoria-pg-${crypto.randomBytes(6).toString('hex')}`);
-    const uri = (await run('bash', [SCRIPT, 'start', folder])).trim();
+    const uri = (await run('bash', [SCRIPT, 'start', folder, ...settings])).trim();
     const cluster = {
         folder,
         uri, // the maintenance database

@@ -108,7 +108,8 @@ const SNAPSHOT_SQL = `SELECT json_build_object(
 describe('two instances on one PostgreSQL database behind HAProxy', () => {
   let cluster;
   before(async () => {
-    cluster = await startPostgres();
+    // Commit times, to tell which of two transactions committed first.
+    cluster = await startPostgres(['track_commit_timestamp=on']);
   });
   after(async () => {
     if (cluster) await cluster.stop();
@@ -273,6 +274,101 @@ describe('two instances on one PostgreSQL database behind HAProxy', () => {
           (await post(url, '/api/counters/get_balance', { user_id: String(user.id) }, token)).body.data.balance,
           1080,
         );
+    } finally {
+      await pair.stop();
+    }
+  });
+
+  test('messages posted on both instances at once reach every terminal of both, each once and in order', async () => {
+    const pair = await startInstances(cluster, 'announcements_at_once');
+    const sockets = [];
+    try {
+      const heard = [];
+      for (const server of [pair.a, pair.b]) {
+        const socket = await connected(counterSocket(server.url, { transports: ['websocket'] }));
+        assert.equal(await socket.timeout(3000).emitWithAck('registerUser', 'Any Counter'), true);
+        const offsets = [];
+        socket.on('brodcast_counter', (message, offset) => offsets.push(Number(offset)));
+        sockets.push(socket);
+        heard.push(offsets);
+      }
+      const PER_INSTANCE = 100;
+      const posts = [];
+      for (let i = 0; i < PER_INSTANCE; i += 1)
+        for (const server of [pair.a, pair.b])
+          posts.push(post(server.url, '/admin/messages', { message: `message ${i}` }, pair.adminToken));
+      for (const reply of await Promise.all(posts)) assert.equal(reply.status, 200, reply.text);
+      const everything = 2 * PER_INSTANCE;
+      for (let waited = 0; heard.some((offsets) => offsets.length < everything) && waited < 10000; waited += 50)
+        await sleep(50);
+      for (const offsets of heard) {
+        assert.equal(offsets.length, everything, 'every message, none skipped');
+        assert.equal(new Set(offsets).size, everything, 'none told twice');
+        assert.deepEqual(
+          offsets,
+          [...offsets].sort((x, y) => x - y),
+          'in the order of their offsets',
+        );
+      }
+    } finally {
+      for (const socket of sockets) socket.disconnect();
+      await pair.stop();
+    }
+  });
+
+  test('no ticket commits on a draw after another instance declared its result', async () => {
+    const pair = await startInstances(cluster, 'declared_while_selling');
+    try {
+      const { a, b, adminToken } = pair;
+      const counter = { username: 'seller', name: 'Seller', password: 'seller pass', balance: 100000 };
+      assert.equal((await post(a.url, '/admin/counters', counter, adminToken)).status, 200);
+      const { token } = (await post(b.url, '/api/counters/login', counter)).body.data;
+      const market = (await post(a.url, '/admin/markets', { name: 'Race Market', bet_lock_time: 0 }, adminToken)).body
+        .data.market_id;
+      for (let round = 0; round < 5; round += 1) {
+        const draw = (
+          await post(
+            a.url,
+            '/admin/games',
+            { market_id: market, start_offset_seconds: -60, end_offset_seconds: 3600 },
+            adminToken,
+          )
+        ).body.data.game_id;
+        // Terminals on B sell until the result declared on A closes the draw.
+        const sell = async () => {
+          for (;;) {
+            const placement = {
+              username: 'seller',
+              market_id: String(market),
+              game_ids: [draw],
+              amount: 10,
+              place: { 5: 10 },
+            };
+            const reply = await post(b.url, '/api/counters/bidPlaced/', placement, token);
+            if (reply.body.data?.status !== 'success') return;
+          }
+        };
+        const sellers = Array.from({ length: 6 }, sell);
+        await sleep(150);
+        assert.equal(
+          (await post(a.url, '/admin/results', { game_id: draw, triple: '370', triple2: '128' }, adminToken)).status,
+          200,
+        );
+        await Promise.all(sellers);
+        const [sold, late] = (
+          await cluster.psql(
+            pair.database,
+            `SELECT count(*), count(*) FILTER (WHERE pg_xact_commit_timestamp(t.xmin) >
+               (SELECT pg_xact_commit_timestamp(r.xmin) FROM results r WHERE r.game_id = ${draw}))
+             FROM tickets t JOIN ticket_draws d ON d.ticket_id = t.id WHERE d.game_id = ${draw}`,
+          )
+        )
+          .trim()
+          .split('|')
+          .map(Number);
+        assert.ok(sold > 0, 'tickets were sold while the result was declared');
+        assert.equal(late, 0, `${late} of ${sold} tickets committed after the result`);
+      }
     } finally {
       await pair.stop();
     }

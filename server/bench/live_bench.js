@@ -3,7 +3,7 @@
 // memory per connection and the time from the emit until old_result has
 // reached the last counter (median of several rounds). Measures only.
 // Run through live_bench.sh (raises the descriptor limit).
-const WebSocket = require('ws');
+const { benchCounter } = require('./bench_counter');
 const { rssKiB, startOurs, startAnchor } = require('./live_servers');
 
 const option = (name, fallback) => {
@@ -12,30 +12,12 @@ const option = (name, fallback) => {
 };
 const CLIENTS = option('--clients', 10000);
 const ROUNDS = option('--rounds', 7);
-const SOURCE_ADDRESSES = 4; // 127.0.0.1-4: plenty of ephemeral ports
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// A minimal counter: joins the namespace, registers, answers pings and
-// notes when old_result arrives.
 function counter(url, index, stats) {
-  return new Promise((resolve, reject) => {
-    const ws = new WebSocket(`${url.replace('http', 'ws')}/socket.io/?EIO=4&transport=websocket`, {
-      perMessageDeflate: false,
-      localAddress: `127.0.0.${1 + (index % SOURCE_ADDRESSES)}`,
-    });
-    ws.on('error', reject);
-    ws.on('message', (data) => {
-      const text = data.toString();
-      if (text === '2') ws.send('3');
-      else if (text[0] === '0') ws.send('40/tweb_socket,');
-      else if (text.startsWith('40/tweb_socket,')) {
-        ws.send('42/tweb_socket,["registerUser","Bench Counter"]');
-        resolve(ws);
-      } else if (text.includes('"old_result"')) {
-        stats.received += 1;
-        if (stats.received === CLIENTS) stats.done(performance.now());
-      }
-    });
+  return benchCounter(url, index, (now) => {
+    stats.received += 1;
+    if (stats.received === CLIENTS) stats.done(now);
   });
 }
 

@@ -13,7 +13,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const WebSocket = require('ws');
+const { benchCounter } = require('./bench_counter');
 const { startInstances } = require('./live_servers');
 
 const option = (name, fallback) => {
@@ -22,7 +22,6 @@ const option = (name, fallback) => {
 };
 const COUNTERS = option('--counters', 10000);
 const ROUNDS = option('--rounds', 10);
-const SOURCE_ADDRESSES = 4; // 127.0.0.1-4: plenty of ephemeral ports
 const CLUSTER_SCRIPT = path.join(__dirname, '..', '..', 'tools', 'throwaway-postgres.sh');
 // Sized as the road benchmark sizes its cluster; durability as PostgreSQL
 // ships it (fsync, synchronous_commit on).
@@ -80,25 +79,8 @@ function startCluster() {
   };
 }
 
-// A minimal counter, as live_bench.js has it: joins the namespace,
-// registers, answers pings and notes when old_result arrives.
 function counter(url, index, tally) {
-  return new Promise((resolve, reject) => {
-    const ws = new WebSocket(`${url.replace('http', 'ws')}/socket.io/?EIO=4&transport=websocket`, {
-      perMessageDeflate: false,
-      localAddress: `127.0.0.${1 + (index % SOURCE_ADDRESSES)}`,
-    });
-    ws.on('error', reject);
-    ws.on('message', (data) => {
-      const text = data.toString();
-      if (text === '2') ws.send('3');
-      else if (text[0] === '0') ws.send('40/tweb_socket,');
-      else if (text.startsWith('40/tweb_socket,')) {
-        ws.send('42/tweb_socket,["registerUser","Bench Counter"]');
-        resolve(ws);
-      } else if (text.includes('"old_result"')) tally.arrived(performance.now());
-    });
-  });
+  return benchCounter(url, index, (now) => tally.arrived(now));
 }
 
 // Which of `count` instances the counter at `index` talks to: the first

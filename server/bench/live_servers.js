@@ -121,10 +121,11 @@ function startOurs(rounds) {
   return startInstances(rounds);
 }
 
-async function startAnchor() {
-  const { child, url } = await launch(process.execPath, [path.join(__dirname, 'live_anchor.js')]);
+// A program that holds the counters and announces on POST /emit.
+async function startEmitter(label, executable, args) {
+  const { child, url } = await launch(executable, args);
   return {
-    label: 'node socket.io@4',
+    label,
     pid: child.pid,
     url,
     stop: () => terminate(child),
@@ -132,16 +133,13 @@ async function startAnchor() {
   };
 }
 
-async function startFloor() {
+function startAnchor() {
+  return startEmitter('node socket.io@4', process.execPath, [path.join(__dirname, 'live_anchor.js')]);
+}
+
+function startFloor() {
   if (!process.env.VANTORIA_LIVE_FLOOR) throw new Error('VANTORIA_LIVE_FLOOR must name live_floor');
-  const { child, url } = await launch(process.env.VANTORIA_LIVE_FLOOR, []);
-  return {
-    label: 'floor',
-    pid: child.pid,
-    url,
-    stop: () => terminate(child),
-    announce: () => post(`${url}/emit`, {}),
-  };
+  return startEmitter('floor', process.env.VANTORIA_LIVE_FLOOR, []);
 }
 
 module.exports = { rssKiB, startOurs, startInstances, startAnchor, startFloor };

@@ -90,8 +90,8 @@ std::int64_t Tickets::place(const Counter& counter, const Placement& placement, 
   if (placement.bets.empty()) throw unacceptable("There are no bets to place");
   Transaction transaction(db_);
   // Until the ticket commits, no other server instance declares its draws.
-  for (const auto game_id : placement.game_ids)
-    db_.lock_draw_for_transaction(game_id, *parse_date(now.date), LockMode::Shared);
+  const int today = *parse_date(now.date);
+  for (const auto game_id : placement.game_ids) db_.lock_draw_for_transaction(game_id, today, LockMode::Shared);
   check_draws(placement, market->bet_lock_time, now);
   const bool has_jodi = std::any_of(placement.bets.begin(), placement.bets.end(),
                                     [](const auto& bet) { return classify_bet_number(bet.first) == BetKind::Jodi; });

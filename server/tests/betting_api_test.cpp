@@ -461,7 +461,9 @@ TEST_F(MobileTickets, ADrawWithADeclaredResultTakesNoBets) {
   for (const auto& draw : schedule.at("default_game_list"))
     round_end[draw.at("game_id").get<std::int64_t>()] = draw.at("round_end").get<std::string>();
   const auto closed = [&](std::int64_t draw) {
-    return "Betting is closed for the draw ending " + round_end.at(draw) + ": its result is declared";
+    // The draw named as the terminal's list names it.
+    return "Betting is closed for the draw ending " + format_clock_time(round_end.at(draw)) +
+           ": its result is declared";
   };
 
   const struct {

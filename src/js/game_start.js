@@ -7,7 +7,7 @@ import { bind_barcode_capture } from "./screens/barcode_capture.js";
 import { bind_chart_strip, build_chart_strip } from "./screens/chart_strip.js";
 import { show_chart } from "./screens/chart_view.js";
 import { bind_clear_button } from "./screens/clear_button.js";
-import { bind_draw_selection } from "./screens/draw_list.js";
+import { bind_draw_list } from "./screens/draw_list.js";
 import { start_game_clock } from "./screens/game_clock.js";
 import { bind_global_entry } from "./screens/global_entry.js";
 import { bind_info_view } from "./pages/info_view.js";
@@ -51,7 +51,7 @@ function start_game_page() {
         });
     bind_modal_rule();
     bind_clear_button();
-    bind_draw_selection();
+    bind_draw_list();
     bind_play_total();
     show_counter_name();
     // Start-up requests, each without waiting for the others.

@@ -14,7 +14,7 @@ import {
     jodi_chart_rows,
     lead_order,
     motor_panes,
-    parse_full_entry,
+    read_full_entry,
     strip_overflow,
     toggle_motor_digit,
 } from '../../src/js/rules/chart_rules.js';
@@ -112,30 +112,34 @@ test('full chart entry box: the typing filter removes the character that breaks 
     assert.equal(filter_full_entry_text('12345'), '1234');
 });
 
-test('full chart entry box: what a submission enters, or null when it is ignored', () => {
+test('full chart entry box: what a submission enters, or why it is refused', () => {
+    const cell = 'Type a digit or a pane of the chart, with x and an amount if you like: 128x10.';
     const cases = [
         ['128x50', 1000, { number: '128', amount: 5000 }],
         ['128', 1000, { number: '128', amount: 1000 }],
         ['5', 1000, { number: '5', amount: 1000 }],
         ['128', -1, { number: '128', amount: -1 }],
         ['128x50', -1, { number: '128', amount: 5000 }],
-        ['321', 1000, { number: '321', amount: 1000 }],
         ['000x10', 0, { number: '000', amount: 1000 }],
         ['0x10', 0, { number: '0', amount: 1000 }],
         ['100x1.5', 0, { number: '100', amount: 150 }],
-        ['128x0', 1000, { number: '128', amount: 0 }],
-        ['1.5', 1000, { number: '1.5', amount: 1000 }],
-        ['12', 1000, null],
-        ['1x', 1000, null],
-        ['128x', 1000, null],
-        ['128x5.', 1000, null],
-        ['132x5', 1000, null],
-        ['', 1000, null],
-        ['x5', 1000, null],
-        ['1234', 1000, { number: '1234', amount: 1000 }],
+        // Refused, the text kept: nothing would be staked.
+        ['321', 1000, '321 is not in chart order: write its digits as the chart shows them.'],
+        ['132x5', 1000, '132 is not in chart order: write its digits as the chart shows them.'],
+        ['128', 0, 'Choose an amount first, or write it after an x: 128x10.'],
+        ['128x0', 1000, 'Give an amount above 0 after the x: 128x10.'],
+        ['1x', 1000, 'Give the amount after the x: 1x10.'],
+        ['128x', 1000, 'Give the amount after the x: 128x10.'],
+        ['128x5.', 1000, 'Give the amount after the x: 128x10.'],
+        ['1.5', 1000, cell],
+        ['12', 1000, cell],
+        ['', 1000, cell],
+        ['x5', 1000, cell],
+        ['1234', 1000, cell],
     ];
-    for (const [text, selected, entry] of cases) {
-        assert.deepEqual(parse_full_entry(text, selected), entry, text);
+    for (const [text, selected, outcome] of cases) {
+        const read = read_full_entry(text, selected);
+        assert.deepEqual(read, typeof outcome === 'string' ? { problem: outcome } : { entry: outcome }, text);
     }
 });
 

@@ -16,90 +16,100 @@ function at(text) {
 }
 const draw = (round_start, round_end) => ({ round_start, round_end });
 
-test('a draw is upcoming before its start, current from its start, closed from its end', () => {
+test('a draw takes bets until its bet lock begins, to the second, and never once decided', () => {
+    const ending = draw('20:40:00', '20:55:43');
     const cases = [
-        ['09:59:59.999', 'upcoming'],
-        ['10:00:00', 'current'],
-        ['10:07:30', 'current'],
-        ['10:14:59.999', 'current'],
-        ['10:15:00', 'closed'],
-        ['23:00:00', 'closed'],
+        [5, '20:50:42.999', false, true],
+        [5, '20:50:43', false, false],
+        [5, '20:45:00', true, false],
+        [0, '20:55:42.999', false, true],
+        [0, '20:55:43', false, false],
+        [10000, '00:00:00', false, false], // no market in force yet
     ];
-    for (const [now, kind] of cases) assert.equal(page.classify_draw('10:00:00', '10:15:00', at(now)), kind, now);
-    // The seconds of a draw time are dropped: 10:15:40 ends at 10:15.
-    assert.equal(page.classify_draw('10:00:40', '10:15:40', at('10:15:10')), 'closed');
+    for (const [lock, now, decided, takes] of cases)
+        assert.equal(page.draw_takes_bets(ending, lock, at(now), decided), takes, `${lock} min at ${now}`);
 });
 
-test('the current draw holds until the next opens; the last closes at its end', () => {
-    const current = draw('10:00:00', '10:15:00');
-    const afterGap = draw('10:20:00', '10:35:00');
+test('the running draw: from its start, held at its end until the next starts, none after the last', () => {
+    const day = [draw('10:00:00', '10:15:30'), draw('10:20:00', '10:35:00'), draw('10:35:00', '10:50:15')];
     const cases = [
-        [afterGap, '10:14:00', 'none'],
-        [afterGap, '10:17:00', 'none'], // ended, held at 00:00 through the gap
-        [afterGap, '10:20:00', 'advance'],
-        [afterGap, '10:50:00', 'advance'], // slept through the next one's whole window
-        [null, '10:14:59.999', 'none'],
-        [null, '10:15:00', 'close_last'],
+        ['09:59:59.999', -1],
+        ['10:00:00', 0],
+        ['10:15:30', 0], // ended, held at 00:00 through the gap
+        ['10:19:59', 0],
+        ['10:20:00', 1],
+        ['10:40:00', 2], // slept through a whole draw
+        ['10:50:14.999', 2],
+        ['10:50:15', -1],
     ];
-    for (const [next, now, decision] of cases)
-        assert.equal(page.advance_decision(current, next, at(now)), decision, now);
+    for (const [now, index] of cases) assert.equal(page.running_draw_index(day, at(now)), index, now);
+    assert.equal(page.last_ended_draw_index(day, at('10:15:29.999')), -1);
+    assert.equal(page.last_ended_draw_index(day, at('10:15:30')), 0);
+    assert.equal(page.last_ended_draw_index(day, at('10:51:00')), 2);
 });
 
-test('the list moves to the draw of now, however many draws were missed', () => {
-    const day = [
-        draw('10:00:00', '10:15:00'),
-        draw('10:15:00', '10:30:00'),
-        draw('10:30:00', '10:45:00'),
-        draw('10:50:00', '11:05:00'),
-        draw('11:05:00', '11:20:00'),
-    ];
+test('draw kinds with a bet lock: the next draw is current once the running one is inside its lock', () => {
+    const day = [draw('20:40:00', '20:55:00'), draw('20:55:00', '21:10:00'), draw('21:10:00', '21:25:00')];
     const cases = [
-        [0, '10:10:00', 0],
-        [0, '10:20:00', 1],
-        [0, '10:40:00', 2], // two draws passed while asleep
-        [1, '10:47:00', 2], // lands in a gap: the draw that ended last holds
-        [0, '10:55:00', 3],
-        [2, '11:10:00', 4],
-        [0, '11:20:00', -1], // past the last draw
-        [4, '11:19:59.999', 4],
+        [5, '20:39:59', [], ['upcoming', 'upcoming', 'upcoming']], // no draw has begun: nothing current
+        [5, '20:40:00', [], ['current', 'upcoming', 'upcoming']],
+        [5, '20:49:59.999', [], ['current', 'upcoming', 'upcoming']],
+        [5, '20:50:00', [], ['closed', 'current', 'upcoming']],
+        [5, '20:56:00', [], ['closed', 'current', 'upcoming']],
+        [5, '21:05:00', [], ['closed', 'closed', 'current']],
+        [5, '21:20:00', [], ['closed', 'closed', 'closed']],
+        [0, '20:54:59', [], ['current', 'upcoming', 'upcoming']],
+        [5, '20:45:00', [0], ['closed', 'current', 'upcoming']], // its result is out early
+        [5, '20:45:00', [1], ['current', 'closed', 'upcoming']],
     ];
-    for (const [from, now, expected] of cases)
-        assert.equal(page.current_draw_index(day, from, at(now)), expected, `${from} at ${now}`);
+    for (const [lock, now, decided, kinds] of cases)
+        assert.deepEqual(
+            page.draw_kinds(day, lock, at(now), index => decided.includes(index)),
+            kinds,
+            `${lock} min at ${now}, decided ${decided}`,
+        );
 });
 
-test('the countdown: the time left to a draw end, and one second off at a time', () => {
+test('the choice across a draw change: the current draw is followed only by a counter following it', () => {
+    const day = [1, 2, 3].map(game_id => ({ game_id }));
+    const cases = [
+        // chosen before, kinds before, kinds after, chosen after
+        [[1], ['current', 'upcoming', 'upcoming'], ['closed', 'current', 'upcoming'], [2]],
+        [[1, 3], ['current', 'upcoming', 'upcoming'], ['closed', 'current', 'upcoming'], [2, 3]],
+        [[3], ['current', 'upcoming', 'upcoming'], ['closed', 'current', 'upcoming'], [3]], // a later draw alone
+        [[1, 2], ['current', 'upcoming', 'upcoming'], ['closed', 'current', 'upcoming'], [2]], // one draw fewer
+        [[], ['current', 'upcoming', 'upcoming'], ['closed', 'current', 'upcoming'], []],
+        [[], ['upcoming', 'upcoming', 'upcoming'], ['current', 'upcoming', 'upcoming'], [1]], // the day begins
+        [[2], ['upcoming', 'upcoming', 'upcoming'], ['current', 'upcoming', 'upcoming'], [2]],
+        [[3], ['closed', 'closed', 'current'], ['closed', 'closed', 'closed'], []], // the last one closes
+        [[1, 2], ['current', 'upcoming', 'upcoming'], ['current', 'closed', 'upcoming'], [1]], // decided early
+    ];
+    for (const [chosen, before, after, expected] of cases)
+        assert.deepEqual(page.follow_choice(chosen, day, before, after), expected, `${chosen}: ${before} -> ${after}`);
+});
+
+test('the countdown: the time left to a draw end, to the second, red inside the bet lock', () => {
     const left = [
-        ['10:00:55', '14:05'],
-        ['10:14:01', '0:59'],
-        ['10:14:59.5', '0:00'],
-        ['10:15:00', '0:00'],
-        ['10:40:00', '0:00'],
-        ['09:00:00', '75:00'],
+        ['21:05:43', 900, '15:00'],
+        ['21:05:43.5', 900, '15:00'],
+        ['21:05:44', 899, '14:59'],
+        ['21:20:42.2', 1, '00:01'],
+        ['21:20:43', 0, '00:00'],
+        ['21:40:00', 0, '00:00'],
+        ['19:20:43', 7200, '120:00'],
     ];
-    for (const [now, text] of left) assert.equal(page.remaining_countdown_text('10:15:00', at(now)), text, now);
-
-    const steps = [
-        ['14:05', 14, 4, false],
-        ['1:00', 0, 59, false],
-        ['0:01', 0, 0, false],
-        ['0:00', 0, 0, true],
-        ['10:00', 9, 59, false],
-        ['', 0, 0, true],
-        ['x:y', 0, 0, true],
-        ['3:xx', 2, 59, false],
-        ['-1:-5', 0, 0, true],
+    for (const [now, seconds, text] of left) {
+        assert.equal(page.seconds_left('21:20:43', at(now)), seconds, now);
+        assert.equal(page.countdown_text(seconds), text, now);
+    }
+    const colours = [
+        [601, 10, false],
+        [600, 10, false], // 10:00 with a 10-minute lock: still green
+        [599, 10, true],
+        [0, 0, false],
+        [5000, 10000, true],
     ];
-    for (const [text, minutes, seconds, at_zero] of steps) {
-        assert.deepEqual(page.step_countdown(text), { minutes, seconds, at_zero }, text);
-    }
-    for (const [minutes, seconds, text] of [
-        [0, 0, '00:00'],
-        [9, 5, '09:05'],
-        [14, 59, '14:59'],
-        [75, 0, '75:00'],
-    ]) {
-        assert.equal(page.format_countdown(minutes, seconds), text);
-    }
+    for (const [seconds, lock, red] of colours) assert.equal(page.countdown_in_lock(seconds, lock), red, `${seconds}`);
 });
 
 test('clock times, days and draw times are written as moment.js wrote them', () => {

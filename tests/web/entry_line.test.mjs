@@ -14,8 +14,8 @@ function typeIntoEntry(text) {
 }
 
 function accepted(text) {
-    const entry = page.parse_entry_line(text);
-    assert.notEqual(entry, null, `${text} should be accepted`);
+    const { entry, problem } = page.read_entry_line(text);
+    assert.equal(problem, undefined, `${text} should be accepted`);
     return entry;
 }
 
@@ -148,7 +148,7 @@ test('submission: accepted lines and what they enter', () => {
         ['1234567890x1234567890.5-MPM', '1234567890', 123456789050, 'MPM'],
     ];
     for (const [text, number, amount, code] of cases) {
-        assert.deepEqual(page.parse_entry_line(text), { number, amount, code }, text);
+        assert.deepEqual(page.read_entry_line(text), { entry: { number, amount, code } }, text);
     }
     for (const [code] of ONE_DIGIT_CODES) assert.equal(accepted(`7x1-${code}`).code, code);
 });
@@ -203,7 +203,25 @@ test('submission: refused lines', () => {
         '09x10-CP',
         '98x10-CP',
     ];
-    for (const text of cases) assert.equal(page.parse_entry_line(text), null, text);
+    // Each refusal says why; none is taken.
+    for (const text of cases) {
+        const read = page.read_entry_line(text);
+        assert.equal(read.entry, undefined, text);
+        assert.match(read.problem, /\w.*\.$/, text);
+    }
+});
+
+test('a refused line says what is wrong with it', () => {
+    const cases = [
+        ['', 'Type a bet first, for example 123x10 or 1x10-SP.'],
+        ['321', 'Write the bet as the number, x and the amount, for example 123x10 or 1x10-SP.'],
+        ['123x', 'Give the amount after the x, for example 123x10 or 1x10-SP.'],
+        ['321x10', '321 is not in chart order: write its digits as the chart shows them.'],
+        ['1234x10', '1234 needs a code after the amount: 1234x10-SPM, for example.'],
+        ['12x10-SP', 'The code SP does not go with 12.'],
+        ['21x10-CP', '21 is not a CP lead: write its digits in chart order.'],
+    ];
+    for (const [text, problem] of cases) assert.deepEqual(page.read_entry_line(text), { problem }, text);
 });
 
 test('expansion: plain lines are one row at the amount in paise', () => {

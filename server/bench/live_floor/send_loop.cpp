@@ -13,7 +13,7 @@ namespace vantoria::floor {
 std::string announcement_frame(std::int64_t offset) {
   const Draw draw{0, 1, "15:00:00", "15:15:00", "", ""};
   const auto event =
-      SocketData::array({"old_result", result_announcement(*make_draw_result("370", {}), draw, "Bench")});
+      SocketData::array({"old_result", result_announcement(*make_draw_result("370", {}), draw, "2026-01-01", "Bench")});
   const auto packet = counter_event_packet(event, offset);
   return std::string(WebSocketFrameHeader(packet.size(), false).bytes()) + packet;
 }

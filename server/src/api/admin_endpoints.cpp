@@ -86,7 +86,7 @@ awaitable<Reply> declare_result(Services& services, Call& call) {
     const auto draw = *store.markets.draw(game_id);
     return std::pair(draw, store.markets.market(draw.market_id)->name);
   });
-  services.live.announce_result(*result, draw, market_name);
+  services.live.announce_result(*result, draw, round_date, market_name);
   co_return ok("Result declared", {{"result", to_json(*result)}, {"round_date", round_date}});
 }
 

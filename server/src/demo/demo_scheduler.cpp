@@ -49,7 +49,7 @@ std::vector<DeclaredResult> declare_due_results(Store& store) {
     if (const auto half = store.markets.result(due.draw.game_id, due.round_date)) open_pane = half->triple;
     const auto result = *make_draw_result(open_pane, random_pane());
     store.markets.declare_result(due.draw.game_id, due.round_date, result, now);
-    declared.push_back({due.draw, store.markets.market(due.draw.market_id)->name, result});
+    declared.push_back({due.draw, due.round_date, store.markets.market(due.draw.market_id)->name, result});
   }
   return declared;
 }
@@ -68,7 +68,7 @@ boost::asio::awaitable<void> DemoScheduler::run() {
         return news;
       });
       for (const auto& declared : news.results)
-        services_.live.announce_result(declared.result, declared.draw, declared.market_name);
+        services_.live.announce_result(declared.result, declared.draw, declared.round_date, declared.market_name);
       if (news.message) services_.live.announce_message(*news.message, std::nullopt);
     } catch (const std::exception& error) {
       std::cerr << "demo scheduler: " << error.what() << std::endl;

@@ -35,6 +35,7 @@ class DemoScheduler {
 // Exposed for tests.
 struct DeclaredResult {
   Draw draw;
+  std::string round_date;
   std::string market_name;
   DrawResult result;
 };

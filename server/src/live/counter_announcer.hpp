@@ -21,7 +21,8 @@ class CounterAnnouncer {
   explicit CounterAnnouncer(SessionJournal& journal) : journal_(journal) {}
 
   // `old_result` to every counter: the result of `draw` of the market named so.
-  void announce_result(const DrawResult& result, const Draw& draw, const std::string& market_name);
+  void announce_result(const DrawResult& result, const Draw& draw, const std::string& round_date,
+                       const std::string& market_name);
   // `brodcast_counter` to every counter, or to those registered under
   // `counter_name`.
   void announce_message(const std::string& message, std::optional<std::string> counter_name);

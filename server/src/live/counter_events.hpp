@@ -19,8 +19,11 @@ namespace vantoria {
 std::string counter_event_packet(const SocketData& event, std::int64_t offset);
 
 // The `old_result` payload: the result, the draw's name (its round end,
-// written the way the terminal shows draw times: "03:15 PM"), and the market
-// it belongs to, so a terminal showing another market can say whose it is.
-SocketData result_announcement(const DrawResult& result, const Draw& draw, const std::string& market_name);
+// written the way the terminal shows draw times: "03:15 PM"), the market it
+// belongs to, so a terminal showing another market can say whose it is, and
+// the draw and day it was declared for, so that a terminal tells each
+// declared result once and a result of another day by its date.
+SocketData result_announcement(const DrawResult& result, const Draw& draw, const std::string& round_date,
+                               const std::string& market_name);
 
 }  // namespace vantoria

@@ -64,11 +64,12 @@ void Tickets::check_draws(const Placement& placement, int bet_lock_minutes, cons
     if (!draw || draw->market_id != placement.market_id)
       throw unacceptable("Draw " + std::to_string(game_id) + " is not a draw of this market");
     if (!draw_accepts_bets(*draw, bet_lock_minutes, now.seconds_of_day))
-      throw unacceptable("Betting is closed for the draw ending " + draw->round_end);
+      throw unacceptable("Betting is closed for the draw ending " + format_clock_time(draw->round_end));
     // A result may be declared before the round end; a bet then would be a
     // bet on a known outcome.
     if (markets_.result(game_id, now.date))
-      throw unacceptable("Betting is closed for the draw ending " + draw->round_end + ": its result is declared");
+      throw unacceptable("Betting is closed for the draw ending " + format_clock_time(draw->round_end) +
+                         ": its result is declared");
   }
 }
 

@@ -167,7 +167,11 @@ describe('two instances on one PostgreSQL database behind HAProxy', () => {
 
       // Declared on B: the terminals on A, on B and behind the proxy hear it.
       const results = heard('old_result');
-      await admin(pair.b.url, '/admin/results', { game_id: draw.game_id, triple: '370', triple2: '128' });
+      const declared = await admin(pair.b.url, '/admin/results', {
+        game_id: draw.game_id,
+        triple: '370',
+        triple2: '128',
+      });
       for (const [i, announcement] of (await results).entries())
         assert.deepEqual(
           announcement,
@@ -176,6 +180,9 @@ describe('two instances on one PostgreSQL database behind HAProxy', () => {
             time: clockTime(draw.round_end),
             market_id: market.market_id,
             market_name: 'Shared Market',
+            game_id: draw.game_id,
+            round_date: declared.round_date,
+            round_end: draw.round_end,
           },
           clients[i].label,
         );

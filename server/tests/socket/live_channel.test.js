@@ -83,18 +83,22 @@ describe('live channel', () => {
     ).body.data;
 
     const openHalf = clients.map((socket) => nextEvent(socket, 'old_result'));
-    assert.equal((await admin(server, '/admin/results', { game_id: draw.game_id, triple: '370' })).status, 200);
+    const declared = await admin(server, '/admin/results', { game_id: draw.game_id, triple: '370' });
+    assert.equal(declared.status, 200);
     for (const announcement of await Promise.all(openHalf)) {
       assert.deepEqual(announcement, {
         result: { triple: '370', single: '0', jodi: '-1', triple2: '' },
         time: clockTime(draw.round_end),
         market_id: market.market_id,
         market_name: 'Live Market',
+        game_id: draw.game_id,
+        round_date: declared.body.data.round_date,
+        round_end: draw.round_end,
       });
       assert.deepEqual(
         Object.keys(announcement),
-        ['result', 'time', 'market_id', 'market_name'],
-        'the market comes last',
+        ['result', 'time', 'market_id', 'market_name', 'game_id', 'round_date', 'round_end'],
+        'the fields of old come first, in their order',
       );
     }
 

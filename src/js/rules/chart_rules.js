@@ -43,16 +43,27 @@ export function filter_full_entry_text(text) {
     return full_entry_text_passes(text) ? text : text.slice(0, -1);
 }
 
-// An entry of the box as a number text and the amount in paise to apply, or
-// null when the submission is ignored and the text stays for correction.
-export function parse_full_entry(text, selected_amount) {
-    if (!FULL_ENTRY_SUBMITTED.test(text) || text.length === 2) return null;
+// An entry of the box read: {entry: {number, amount}} with the amount in
+// paise to apply (the selected amount when the line has no "x"), or
+// {problem}, the sentence that tells the counter why the line is refused;
+// the text then stays for correction.
+export function read_full_entry(text, selected_amount) {
     const x_at = text.indexOf("x");
-    if (x_at < 0) return { number: text, amount: selected_amount };
-    const number = text.slice(0, x_at);
-    const amount_text = text.slice(x_at + 1);
-    if (!is_canonical_order(number) || amount_text === "" || amount_text.slice(-1) === ".") return null;
-    return { number, amount: Math.round(parseFloat(amount_text) * 100) };
+    const number = x_at < 0 ? text : text.slice(0, x_at);
+    const amount_text = x_at < 0 ? "" : text.slice(x_at + 1);
+    if (!FULL_ENTRY_SUBMITTED.test(text) || !/^(\d|\d{3})$/.test(number))
+        return { problem: "Type a digit or a pane of the chart, with x and an amount if you like: 128x10." };
+    if (!is_canonical_order(number))
+        return { problem: number + " is not in chart order: write its digits as the chart shows them." };
+    if (x_at < 0) {
+        if (!selected_amount) return { problem: "Choose an amount first, or write it after an x: " + number + "x10." };
+        return { entry: { number, amount: selected_amount } };
+    }
+    if (amount_text === "" || amount_text.slice(-1) === ".")
+        return { problem: "Give the amount after the x: " + number + "x10." };
+    const amount = Math.round(parseFloat(amount_text) * 100);
+    if (amount <= 0) return { problem: "Give an amount above 0 after the x: " + number + "x10." };
+    return { entry: { number, amount } };
 }
 
 // ---- cell layouts ----

@@ -32,3 +32,10 @@ export function ticket_id_of_code(code, came_as_scan) {
     const id = text.slice(0, -1);
     return check_character(id) === text.slice(-1).toUpperCase() ? id : text;
 }
+
+// Whether a code is a receipt's barcode as a scanner reads it: a ticket id
+// of digits (six or more) and its check character.
+export function is_receipt_barcode(code) {
+    const text = String(code).trim();
+    return /^\d{6,}[0-9A-Za-z]$/.test(text) && check_character(text.slice(0, -1)) === text.slice(-1).toUpperCase();
+}

@@ -4,30 +4,87 @@
 
 const pad_two = (number) => (number < 10 ? "0" : "") + number;
 
-// A draw time "HH:mm:ss" as today's local date at that hour and minute; the
-// seconds are dropped.
+// A draw time "HH:mm:ss" as today's local date at that time, seconds
+// included.
 export function draw_time_today(text, now) {
     const parts = String(text).split(":");
     const at = new Date(now.getTime());
-    at.setHours(parseInt(parts[0], 10) || 0, parseInt(parts[1], 10) || 0, 0, 0);
+    at.setHours(parseInt(parts[0], 10) || 0, parseInt(parts[1], 10) || 0, parseInt(parts[2], 10) || 0, 0);
     return at;
 }
 
-// "closed", "current" or "upcoming" for a draw at the moment now. A draw runs
-// from its start up to its end; at the end it is closed.
-export function classify_draw(round_start, round_end, now) {
-    if (now >= draw_time_today(round_end, now)) return "closed";
-    if (now >= draw_time_today(round_start, now)) return "current";
-    return "upcoming";
+function draw_has_started(draw, now) {
+    return now >= draw_time_today(draw.round_start, now);
 }
 
-// Remaining time to a draw's end as the list writes it into the countdown:
-// whole minutes, not padded, and two-digit seconds ("14:05", "0:59").
-export function remaining_countdown_text(round_end, now) {
-    const left = Math.max(0, draw_time_today(round_end, now) - now);
-    const minutes = Math.floor(left / 60000);
-    const seconds = Math.floor((left % 60000) / 1000);
-    return minutes + ":" + pad_two(seconds);
+function draw_has_ended(draw, now) {
+    return now >= draw_time_today(draw.round_end, now);
+}
+
+// Whether a draw still takes bets: until its bet lock (minutes before its
+// end) begins, and only while no result of it has been declared.
+export function draw_takes_bets(draw, bet_lock_minutes, now, decided = false) {
+    if (decided) return false;
+    const lock_starts = draw_time_today(draw.round_end, now).getTime() - bet_lock_minutes * 60000;
+    return now.getTime() < lock_starts;
+}
+
+// The index of the draw whose countdown runs at the moment now, or -1: the
+// last draw that has started; once ended it holds (at 00:00) until the next
+// one starts, and the last one of the day ends with its end.
+export function running_draw_index(draws, now) {
+    let running = -1;
+    draws.forEach((draw, index) => {
+        if (draw_has_started(draw, now)) running = index;
+    });
+    if (running === draws.length - 1 && running >= 0 && draw_has_ended(draws[running], now)) return -1;
+    return running;
+}
+
+// The index of the last draw ended by the moment now, or -1.
+export function last_ended_draw_index(draws, now) {
+    let ended = -1;
+    draws.forEach((draw, index) => {
+        if (draw_has_ended(draw, now)) ended = index;
+    });
+    return ended;
+}
+
+// The index of the draw the counter follows (the list's current draw), or
+// -1: the first draw that still takes bets, once the day's draws have begun.
+// While a running draw is inside its bet lock this is already the next one.
+// decided: whether the draw at an index has its result declared.
+export function head_draw_index(draws, bet_lock_minutes, now, decided = () => false) {
+    if (!draws.some((draw) => draw_has_started(draw, now))) return -1;
+    return draws.findIndex((draw, index) => draw_takes_bets(draw, bet_lock_minutes, now, decided(index)));
+}
+
+// "closed", "current" or "upcoming" for each draw at the moment now: closed
+// once it takes no more bets, current for the draw the counter follows.
+export function draw_kinds(draws, bet_lock_minutes, now, decided = () => false) {
+    const head = head_draw_index(draws, bet_lock_minutes, now, decided);
+    return draws.map((draw, index) => {
+        if (index === head) return "current";
+        return draw_takes_bets(draw, bet_lock_minutes, now, decided(index)) ? "upcoming" : "closed";
+    });
+}
+
+// The draws chosen after the clock has moved on (ids in list order): draws
+// that no longer take bets leave the choice, and the new current draw joins
+// it when the counter was following the current draw: it had the one before
+// chosen, or nothing was chosen while no draw had begun.
+export function follow_choice(chosen_ids, draws, kinds_before, kinds_now) {
+    const chosen = new Set(chosen_ids);
+    const head_before = kinds_before.indexOf("current");
+    const head_now = kinds_now.indexOf("current");
+    const following =
+        head_before >= 0 ? chosen.has(draws[head_before].game_id) : chosen_ids.length === 0;
+    return draws
+        .filter((draw, index) => {
+            if (kinds_now[index] === "closed") return false;
+            return chosen.has(draw.game_id) || (following && index === head_now && head_now !== head_before);
+        })
+        .map((draw) => draw.game_id);
 }
 
 // A clock time as "hh:mm A" (02:30 PM).
@@ -47,6 +104,11 @@ export function day_label(date) {
     return pad_two(date.getDate()) + "-" + pad_two(date.getMonth() + 1) + "-" + date.getFullYear();
 }
 
+// A day as "YYYY-MM-DD", as the server writes dates.
+export function day_text(date) {
+    return date.getFullYear() + "-" + pad_two(date.getMonth() + 1) + "-" + pad_two(date.getDate());
+}
+
 // A draw time "HH:mm:ss" as "hh:mm A" (02:30 PM).
 export function draw_time_label(text) {
     const parts = String(text).split(":");
@@ -54,52 +116,22 @@ export function draw_time_label(text) {
     return clock_label(at);
 }
 
-// What advancing the list does with the current entry C and the entry X after
-// it (null when C is the last): "close_last", "advance" or "none". C holds
-// (at 00:00 once ended) until X opens. X takes over once it has opened, also
-// when its whole window has passed meanwhile (a machine that slept): the list
-// then goes on from X.
-export function advance_decision(current, next, now) {
-    if (!next) return now >= draw_time_today(current.round_end, now) ? "close_last" : "none";
-    return now >= draw_time_today(next.round_start, now) ? "advance" : "none";
-}
-
-// The index of the entry current at the moment now, from the index of the
-// entry current so far (draws: the list's times in order); -1 once the last
-// draw has ended. Several draws may have passed since the last look.
-export function current_draw_index(draws, index, now) {
-    for (;;) {
-        const decision = advance_decision(draws[index], index + 1 < draws.length ? draws[index + 1] : null, now);
-        if (decision === "none") return index;
-        if (decision === "close_last") return -1;
-        index += 1;
-    }
-}
-
 // ---- the countdown ----
 
-// Reads "m:ss" (a part that cannot be read counts as 0) and steps it down by
-// one second; at 0:00 it stays there and reports at_zero.
-export function step_countdown(text) {
-    const parts = String(text).split(":");
-    let minutes = parseInt(parts[0], 10);
-    let seconds = parseInt(parts[1], 10);
-    if (!(minutes >= 0)) minutes = 0;
-    if (!(seconds >= 0)) seconds = 0;
-    let at_zero = false;
-    if (seconds > 0) {
-        seconds -= 1;
-    } else if (minutes > 0) {
-        minutes -= 1;
-        seconds = 59;
-    } else {
-        at_zero = true;
-    }
-    return { minutes, seconds, at_zero };
+// Whole seconds left to a draw's end, rounded up so that 00:00 comes with
+// the end itself; 0 after it.
+export function seconds_left(round_end, now) {
+    return Math.max(0, Math.ceil((draw_time_today(round_end, now) - now) / 1000));
 }
 
-export function format_countdown(minutes, seconds) {
-    return pad_two(minutes) + ":" + pad_two(seconds);
+// "mm:ss", minutes padded to two digits at least.
+export function countdown_text(seconds) {
+    return pad_two(Math.floor(seconds / 60)) + ":" + pad_two(seconds % 60);
+}
+
+// The countdown is red while fewer whole minutes are left than the bet lock.
+export function countdown_in_lock(seconds, bet_lock_minutes) {
+    return Math.floor(seconds / 60) < bet_lock_minutes;
 }
 
 // ---- results ----

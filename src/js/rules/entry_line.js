@@ -89,21 +89,32 @@ export function filter_entry_text(text) {
 
 // ---- submission ----
 
-// The accepted entry, or null when the submission is refused.
-export function parse_entry_line(text) {
+// A submitted line read: {entry} when it is accepted, otherwise {problem},
+// the sentence that tells the counter why.
+export function read_entry_line(text) {
     text = String(text);
-    if (!ENTRY_LOOSE_SHAPE.test(text) || count_x(text) > 1) return null;
+    const example = "for example 123x10 or 1x10-SP";
+    if (text === "") return { problem: "Type a bet first, " + example + "." };
     const parts = split_entry_text(text);
-    if (!/^\d{1,10}$/.test(parts.number) || !parts.has_x) return null;
-    if (!ENTRY_AMOUNT_FORM.test(parts.amount) || !/\d/.test(parts.amount)) return null;
-    if (!entry_number_in_order(parts.number)) return null;
+    if (!ENTRY_LOOSE_SHAPE.test(text) || count_x(text) > 1 || !/^\d{1,10}$/.test(parts.number) || !parts.has_x)
+        return { problem: "Write the bet as the number, x and the amount, " + example + "." };
+    if (!ENTRY_AMOUNT_FORM.test(parts.amount) || !/\d/.test(parts.amount))
+        return { problem: "Give the amount after the x, " + example + "." };
+    if (!entry_number_in_order(parts.number))
+        return { problem: parts.number + " is not in chart order: write its digits as the chart shows them." };
     const code = parts.code === null ? "" : parts.code;
-    if (parts.code !== null && codes_for_length(parts.number.length).indexOf(code) < 0) return null;
+    const codes = codes_for_length(parts.number.length);
+    if (parts.code !== null && codes.indexOf(code) < 0)
+        return { problem: "The code " + code + " does not go with " + parts.number + "." };
     // The plain form names no chart for four or more digits.
-    if (code === "" && !PLAIN_CHART_BY_LENGTH[parts.number.length]) return null;
+    if (code === "" && !PLAIN_CHART_BY_LENGTH[parts.number.length]) {
+        const with_code = codes.length ? ": " + parts.number + "x" + parts.amount + "-" + codes[0] + ", for example" : "";
+        return { problem: parts.number + " needs a code after the amount" + with_code + "." };
+    }
     // CP leads are canonical pairs; 21 is no lead and would store nothing.
-    if (code === "CP" && !is_canonical_order(parts.number)) return null;
-    return { number: parts.number, amount: to_paise(parts.amount), code: code };
+    if (code === "CP" && !is_canonical_order(parts.number))
+        return { problem: parts.number + " is not a CP lead: write its digits in chart order." };
+    return { entry: { number: parts.number, amount: to_paise(parts.amount), code: code } };
 }
 
 // ---- expansion ----

@@ -4,7 +4,7 @@
 // once and never waits for the store.
 
 import { cells_of, fill_cell_rows, make_number_cell, show_tag } from "./number_cells.js";
-import { bind_entry_filter, entry_submittable } from "./entry_box.js";
+import { bind_entry_filter, entry_submittable, refuse_entry_line } from "./entry_box.js";
 import { selected_bet_amount } from "./amount_buttons.js";
 import { change_pending, load_pending_bets, pending_amount, rows_of_chart } from "../pending_bets.js";
 import { play_sound } from "../sound.js";
@@ -14,7 +14,7 @@ import {
     filter_full_entry_text,
     full_chart_blocks,
     jodi_chart_rows,
-    parse_full_entry,
+    read_full_entry,
 } from "../rules/chart_rules.js";
 import { FAMILY_HEAD_ROWS, family_box_rows } from "../rules/number_tables.js";
 
@@ -80,8 +80,11 @@ function build_full_chart(root) {
 
 function submit_full_entry(root, $input) {
     if (!entry_submittable($input)) return;
-    const entry = parse_full_entry(String($input.val()), selected_bet_amount());
-    if (!entry) return;
+    const { entry, problem } = read_full_entry(String($input.val()), selected_bet_amount());
+    if (problem) {
+        refuse_entry_line($input, problem);
+        return;
+    }
     // A digit is entered on its cell of the single-pane block; both of its
     // cells stand for the one row.
     apply_cell_entry(root, "full_chart", entry.number, entry.amount);

@@ -2,6 +2,7 @@
 
 import { bets_locked } from "./bet_lock.js";
 import { clear_pending, pending_total } from "../pending_bets.js";
+import { NOTICE_LOOK, queue_dialog } from "../notices.js";
 import { play_sound } from "../sound.js";
 
 function on_clear_press() {
@@ -22,15 +23,9 @@ function on_clear_press() {
             clear_pending().catch(() => {});
             play_sound("clear_claim_sound");
         } else {
-            Swal.fire({
-                titleText: "Please enter bet",
-                showConfirmButton: false,
-                width: 600,
-                padding: "3em",
-                color: "#716add",
-                background: "#ecfaec",
-                backdrop: "rgba(0,0,123,0.4)",
-            });
+            queue_dialog((dialogs) =>
+                dialogs.fire({ ...NOTICE_LOOK, titleText: "Please enter bet", showConfirmButton: false }),
+            );
         }
     });
 }

@@ -1,130 +1,77 @@
-// The draw list: the draws of the market shown, closed, current or
-// upcoming, kept in step with the clock; which of them are selected; and the
-// countdown's start for the current one.
+// The draw list in the left column: the draws of the market in force drawn
+// as closed, current or upcoming with their boxes checked as chosen, and the
+// counter's presses turned into choices. What it shows is held by
+// market_draws.js; a box never keeps a state of its own.
 
-import { set_jodi_cutoff, check_jodi_cutoff } from "./jodi_offer.js";
+import {
+    choose_draw,
+    choose_first_draws,
+    listed_draws,
+    market_draws_changed,
+    press_select_all,
+    select_all_on,
+} from "./market_draws.js";
 import { play_sound } from "../sound.js";
-import { signal } from "../signal.js";
-import { classify_draw, current_draw_index, draw_time_label, remaining_countdown_text } from "../rules/draw_rules.js";
 
 const LIST = ".bazar_time_select_list";
-const ENTRIES = ".bazar_time_select_list .game_time_select_element";
 
-// Which draws are selected may have changed.
-export const draw_selection_changed = signal();
-
-function draw_entry_times($entry) {
-    return { round_start: String($entry.attr("data-round_start")), round_end: String($entry.attr("data-round_end")) };
-}
-
-function make_draw_entry(draw, kind) {
+function make_draw_entry(draw) {
     const $entry = $('<div class="game_time_select_element"></div>')
         .attr("data-game_id", draw.game_id)
         .attr("data-round_start", draw.round_start)
         .attr("data-round_end", draw.round_end);
     const $box = $('<input type="checkbox" class="draw_box">');
     const $wrap = $('<label class="draw_box_wrap"></label>').append($box, '<span class="draw_tick"></span>');
-    const $label = $('<span class="time_label"></span>').text(draw_time_label(draw.round_end));
-    $entry.append($wrap, $label);
-    paint_draw_entry($entry, kind);
-    return $entry;
+    const $label = $('<span class="time_label"></span>').text(draw.label);
+    return $entry.append($wrap, $label);
 }
 
-// Draws an entry as closed, current or upcoming.
-function paint_draw_entry($entry, kind) {
+// Draws an entry as its draw stands.
+function paint_draw_entry($entry, draw) {
     const $box = $entry.find("input.draw_box");
     const $label = $entry.find(".time_label");
-    $box.removeClass("checked:bg-green-600 checked:bg-red-600");
-    $label.removeClass("text-green-600 text-red-600 text-gray-600");
-    $entry.toggleClass("current_game", kind === "current");
-    if (kind === "closed") {
-        $box.prop({ checked: false, disabled: true }).addClass("checked:bg-red-600");
-        $label.addClass("text-red-600");
-    } else if (kind === "current") {
-        $box.prop({ checked: true, disabled: false }).addClass("checked:bg-green-600");
-        $label.addClass("text-green-600");
-    } else {
-        $box.prop({ checked: false, disabled: false }).addClass("checked:bg-green-600");
-        $label.addClass("text-gray-600");
-    }
+    const closed = draw.kind === "closed";
+    $entry.toggleClass("current_game", draw.kind === "current");
+    $box.prop({ checked: draw.chosen, disabled: closed })
+        .toggleClass("checked:bg-red-600", closed)
+        .toggleClass("checked:bg-green-600", !closed);
+    $label
+        .toggleClass("text-red-600", closed)
+        .toggleClass("text-green-600", draw.kind === "current")
+        .toggleClass("text-gray-600", draw.kind === "upcoming");
 }
 
-function set_countdown_text(text) {
-    $(".current_time").text(text);
+function same_draws($entries, draws) {
+    return (
+        $entries.length === draws.length &&
+        draws.every(
+            (draw, index) =>
+                $entries.eq(index).attr("data-game_id") === String(draw.game_id) &&
+                $entries.eq(index).attr("data-round_end") === String(draw.round_end),
+        )
+    );
 }
 
-// Rebuilds the list from a reply's draws (the select-all row stays).
-export function build_draw_list(draws, now) {
+let shown_current = null;
+
+function show_draw_list() {
     const $list = $(LIST);
-    $list.children(".game_time_select_element").remove();
-    (draws || []).forEach((draw, index) => {
-        if (index === 0) {
-            set_jodi_cutoff(draw.m_type === "b" && draw.o_type === "o" ? draw.round_end : null);
-            check_jodi_cutoff();
-        }
-        const kind = classify_draw(draw.round_start, draw.round_end, now);
-        $list.append(make_draw_entry(draw, kind));
-        if (kind === "current") set_countdown_text(remaining_countdown_text(draw.round_end, now));
-    });
-    watch_list_shown($list[0]);
-    scroll_to_current();
-    draw_selection_changed.emit();
-}
-
-export function has_current_draw() {
-    return $(ENTRIES + ".current_game").length > 0;
-}
-
-// The current draw's id and end, or null.
-export function current_draw() {
-    const $current = $(ENTRIES + ".current_game").first();
-    return $current.length
-        ? { game_id: $current.attr("data-game_id"), round_end: $current.attr("data-round_end") }
-        : null;
-}
-
-function checked_entries() {
-    return $(ENTRIES + " input.draw_box:checked").closest(".game_time_select_element");
-}
-
-export function selected_draw_count() {
-    return checked_entries().length;
-}
-
-// The selected draws in list order: {game_id, label, round_end}.
-export function selected_draws() {
-    return checked_entries()
-        .map(function () {
-            return {
-                game_id: parseInt($(this).attr("data-game_id"), 10),
-                label: String($(this).find(".time_label").text()).trim(),
-                round_end: String($(this).attr("data-round_end")),
-            };
-        })
-        .get();
-}
-
-// Keeps the list in step with the clock; see current_draw_index.
-export function follow_clock(now = new Date()) {
-    const $entries = $(ENTRIES);
-    const from = $entries.index($entries.filter(".current_game").first());
-    if (from < 0) return;
-    const times = $entries
-        .map(function () {
-            return draw_entry_times($(this));
-        })
-        .get();
-    const to = current_draw_index(times, from, now);
-    if (to === from) return;
-    $entries.slice(from, to < 0 ? $entries.length : to).each(function () {
-        paint_draw_entry($(this), "closed");
-    });
-    if (to >= 0) {
-        paint_draw_entry($entries.eq(to), "current");
-        set_countdown_text(remaining_countdown_text(times[to].round_end, now));
+    const draws = listed_draws();
+    let $entries = $list.children(".game_time_select_element");
+    if (!same_draws($entries, draws)) {
+        $entries.remove();
+        draws.forEach((draw) => $list.append(make_draw_entry(draw)));
+        $entries = $list.children(".game_time_select_element");
+        shown_current = null;
+    }
+    draws.forEach((draw, index) => paint_draw_entry($entries.eq(index), draw));
+    $list.find(".select_all_option input.select_all_box").prop("checked", select_all_on());
+    const current = draws.find((draw) => draw.kind === "current");
+    const current_id = current ? current.game_id : null;
+    if (current_id !== shown_current) {
+        shown_current = current_id;
         scroll_to_current();
     }
-    draw_selection_changed.emit();
 }
 
 // Brings the current draw to the top of the list (as near as the list
@@ -140,27 +87,13 @@ function scroll_to_current() {
 // A list hidden (under the start-up cover, behind the information view,
 // folded away with the full chart) loses its scroll position: each time it
 // shows again it scrolls to the current draw.
-let list_watch = null;
-
 function watch_list_shown(list) {
-    if (list_watch) return;
     let shown = false;
-    list_watch = new ResizeObserver(() => {
+    new ResizeObserver(() => {
         const shown_now = list.getClientRects().length > 0;
         if (shown_now && !shown) scroll_to_current();
         shown = shown_now;
-    });
-    list_watch.observe(list);
-}
-
-// ---- selection ----
-
-function enabled_draw_boxes() {
-    return $(ENTRIES + " input.draw_box:not(:disabled)");
-}
-
-function check_current_draw() {
-    $(ENTRIES + ".current_game input.draw_box").prop("checked", true);
+    }).observe(list);
 }
 
 function select_count_limit() {
@@ -168,54 +101,28 @@ function select_count_limit() {
     return value === "all" ? Infinity : parseInt(value, 10);
 }
 
-function check_first_enabled(limit) {
-    enabled_draw_boxes().each(function (index) {
-        if (index >= limit) return false;
-        $(this).prop("checked", true);
-    });
-}
-
-// Select-all row pressed; was_checked is the row box's state before the press.
-function run_select_all(was_checked) {
-    const $all = $(".select_all_option input.select_all_box");
-    if (!was_checked) {
-        $all.prop("checked", true);
-        check_first_enabled(select_count_limit());
-    } else {
-        $all.prop("checked", false);
-        enabled_draw_boxes().prop("checked", false);
-    }
-    check_current_draw();
-    draw_selection_changed.emit();
-}
-
-function on_select_count_change() {
-    enabled_draw_boxes().prop("checked", false);
-    $(".select_all_option input.select_all_box").prop("checked", true);
-    check_first_enabled(select_count_limit());
-    check_current_draw();
-    draw_selection_changed.emit();
-}
-
-export function bind_draw_selection() {
+export function bind_draw_list() {
     const $list = $(LIST);
+    market_draws_changed.listen(show_draw_list);
+    watch_list_shown($list[0]);
     $list.off(".draws");
-    $list.on("click.draws", "label, .time_label", function (event) {
+    // A box shows the choice only: the press asks for a change, and the
+    // list is drawn again from what was chosen (a closed draw stays out).
+    $list.on("change.draws", ".game_time_select_element input.draw_box", function () {
+        choose_draw($(this).closest(".game_time_select_element").attr("data-game_id"), this.checked);
+        show_draw_list();
+    });
+    $list.on("click.draws", ".game_time_select_element label, .game_time_select_element .time_label", function (event) {
         // A press on a box's own label is followed by a click of the box
         // itself; count the press once.
         if (event.target === this && this.tagName === "LABEL") return;
         play_sound("game_select_unselect");
-        draw_selection_changed.emit();
     });
     $list.on("click.draws", ".select_all_option", function (event) {
-        if ($(event.target).is("#select_number, #select_number *")) {
-            run_select_all($(".select_all_option input.select_all_box").prop("checked"));
-            return;
-        }
-        const box = $(this).find("input.select_all_box")[0];
-        // The box has already flipped itself when the press was on it.
-        const was_checked = event.target === box ? !box.checked : box.checked;
-        if (event.target === box || $(event.target).closest("label").length === 0) run_select_all(was_checked);
+        // A press on the row's label is followed by a click of its box.
+        if ($(event.target).closest("label").length && event.target.tagName !== "INPUT") return;
+        press_select_all(select_count_limit());
+        show_draw_list();
     });
-    $list.on("change.draws", "#select_number", on_select_count_change);
+    $list.on("change.draws", "#select_number", () => choose_first_draws(select_count_limit()));
 }

@@ -2,10 +2,31 @@
 // key the entry rules refuse is dropped, and the box says so: it turns red
 // and the error sound plays, and it takes no submission while its text goes
 // on from where the key was dropped, until the counter has corrected it, so
-// that what is left of a line is never staked unseen.
+// that what is left of a line is never staked unseen. A submitted line the
+// rules refuse stays in the box, with the error sound and its reason.
 
 import { bets_locked } from "./bet_lock.js";
+import { show_toast } from "../notices.js";
 import { play_sound } from "../sound.js";
+
+export const ENTRY_BOXES = "#searchInputGlobal, #searchIpnput, #full_chart_search_input";
+
+// A refused key is told once the keys stop coming for this long: a
+// scanner's keys come faster, and a scan that turns out to be a claim is
+// taken back untold (take_back_scan).
+const REFUSAL_TOLD_AFTER_MS = 80;
+
+function tell_refusal_soon($input) {
+    clearTimeout($input.data("refusal_timer"));
+    $input.data(
+        "refusal_timer",
+        setTimeout(() => {
+            $input.removeData("refusal_timer");
+            play_sound("error_sound_effect");
+            $input.toggleClass("entry_key_refused", entry_refused($input));
+        }, REFUSAL_TOLD_AFTER_MS),
+    );
+}
 
 // filter: the box's own rules (text -> text after one input event).
 export function bind_entry_filter($input, filter) {
@@ -15,10 +36,18 @@ export function bind_entry_filter($input, filter) {
         if (filtered !== text) $input.val(filtered);
         if (filtered.length < text.length) {
             $input.data("refused_at", filtered);
-            play_sound("error_sound_effect");
+            tell_refusal_soon($input);
+            return;
         }
-        $input.toggleClass("entry_key_refused", entry_refused($input));
+        if (!$input.data("refusal_timer")) $input.toggleClass("entry_key_refused", entry_refused($input));
     });
+}
+
+// A scan typed into the box was a claim: the box shows what it had before.
+export function take_back_scan($input, text_before) {
+    clearTimeout($input.data("refusal_timer"));
+    $input.removeData("refusal_timer").removeData("refused_at").removeClass("entry_key_refused");
+    $input.val(text_before);
 }
 
 function entry_refused($input) {
@@ -38,4 +67,12 @@ export function entry_submittable($input) {
     }
     play_sound("error_sound_effect");
     return false;
+}
+
+// A submitted line the rules refuse: heard, shown red, its reason told; the
+// text stays for correction.
+export function refuse_entry_line($input, reason) {
+    play_sound("error_sound_effect");
+    $input.addClass("entry_key_refused");
+    show_toast(reason, "error");
 }

@@ -1,15 +1,17 @@
-// The game screen's one-second loop: the countdown of the current draw, the
-// draw list and the jodi cut-off following the clock, the latest results
-// asked for once a draw has run out, and the date and time.
+// The game screen's clock: once a second the draws move on with the time,
+// the countdown shows the running draw's end minus now, the jodi cut-off is
+// checked, the latest results are asked for once a draw has ended, and the
+// date and time are written. Everything is computed from the clock, so a
+// page that stalled is right again at its next tick.
 
-import { current_draw, follow_clock, has_current_draw } from "./draw_list.js";
+import { follow_clock, last_ended_draw, market_in_force, running_draw } from "./market_draws.js";
 import { check_jodi_cutoff } from "./jodi_offer.js";
-import { shown_market } from "./markets.js";
 import { refresh_latest_results } from "./results_row.js";
-import { format_countdown, step_countdown } from "../rules/draw_rules.js";
+import { countdown_in_lock, countdown_text, seconds_left } from "../rules/draw_rules.js";
 
 const COUNTDOWN_RED = "#b91c1c";
 const COUNTDOWN_GREEN = "#15803d";
+// The server declares a result at its draw's end; ask a moment after.
 const RESULTS_REFRESH_DELAY_MS = 3000;
 const TICK_MS = 1000;
 
@@ -17,42 +19,61 @@ function indian_clock_text(now) {
     return now.toLocaleString("en-IN", { timeZone: "Asia/Kolkata", dateStyle: "short", timeStyle: "medium" });
 }
 
-// The results refresh at 00:00 is scheduled once per draw: the key is the
-// current entry's id and end, so every draw that runs out brings its result
-// in (three seconds later, when the server has declared it), and a draw held
-// at 00:00 for minutes does not ask again on every tick.
-let results_refresh_done_for = null;
-
-function schedule_results_refresh() {
-    const draw = current_draw();
-    const key = draw ? draw.game_id + "@" + draw.round_end : "";
-    if (results_refresh_done_for === key) return;
-    results_refresh_done_for = key;
-    setTimeout(() => refresh_latest_results(shown_market()).catch(() => {}), RESULTS_REFRESH_DELAY_MS);
-}
-
-export function game_tick() {
+function show_countdown(now) {
     const $countdown = $(".current_time");
-    if (has_current_draw()) {
-        const step = step_countdown($countdown.text());
-        if (step.at_zero) schedule_results_refresh();
-        $countdown.css("color", step.minutes < shown_market().bet_lock ? COUNTDOWN_RED : COUNTDOWN_GREEN);
-        $countdown.text(format_countdown(step.minutes, step.seconds));
-        follow_clock();
-        check_jodi_cutoff();
-    } else {
+    const draw = running_draw(now);
+    if (!draw) {
         $countdown.text("NO GAME").css("color", COUNTDOWN_RED);
+        return;
     }
-    $(".current_date_time").text(indian_clock_text(new Date()));
+    const left = seconds_left(draw.round_end, now);
+    $countdown
+        .text(countdown_text(left))
+        .css("color", countdown_in_lock(left, market_in_force().bet_lock) ? COUNTDOWN_RED : COUNTDOWN_GREEN);
 }
 
-let loop = null;
+// Each draw of the market in force that ends brings its result in once,
+// however the page was stalled, the last draw of the day too. The draw that
+// had ended when the market came in was in its reply already.
+let results_asked_for = { market_id: undefined, game_id: undefined };
+
+function ask_for_ended_draw_results(now) {
+    const market = market_in_force();
+    const ended = last_ended_draw(now);
+    const game_id = ended ? ended.game_id : null;
+    const same_market = results_asked_for.market_id === market.id;
+    if (same_market && results_asked_for.game_id === game_id) return;
+    results_asked_for = { market_id: market.id, game_id };
+    if (same_market) setTimeout(() => refresh_latest_results(market).catch(() => {}), RESULTS_REFRESH_DELAY_MS);
+}
+
+export function game_tick(now = new Date()) {
+    follow_clock(now);
+    show_countdown(now);
+    check_jodi_cutoff(now);
+    ask_for_ended_draw_results(now);
+    $(".current_date_time").text(indian_clock_text(now));
+}
+
+// Ticks just after each whole second of the clock, so that the countdown
+// turns with the seconds of the draw times.
+let next_tick = null;
+
+function schedule_tick() {
+    next_tick = setTimeout(
+        () => {
+            game_tick();
+            schedule_tick();
+        },
+        TICK_MS - (Date.now() % TICK_MS) + 5,
+    );
+}
 
 export function start_game_clock() {
-    loop = setInterval(game_tick, TICK_MS);
+    schedule_tick();
 }
 
-// Stops the loop (a test or a benchmark ticks by hand).
+// Stops the clock (a test or a benchmark ticks by hand).
 export function stop_game_clock() {
-    clearInterval(loop);
+    clearTimeout(next_tick);
 }

@@ -1,7 +1,7 @@
 // The live channel: results and operator messages as the server announces
 // them, and the dot in the account box that tells whether it is up.
 
-import { announce_result } from "./results_row.js";
+import { take_live_result } from "./results_row.js";
 import { show_message } from "./account_box.js";
 import { API_BASE_URL } from "../installation.js";
 import { counter_display_name } from "../account.js";
@@ -31,9 +31,13 @@ export function open_live_channel() {
         reconnectionAttempts: Infinity,
         reconnectionDelayMax: 5000,
     });
-    // Sent once; the client holds it until the first connection.
-    socket.emit("registerUser", counter_display_name());
-    socket.on("connect", () => show_live_state("up"));
+    // The server keeps who this terminal is across a reconnection it
+    // recovers; a connection it could not recover is a new one, and the
+    // terminal registers again.
+    socket.on("connect", () => {
+        show_live_state("up");
+        if (!socket.recovered) socket.emit("registerUser", counter_display_name());
+    });
     socket.on("disconnect", () => show_live_state("down"));
     socket.on("connect_error", () => show_live_state("down"));
     socket.on("brodcast_counter", (event) => {
@@ -44,7 +48,15 @@ export function open_live_channel() {
     });
     socket.on("old_result", (event) => {
         if (!event || !event.result) return;
-        announce_result(event.result, String(event.time), event.market_name ? String(event.market_name) : "");
+        take_live_result({
+            market_id: event.market_id,
+            market_name: event.market_name ? String(event.market_name) : "",
+            game_id: event.game_id,
+            round_date: event.round_date ? String(event.round_date) : undefined,
+            round_end: event.round_end ? String(event.round_end) : undefined,
+            time: String(event.time),
+            result: event.result,
+        });
     });
     return socket;
 }

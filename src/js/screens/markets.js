@@ -1,63 +1,106 @@
-// The markets: the default market's button, the market modal, and the
-// market shown (its id, name and bet lock), whose draws and latest results
-// fill the game screen.
+// Choosing the market: the default market's button, the market modal, and
+// the load of a chosen market's draws. A market comes into force only with
+// its draws (market_draws.js holds both); until they arrive the one before
+// stays in force, an answer for a market chosen earlier is dropped, and a
+// failed load says so and leaves the choice to be made again.
 
-import { build_draw_list } from "./draw_list.js";
-import { build_results_row } from "./results_row.js";
-import { offer_jodi } from "./jodi_offer.js";
+import { market_in_force, put_market_in_force } from "./market_draws.js";
+import { build_results_row, decided_draw_ids } from "./results_row.js";
+import { check_jodi_cutoff, offer_jodi, set_jodi_cutoff } from "./jodi_offer.js";
 import { get } from "../api.js";
 import { account_fields } from "../account.js";
+import { show_notice } from "../notices.js";
 import { play_sound } from "../sound.js";
 
 const CURRENT_MARKET_KEY = "current_market";
-// Minutes before a draw's end from which the countdown turns red.
-const DEFAULT_BET_LOCK_MINUTES = 10000;
+const ALL_BAZAR_TEXT = "All Bazar";
 
-const market = { id: localStorage.getItem(CURRENT_MARKET_KEY), bet_lock: DEFAULT_BET_LOCK_MINUTES };
+const choice = {
+    default_name: String($("#vantoria_bazar").text()),
+    // Whether the market in force is the default one.
+    default_in_force: true,
+    // The market whose draws are on their way: {number, is_default, id,
+    // name, bet_lock}, or null.
+    loading: null,
+    loads: 0,
+};
 
-// The market shown: {id, name, bet_lock}; the name is read off its button.
-export function shown_market() {
-    return {
-        id: market.id,
-        name: String($(".bazar_select.bg-green-gradient").first().text()).trim(),
-        bet_lock: market.bet_lock,
-    };
+// A market chosen whose draws have not arrived yet: {name}, or null.
+export function market_loading() {
+    return choice.loading ? { name: choice.loading.name } : null;
 }
 
-function show_market(id, bet_lock) {
-    market.id = id;
-    market.bet_lock = bet_lock;
-    localStorage.setItem(CURRENT_MARKET_KEY, id);
+function show_market_buttons() {
+    const loading = choice.loading;
+    const default_shown = loading ? loading.is_default : choice.default_in_force;
+    const modal_name = loading && !loading.is_default ? loading.name : market_in_force().name;
+    const $default = $("#vantoria_bazar").text(choice.default_name);
+    const $all = $("#all_bazar").text(default_shown ? ALL_BAZAR_TEXT : modal_name);
+    $default.toggleClass("bg-green-gradient", default_shown).toggleClass("bg-red-gradient", !default_shown);
+    $all.toggleClass("bg-green-gradient", !default_shown).toggleClass("bg-red-gradient", default_shown);
+    $default.toggleClass("market_loading", Boolean(loading && loading.is_default));
+    $all.toggleClass("market_loading", Boolean(loading && !loading.is_default));
+    $(".bazar_time_select_list").toggleClass("draws_loading", Boolean(loading));
 }
 
-function make_market_active($active, $inactive) {
-    $active.removeClass("bg-red-gradient").addClass("bg-green-gradient");
-    $inactive.removeClass("bg-green-gradient").addClass("bg-red-gradient");
+function take_market_in_force(wanted, market, draws, results) {
+    const was_default = choice.default_in_force;
+    put_market_in_force(market, draws, decided_draw_ids(results, new Date()), new Date());
+    choice.default_in_force = wanted.is_default;
+    localStorage.setItem(CURRENT_MARKET_KEY, market.id);
+    // JODI is offered when a modal market follows the default one; from one
+    // modal market to the next a cut-off that took it away holds.
+    if (was_default !== wanted.is_default) offer_jodi(!wanted.is_default);
+    const first = (draws || [])[0];
+    set_jodi_cutoff(first && first.m_type === "b" && first.o_type === "o" ? first.round_end : null);
+    check_jodi_cutoff();
+    build_results_row(results);
+}
+
+function market_from_reply(wanted, data) {
+    if (!wanted.is_default) {
+        return { market: wanted, draws: data.getGameList };
+    }
+    const first = (data.default_market || [])[0] || {};
+    choice.default_name = String(first.name || choice.default_name);
+    return { market: { id: first.id, name: first.name, bet_lock: first.bet_lock_time }, draws: data.default_game_list };
+}
+
+// wanted: {is_default: true} or {is_default: false, id, name, bet_lock}.
+function load_market(wanted) {
+    const number = ++choice.loads;
+    choice.loading = { ...wanted, number, name: wanted.is_default ? choice.default_name : wanted.name };
+    show_market_buttons();
+    const path = wanted.is_default ? "/api/counters/getDefautMarket" : "/api/counters/getGameList/" + wanted.id;
+    return get(path, {}, { shown: false }).then(
+        (reply) => {
+            if (number !== choice.loads) return;
+            const data = reply.data || {};
+            const { market, draws } = market_from_reply(wanted, data);
+            choice.loading = null;
+            take_market_in_force(wanted, market, draws, data.getLast4Result);
+            show_market_buttons();
+        },
+        (failure) => {
+            if (number !== choice.loads) return;
+            const name = choice.loading.name;
+            choice.loading = null;
+            show_market_buttons();
+            show_notice(
+                "The draws of " +
+                    name +
+                    " could not be loaded: " +
+                    failure.message +
+                    (wanted.is_default
+                        ? " Press " + name + " to try again."
+                        : " Choose " + name + " again to try once more."),
+            );
+        },
+    );
 }
 
 export function load_default_market() {
-    return get("/api/counters/getDefautMarket").then(
-        (reply) => {
-            const data = reply.data || {};
-            const first = (data.default_market || [])[0] || {};
-            show_market(first.id, first.bet_lock_time);
-            $("#vantoria_bazar").text(first.name);
-            build_draw_list(data.default_game_list, new Date());
-            build_results_row(data.getLast4Result);
-        },
-        () => {},
-    );
-}
-
-function load_game_list(market_id) {
-    return get("/api/counters/getGameList/" + market_id).then(
-        (reply) => {
-            const data = reply.data || {};
-            build_draw_list(data.getGameList, new Date());
-            build_results_row(data.getLast4Result);
-        },
-        () => {},
-    );
+    return load_market({ is_default: true });
 }
 
 export function load_market_buttons() {
@@ -85,28 +128,26 @@ function hide_market_modal() {
     $("#bazar_modal").removeClass("flex").addClass("hidden");
 }
 
+// The default market is loaded again unless it is in force (or on its way).
 function on_default_market_press() {
-    const $default = $("#vantoria_bazar");
-    if ($default.hasClass("bg-green-gradient")) return;
-    const $all = $("#all_bazar").text("All Bazar");
-    make_market_active($default, $all);
+    const loading = choice.loading;
+    if (loading ? loading.is_default : choice.default_in_force && market_in_force().id !== null) return;
     load_default_market();
-    offer_jodi(false);
 }
 
+// A market of the modal: loaded unless it is in force or on its way.
 function on_market_choice() {
     const $button = $(this);
-    const $all = $("#all_bazar");
-    if ($button.text() !== $all.text()) {
-        const market_id = $button.attr("data-market_id");
-        $all.text($button.text());
-        show_market(market_id, parseInt($button.attr("data-bet_lock_time"), 10));
-        load_game_list(market_id);
-    }
-    if (!$all.hasClass("bg-green-gradient")) {
-        make_market_active($all, $("#vantoria_bazar"));
-        offer_jodi(true);
-    }
+    const wanted = {
+        is_default: false,
+        id: String($button.attr("data-market_id")),
+        name: $button.text(),
+        bet_lock: parseInt($button.attr("data-bet_lock_time"), 10),
+    };
+    const loading = choice.loading;
+    const in_force = !choice.default_in_force && String(market_in_force().id) === wanted.id;
+    const on_its_way = loading && !loading.is_default && loading.id === wanted.id;
+    if (loading ? !on_its_way : !in_force) load_market(wanted);
     hide_market_modal();
     play_sound("game_select_unselect");
 }

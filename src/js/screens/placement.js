@@ -10,8 +10,8 @@
 // sent, and a ticket it took is stored and printed once.
 
 import { bet_lock_changed, bets_locked, placement_in_flight, placement_unsettled, set_bet_lock } from "./bet_lock.js";
-import { selected_draws } from "./draw_list.js";
-import { shown_market } from "./markets.js";
+import { chosen_draws, follow_clock, market_in_force } from "./market_draws.js";
+import { market_loading } from "./markets.js";
 import { refresh_balance } from "./account_box.js";
 import { current_play_total } from "./play_total.js";
 import { keyed_body_text, new_request_key, REFUSED_WITHOUT_REASON, request } from "../api.js";
@@ -22,6 +22,7 @@ import {
     load_pending_bets,
     pending_motors,
     pending_rows,
+    pending_total,
     stakes_by_number,
 } from "../pending_bets.js";
 import { print_ticket, STORE_TICKET_SQL } from "../ticket_store.js";
@@ -58,13 +59,13 @@ function settle(kept) {
 // the market is the one the bets were placed on, even if another is shown
 // by the time the answer arrives (or the terminal has been restarted).
 function take_snapshot() {
-    const draws = selected_draws();
+    const draws = chosen_draws();
     const last = draws.reduce(
         (latest, draw) => (latest === null || draw.game_id > latest.game_id ? draw : latest),
         null,
     );
     const account = account_fields();
-    const market = shown_market();
+    const market = market_in_force();
     const amount = current_play_total();
     // The play total shown can lag behind the last click; the text sent is
     // counted here from the bets themselves.
@@ -182,17 +183,43 @@ function send_kept_placement(kept) {
 
 // ---- Bet ----
 
+// Why the bets as they stand cannot be placed, or null. The draws are
+// brought up to the moment first: a draw that closed since the last tick
+// is not sent, and the counter sees the total change before anything goes.
+function reason_not_to_place() {
+    const loading = market_loading();
+    if (loading) return "The draws of " + loading.name + " are still loading. Press Bet again when they show.";
+    if (market_in_force().id === null) return "No market is loaded yet. Choose a market, then press Bet again.";
+    const chosen_before = chosen_draws().map((draw) => draw.game_id).join(",");
+    follow_clock(new Date());
+    const chosen = chosen_draws();
+    if (chosen.map((draw) => draw.game_id).join(",") !== chosen_before)
+        return "A chosen draw has just closed for bets. Check the draws and the total, then press Bet again.";
+    if (pending_total() <= 0) return "There are no bets to place. Enter your bets first.";
+    if (chosen.length === 0) return "No draw is chosen. Choose the draws to bet on, then press Bet again.";
+    return null;
+}
+
 function place_bet() {
     if (placement_in_flight()) return;
     play_sound("submit_bid_sound");
     set_bet_lock({ placing: true });
     const kept = unsettled_placement
         ? Promise.resolve(unsettled_placement)
-        : load_pending_bets().then(() => keep_placement(take_snapshot()));
-    kept.then(send_kept_placement, (error) => {
-        console.warn("the bets could not be read or kept:", error);
-        show_notice("The pending bets could not be read, nothing was placed. Try again.");
-    }).then(() => set_bet_lock({ placing: false }));
+        : load_pending_bets().then(() => {
+              const reason = reason_not_to_place();
+              if (reason === null) return keep_placement(take_snapshot());
+              play_sound("error_sound_effect");
+              show_notice(reason);
+              return null;
+          });
+    kept.then(
+        (placement) => placement && send_kept_placement(placement),
+        (error) => {
+            console.warn("the bets could not be read or kept:", error);
+            show_notice("The pending bets could not be read, nothing was placed. Try again.");
+        },
+    ).then(() => set_bet_lock({ placing: false }));
 }
 
 // Clicks on the charts change bets; while bets are locked they are stopped

@@ -1,23 +1,22 @@
-// The play total under the charts: the pending sum times the selected
-// draws, shown again whenever either changes. A click's own work ends
-// first: the total follows once per burst of changes, right after it.
+// The play total under the charts: the pending sum times the chosen draws,
+// shown again whenever either changes. A click's own work ends first: the
+// total follows once per burst of changes, right after it. When the clock
+// changes the total (a chosen draw closed), the counter is told.
 
-import { draw_selection_changed, selected_draw_count } from "./draw_list.js";
+import { chosen_draw_count, market_draws_changed } from "./market_draws.js";
 import { pending_changed, pending_total } from "../pending_bets.js";
+import { show_toast } from "../notices.js";
 import { play_total_text } from "../rules/amounts.js";
 
-// The selected draws' count, read again after each change of the selection.
-let draw_count = null;
 let shown_soon = false;
 
 export function current_play_total() {
-    return play_total_text(pending_total(), selected_draw_count());
+    return play_total_text(pending_total(), chosen_draw_count());
 }
 
 function show_play_total() {
     shown_soon = false;
-    if (draw_count === null) draw_count = selected_draw_count();
-    $("#play_balance").text(play_total_text(pending_total(), draw_count));
+    $("#play_balance").text(current_play_total());
 }
 
 function show_soon() {
@@ -26,10 +25,23 @@ function show_soon() {
     queueMicrotask(show_play_total);
 }
 
+function tell_clock_change(change) {
+    const before = play_total_text(pending_total(), change.count_before);
+    const now = current_play_total();
+    if (!change.clock || before === now) return;
+    const why =
+        chosen_draw_count() < change.count_before
+            ? "A chosen draw has closed for bets"
+            : "The draw now open has been chosen";
+    show_toast(why + ": the total is now " + now + " (it was " + before + ").", "info");
+    $("#play_balance").addClass("total_changed");
+    setTimeout(() => $("#play_balance").removeClass("total_changed"), 3000);
+}
+
 export function bind_play_total() {
     pending_changed.listen(show_soon);
-    draw_selection_changed.listen(() => {
-        draw_count = null;
+    market_draws_changed.listen((change) => {
+        tell_clock_change(change);
         show_soon();
     });
     show_play_total();

@@ -1,22 +1,23 @@
-// The results row (the latest results of the market shown) and the
-// announcement of a declared result: sound, speech and a dialog, one at a
-// time.
+// The results row: the latest draws of the market in force with their
+// results, as the market's load or a refresh listed them and as the live
+// channel declares them. A refresh announces its newest result; a live
+// result of the market in force takes its place in the row at once.
 
+import { make_result_line } from "./result_line.js";
+import { announce_result } from "./result_announcements.js";
+import { market_in_force, mark_decided } from "./market_draws.js";
 import { post } from "../api.js";
-import { play_sound, speak } from "../sound.js";
-import { result_line_parts, result_time_label } from "../rules/draw_rules.js";
+import { day_text, result_time_label } from "../rules/draw_rules.js";
 
-function make_result_line(result, size) {
-    const line = result_line_parts(result);
-    const $top = $('<div class="font-bold"></div>').addClass(size || line.size);
-    line.parts.forEach((part) => $top.append($("<span></span>").addClass(part.colour).text(part.text)));
-    return $top;
-}
+const ROW_BOXES = 5;
 
-function make_result_box(result, time) {
+// The row's draws, newest first: {game_id, round_date, round_end, result}.
+let row_draws = [];
+
+function make_result_box(draw, now) {
     return $('<div class="result_box"></div>').append(
-        make_result_line(result),
-        $('<div class="result_time font-bold"></div>').text(time),
+        make_result_line(draw.result || null),
+        $('<div class="result_time font-bold"></div>').text(result_time_label(draw.round_end, draw.round_date, now)),
     );
 }
 
@@ -27,76 +28,84 @@ function make_empty_result_box() {
     );
 }
 
-// elements: the latest results; on_first_result(result, time): called for
-// element 0 when it has a result.
-export function build_results_row(elements, on_first_result) {
+function show_results_row() {
     const $row = $(".results_and_time_div");
     $row.children().not(".current_time_container").remove();
     const now = new Date();
-    (elements || []).forEach((element, index) => {
-        const time = result_time_label(element.round_end, element.round_date, now);
-        if (element.result && index === 0 && on_first_result) on_first_result(element.result, time);
-        $row.append(make_result_box(element.result || null, time));
-    });
-    for (let count = (elements || []).length; count < 5; count++) $row.append(make_empty_result_box());
+    row_draws.forEach((draw) => $row.append(make_result_box(draw, now)));
+    for (let count = row_draws.length; count < ROW_BOXES; count++) $row.append(make_empty_result_box());
 }
 
-// Asks for the latest results of a market and announces the newest.
+// elements: the latest results as the server lists them.
+export function build_results_row(elements) {
+    row_draws = (elements || []).map((element) => ({
+        game_id: element.game_id,
+        round_date: element.round_date,
+        round_end: element.round_end,
+        result: element.result || null,
+    }));
+    show_results_row();
+}
+
+// The draws of today among elements whose result is declared.
+export function decided_draw_ids(elements, now) {
+    const today = day_text(now);
+    return (elements || [])
+        .filter((element) => element.result && (!element.round_date || element.round_date === today))
+        .map((element) => element.game_id);
+}
+
+function same_draw(a, b) {
+    return String(a.game_id) === String(b.game_id) && String(a.round_date || "") === String(b.round_date || "");
+}
+
+// A result the live channel declared: {market_id, market_name, game_id,
+// round_date, round_end, time, result}. Announced; when it is of the market
+// in force, its draw closes and the row shows it.
+export function take_live_result(event) {
+    const now = new Date();
+    const declared = {
+        game_id: event.game_id,
+        round_date: event.round_date,
+        round_end: event.round_end,
+        result: event.result,
+    };
+    announce_result({
+        market_id: event.market_id,
+        market_name: event.market_name,
+        game_id: event.game_id,
+        round_date: event.round_date,
+        result: event.result,
+        time: event.round_end ? result_time_label(event.round_end, event.round_date, now) : String(event.time),
+    });
+    if (event.game_id === undefined || String(event.market_id) !== String(market_in_force().id)) return;
+    if (!event.round_date || event.round_date === day_text(now)) mark_decided(event.game_id, now);
+    const at = row_draws.findIndex((draw) => same_draw(draw, declared));
+    if (at >= 0) row_draws[at] = { ...row_draws[at], result: declared.result };
+    else row_draws = [declared].concat(row_draws).slice(0, Math.max(ROW_BOXES, row_draws.length));
+    show_results_row();
+}
+
+// Asks for the latest results of a market, shows them while the market is
+// in force, and announces the newest. A failure is told quietly: the row
+// keeps what it showed.
 export function refresh_latest_results(market) {
-    return post("/api/counters/getLast4Result", { market_id: market.id }).then((reply) => {
-        build_results_row((reply.data || {}).getLast4Result, (result, time) =>
-            announce_result(result, time, market.name),
-        );
-    });
-}
-
-// Shows a declared result: sound, speech and a dialog naming the market
-// when it is known. Resolves when the dialog closes.
-export function show_result(result, time, market_name) {
-    play_sound("new_result_sound");
-    speak("Result Published For " + (market_name ? market_name + " " : "") + "Game Round " + time);
-    const $body = $('<div class="inline-block border-2 border-black rounded px-6 py-2"></div>').append(
-        make_result_line(result, "text-3xl"),
-        $('<div class="text-sm font-bold"></div>').text(time),
-    );
-    const $content = $("<div></div>");
-    if (market_name) $content.append($('<div class="result_market text-xl font-bold mb-2"></div>').text(market_name));
-    return Swal.fire({
-        title: "Result Published",
-        html: $content.append($body)[0],
-        width: 600,
-        padding: "3em",
-        color: "#716add",
-        background: "#ecfaec",
-        backdrop: "rgba(0,0,123,0.4)",
-    });
-}
-
-// Results wait their turn: one is announced when the dialog in front of it
-// (a notice, an earlier result) has been closed, so that none replaces what
-// the counter has not read yet.
-const ANNOUNCEMENT_WAIT_MS = 250;
-const waiting_results = [];
-let announcement_showing = false;
-
-export function announce_result(result, time, market_name) {
-    waiting_results.push({ result, time, market_name });
-    announce_next_result();
-}
-
-function announce_next_result() {
-    if (announcement_showing || waiting_results.length === 0) return;
-    announcement_showing = true;
-    if (Swal.isVisible()) {
-        setTimeout(() => {
-            announcement_showing = false;
-            announce_next_result();
-        }, ANNOUNCEMENT_WAIT_MS);
-        return;
-    }
-    const next = waiting_results.shift();
-    show_result(next.result, next.time, next.market_name).then(() => {
-        announcement_showing = false;
-        announce_next_result();
+    return post("/api/counters/getLast4Result", { market_id: market.id }, { quiet: true }).then((reply) => {
+        const elements = (reply.data || {}).getLast4Result || [];
+        if (String(market.id) === String(market_in_force().id)) {
+            build_results_row(elements);
+            const now = new Date();
+            decided_draw_ids(elements, now).forEach((game_id) => mark_decided(game_id, now));
+        }
+        const newest = elements[0];
+        if (!newest || !newest.result) return;
+        announce_result({
+            market_id: market.id,
+            market_name: market.name,
+            game_id: newest.game_id,
+            round_date: newest.round_date,
+            result: newest.result,
+            time: result_time_label(newest.round_end, newest.round_date, new Date()),
+        });
     });
 }

@@ -1,7 +1,7 @@
 // The search chart: typed entry lines become pending bets, and everything
 // pending shows as tiles.
 
-import { bind_entry_filter, entry_submittable } from "./entry_box.js";
+import { bind_entry_filter, entry_submittable, refuse_entry_line } from "./entry_box.js";
 import { jodi_offered } from "./jodi_offer.js";
 import { change_pending, load_pending_bets, motor_digits, pending_motors, pending_rows } from "../pending_bets.js";
 import { show_notice } from "../notices.js";
@@ -13,7 +13,7 @@ import {
     entry_target_chart,
     filter_entry_text,
     merge_tile_amount,
-    parse_entry_line,
+    read_entry_line,
     tile_delete_plan,
     tiles_from_rows,
 } from "../rules/entry_line.js";
@@ -87,8 +87,11 @@ export function bind_entry_submit($input, $button, on_entry) {
     const submit = () => {
         if (!entry_submittable($input)) return;
         const text = String($input.val());
-        const entry = parse_entry_line(text);
-        if (!entry) return;
+        const { entry, problem } = read_entry_line(text);
+        if (problem) {
+            refuse_entry_line($input, problem);
+            return;
+        }
         // The JODI chart is not offered (the default market, or past the
         // jodi cut-off): no jodi bets, typed or clicked.
         if (entry_target_chart(entry) === "jodi" && !jodi_offered()) {
@@ -114,7 +117,9 @@ export function set_up_search_chart() {
         $input.val("");
     });
     $(".search_summary")
-        .on("click", ".tile_delete", function () {
+        .on("click", ".tile_delete", function (event) {
+            // The tile's own press would put the deleted line back in the box.
+            event.stopPropagation();
             delete_tile($(this).closest(".tile_item"));
         })
         .on("click", ".tile_item", function () {

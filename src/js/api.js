@@ -15,7 +15,7 @@
 
 import { API_BASE_URL } from "./installation.js";
 import { session_token } from "./account.js";
-import { show_notice } from "./notices.js";
+import { show_notice, show_toast } from "./notices.js";
 
 // Shown when a failure carries no message of the server.
 const NO_SERVER_MESSAGE = "No reply from the server. Check the connection and try again.";
@@ -164,7 +164,9 @@ function sent_with_key(settings) {
 // object); body (an object) or body_text (the exact text of a keyed money
 // action); money_action: true for a money action (sent with its key until
 // answered); with_token and content_type (false to leave them out);
-// no_reply_message; shown (false: the caller tells the counter itself).
+// no_reply_message; shown (false: the caller tells the counter itself);
+// quiet (true: a read in the background, whose failure is a toast, so that
+// it never stands in front of what the counter acted on).
 export function request(settings) {
     const money = settings.money_action === true;
     const body_text = settings.body === undefined ? undefined : JSON.stringify(settings.body);
@@ -177,7 +179,9 @@ export function request(settings) {
             return reply;
         })
         .catch((failure) => {
-            if (settings.shown !== false) show_notice(failure.message);
+            if (settings.shown === false) throw failure;
+            if (settings.quiet === true) show_toast(failure.message, "error");
+            else show_notice(failure.message);
             throw failure;
         });
 }

@@ -57,10 +57,10 @@ function start_game_page() {
     // Start-up requests, each without waiting for the others.
     refresh_balance();
     refresh_claims_total();
-    load_market_buttons();
+    load_market_buttons({ quiet: true });
     load_default_market();
     refresh_message();
-    load_mobile_users().catch(() => {});
+    load_mobile_users({ quiet: true }).catch(() => {});
     speak("Wellcome to Vantoria");
     open_live_channel();
     bind_barcode_capture();

@@ -3,7 +3,7 @@
 // and the motors. Amounts are whole paise.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { play_total_text, rupees_text, to_paise } from '../../src/js/rules/amounts.js';
+import { amount_field_problem, play_total_text, rupees_text, to_paise } from '../../src/js/rules/amounts.js';
 import { lead_block } from '../../src/js/rules/chart_catalogue.js';
 import { LEAD_TABLES, MP_MOTOR_PANES } from '../../src/js/rules/number_tables.js';
 import {
@@ -70,6 +70,21 @@ test('amounts: rupees read into whole paise, paise written as plain decimals', (
         [0, '0'],
     ];
     for (const [paise, shown] of written) assert.equal(rupees_text(paise), shown, String(paise));
+});
+
+test('an amount typed for a money action: empty or not above 0 is refused with a sentence', () => {
+    const cases = [
+        ['100', null],
+        [' 2.5 ', null],
+        ['.5', null],
+        ['', 'Enter the amount first.'],
+        ['   ', 'Enter the amount first.'],
+        ['0', 'Enter an amount above 0, for example 100.'],
+        ['-5', 'Enter an amount above 0, for example 100.'],
+        ['1e3', 'Enter an amount above 0, for example 100.'],
+        ['abc', 'Enter an amount above 0, for example 100.'],
+    ];
+    for (const [typed, problem] of cases) assert.equal(amount_field_problem(typed), problem, typed);
 });
 
 test('cell entry rule: insert, add to the shown tag, delete only a tag, nothing without an amount', () => {

@@ -75,7 +75,12 @@ test('the choice across a draw change: the current draw is followed only by a co
     const cases = [
         // chosen before, kinds before, kinds after, chosen after
         [[1], ['current', 'upcoming', 'upcoming'], ['closed', 'current', 'upcoming'], [2]],
-        [[1, 3], ['current', 'upcoming', 'upcoming'], ['closed', 'current', 'upcoming'], [2, 3]],
+        [
+            [1, 3],
+            ['current', 'upcoming', 'upcoming'],
+            ['closed', 'current', 'upcoming'],
+            [2, 3],
+        ],
         [[3], ['current', 'upcoming', 'upcoming'], ['closed', 'current', 'upcoming'], [3]], // a later draw alone
         [[1, 2], ['current', 'upcoming', 'upcoming'], ['closed', 'current', 'upcoming'], [2]], // one draw fewer
         [[], ['current', 'upcoming', 'upcoming'], ['closed', 'current', 'upcoming'], []],

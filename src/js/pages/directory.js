@@ -22,8 +22,9 @@ export function load_markets() {
     });
 }
 
-export function load_mobile_users() {
-    return get("/api/counters/get_mobiles_users", { username: account_fields().username }).then((reply) => {
+// settings: those of the request (quiet at start-up).
+export function load_mobile_users(settings = {}) {
+    return get("/api/counters/get_mobiles_users", { username: account_fields().username }, settings).then((reply) => {
         mobile_users = (reply.data || {}).mobile_users || [];
         return mobile_users;
     });

@@ -8,6 +8,8 @@ import { close_modal } from "../screens/modals.js";
 import { refresh_balance } from "../screens/account_box.js";
 import { post_money_action } from "../api.js";
 import { account_fields } from "../account.js";
+import { show_notice } from "../notices.js";
+import { amount_field_problem } from "../rules/amounts.js";
 
 export function submit_modal_action(endpoint, body, modal, after_success) {
     return post_money_action("/api/counters/" + endpoint, body).then(
@@ -22,8 +24,11 @@ export function submit_modal_action(endpoint, body, modal, after_success) {
 }
 
 // An amount of the counter's, typed into the modal's field, sent as a money
-// action; the field is emptied once it is done.
+// action; the field is emptied once it is done. An empty or wrong amount is
+// refused here, and nothing is sent.
 export function submit_amount_action(endpoint, field, modal) {
+    const problem = amount_field_problem($(field).val());
+    if (problem) return show_notice(problem);
     return submit_modal_action(
         endpoint,
         { user_id: account_fields().user_id, amount: String($(field).val()) },

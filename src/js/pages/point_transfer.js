@@ -16,6 +16,7 @@ import { bind_modal_button, open_modal } from "../screens/modals.js";
 import { refresh_balance } from "../screens/account_box.js";
 import { account_fields } from "../account.js";
 import { show_notice } from "../notices.js";
+import { amount_field_problem } from "../rules/amounts.js";
 import { capitalised, status_colour_class, transfer_type } from "../rules/info_rules.js";
 
 function send_point_transfer() {
@@ -23,6 +24,11 @@ function send_point_transfer() {
     const recipient = $("#userType").val();
     if (!recipient) {
         show_notice("Please choose who receives the points.");
+        return;
+    }
+    const problem = amount_field_problem($("#amount").val());
+    if (problem) {
+        show_notice(problem);
         return;
     }
     submit_modal_action(

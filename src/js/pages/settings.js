@@ -1,7 +1,7 @@
 // Settings: the chart strip's order, the counter's password on the server,
 // the screen-lock PIN and the language of printed receipts.
 
-import { build_chart_strip, save_chart_order, stored_chart_order } from "../screens/chart_strip.js";
+import { active_chart, build_chart_strip, save_chart_order, stored_chart_order } from "../screens/chart_strip.js";
 import { post } from "../api.js";
 import { account_fields } from "../account.js";
 import { check_lock_pin, set_lock_pin } from "../lock_pin.js";
@@ -10,7 +10,8 @@ import { show_notice, show_toast } from "../notices.js";
 
 function list_chart_order() {
     const $list = $("#settings-list").empty();
-    stored_chart_order().forEach((entry) => {
+    // Numbered by place: two charts share one catalogue id.
+    stored_chart_order().forEach((entry, place) => {
         const $item = $('<li class="charts-li"></li>').attr({
             "data-id": entry.id,
             "data-file": entry.file,
@@ -18,7 +19,7 @@ function list_chart_order() {
             "data-code": entry.code,
         });
         $item.append(
-            $('<span class="charts-li-id"></span>').text(entry.id),
+            $('<span class="charts-li-id"></span>').text(place + 1),
             $('<span class="charts-li-label"></span>').text(entry.label),
         );
         $list.append($item);
@@ -39,7 +40,7 @@ function save_listed_order() {
         })
         .get();
     save_chart_order(order);
-    build_chart_strip("full_chart");
+    build_chart_strip(active_chart());
     show_toast("New chart oder saved successfully.", "success");
 }
 

@@ -1,10 +1,13 @@
 // Withdrawals: the counter's withdrawal requests, and the request modal.
 
 import { set_up_amount_request_page } from "./amount_request_page.js";
+import { refresh_balance } from "../screens/account_box.js";
 import { date_time_text, text_node } from "./info_tables.js";
 import { capitalised, status_colour_class } from "../rules/info_rules.js";
 
+// The header shows the points a withdrawal is taken from.
 export function set_up_withdrawals() {
+    refresh_balance();
     set_up_amount_request_page({
         list: {
             endpoint: "getWithdrawals",

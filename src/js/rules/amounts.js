@@ -22,3 +22,12 @@ export function play_total_text(paise, draw_count) {
     const tenths = Math.round(paise / 10);
     return String(Math.round(tenths * draw_count) / 10);
 }
+
+// Why an amount typed for a money action cannot be sent, or null: the
+// sentence the counter reads instead of the server's field error.
+export function amount_field_problem(text) {
+    const typed = String(text).trim();
+    if (typed === "") return "Enter the amount first.";
+    if (!/^\d*\.?\d+$/.test(typed) || !(Number(typed) > 0)) return "Enter an amount above 0, for example 100.";
+    return null;
+}

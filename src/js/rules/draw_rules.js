@@ -77,8 +77,7 @@ export function follow_choice(chosen_ids, draws, kinds_before, kinds_now) {
     const chosen = new Set(chosen_ids);
     const head_before = kinds_before.indexOf("current");
     const head_now = kinds_now.indexOf("current");
-    const following =
-        head_before >= 0 ? chosen.has(draws[head_before].game_id) : chosen_ids.length === 0;
+    const following = head_before >= 0 ? chosen.has(draws[head_before].game_id) : chosen_ids.length === 0;
     return draws
         .filter((draw, index) => {
             if (kinds_now[index] === "closed") return false;

@@ -108,7 +108,9 @@ export function read_entry_line(text) {
         return { problem: "The code " + code + " does not go with " + parts.number + "." };
     // The plain form names no chart for four or more digits.
     if (code === "" && !PLAIN_CHART_BY_LENGTH[parts.number.length]) {
-        const with_code = codes.length ? ": " + parts.number + "x" + parts.amount + "-" + codes[0] + ", for example" : "";
+        const with_code = codes.length
+            ? ": " + parts.number + "x" + parts.amount + "-" + codes[0] + ", for example"
+            : "";
         return { problem: parts.number + " needs a code after the amount" + with_code + "." };
     }
     // CP leads are canonical pairs; 21 is no lead and would store nothing.

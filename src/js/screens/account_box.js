@@ -10,7 +10,7 @@ export function show_counter_name() {
 }
 
 export function refresh_balance() {
-    return post("/api/counters/get_balance", { user_id: account_fields().user_id }).then(
+    return post("/api/counters/get_balance", { user_id: account_fields().user_id }, { quiet: true }).then(
         (reply) => {
             const balance = String((reply.data || {}).balance);
             $("#user_balance_display").text(balance);
@@ -21,7 +21,7 @@ export function refresh_balance() {
 }
 
 export function refresh_claims_total() {
-    return post("/api/counters/get_total_claim", { user_id: account_fields().user_id }).then(
+    return post("/api/counters/get_total_claim", { user_id: account_fields().user_id }, { quiet: true }).then(
         (reply) => {
             $("#total_claim").text(String((reply.data || {}).total_claim));
         },
@@ -53,7 +53,7 @@ export function show_message(message) {
 }
 
 export function refresh_message() {
-    return get("/api/counters/get_message_box").then(
+    return get("/api/counters/get_message_box", {}, { quiet: true }).then(
         (reply) => {
             const first = (((reply || {}).data || {}).message_box || [])[0];
             if (first && first.message !== undefined && first.message !== null) show_message(first.message);

@@ -39,6 +39,9 @@ export function claim_win(ticket_id) {
             $("#barcode_claim").val("");
         },
         (failure) => {
+            // A refusal is heard as a win is: the counter may be looking
+            // at the customer, not the screen.
+            if (failure.answered) speak(failure.message);
             $("#barcode_claim").val(failure.answered ? "" : ticket_id);
         },
     );

@@ -103,9 +103,10 @@ export function load_default_market() {
     return load_market({ is_default: true });
 }
 
-export function load_market_buttons() {
+// settings: those of the request (quiet at start-up).
+export function load_market_buttons(settings = {}) {
     const account = account_fields();
-    return get("/api/counters/getMarkets", { id: account.user_id, username: account.username }).then(
+    return get("/api/counters/getMarkets", { id: account.user_id, username: account.username }, settings).then(
         (reply) => {
             const $buttons = $(".bazar_buttons_list").empty();
             ((reply.data || {}).getMarkets || []).forEach((entry) => {

@@ -190,7 +190,9 @@ function reason_not_to_place() {
     const loading = market_loading();
     if (loading) return "The draws of " + loading.name + " are still loading. Press Bet again when they show.";
     if (market_in_force().id === null) return "No market is loaded yet. Choose a market, then press Bet again.";
-    const chosen_before = chosen_draws().map((draw) => draw.game_id).join(",");
+    const chosen_before = chosen_draws()
+        .map((draw) => draw.game_id)
+        .join(",");
     follow_clock(new Date());
     const chosen = chosen_draws();
     if (chosen.map((draw) => draw.game_id).join(",") !== chosen_before)

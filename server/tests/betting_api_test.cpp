@@ -4,6 +4,7 @@
 #include <map>
 
 #include "domain/calendar.hpp"
+#include "domain/draw_schedule.hpp"
 #include "support/server_fixture.hpp"
 
 namespace vantoria::testing {

@@ -323,8 +323,28 @@ describe('bet entry', () => {
         );
         await waitFor(async () => (await stakeOf128()) === (before || 0) + 10, { what: 'the corrected entry stored' });
         await takeSounds();
-        assert.equal(await enter('321'), '', '321 is no pane: accepted, nothing stored');
-        assert.deepEqual(await takeSounds(), [], 'and no sound');
+        // A line that names no cell stays, heard and told, and stores nothing.
+        const rowsBefore = await rowTuples(page);
+        for (const [text, reason] of [
+            ['321', '321 is not in chart order: write its digits as the chart shows them.'],
+            ['128x0', 'Give an amount above 0 after the x: 128x10.'],
+        ]) {
+            assert.equal(await enter(text), text, text);
+            assert.deepEqual(await takeSounds(), ['error_sound_effect'], text);
+            await waitFor(
+                () =>
+                    page.evaluate(
+                        reason =>
+                            [...document.querySelectorAll('.js-snackbar__message')].some(t => t.textContent === reason),
+                        reason,
+                    ),
+                { what: `the reason: ${reason}` },
+            );
+        }
+        assert.deepEqual(await rowTuples(page), rowsBefore);
+        await page.$eval('#full_chart_search_input', input => {
+            input.value = '';
+        });
         await chooseAmount(page, 'Delete');
         assert.equal(await enter('128x50'), '');
         await page.click('#full_chart_search_add');

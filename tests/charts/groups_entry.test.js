@@ -321,10 +321,19 @@ describe('lead charts, motors and entry lines', () => {
             ['5x20', false],
         ]);
         assert.equal((await takeSounds()).filter(name => name === 'bet_place_sound').length, 3);
-        // Refused entries stay for correction and store nothing.
+        // Refused entries stay for correction, store nothing, and say why.
+        await takeSounds();
         for (const text of ['1234x10', '21x10-CP', '12x', '12x-CP', '12x.']) {
             assert.equal(await typeEntry('#searchIpnput', text), text, text);
         }
+        assert.deepEqual(await takeSounds(), Array(5).fill('error_sound_effect'));
+        assert.ok(
+            await page.evaluate(() =>
+                [...document.querySelectorAll('.js-snackbar__message')].some(
+                    toast => toast.textContent === '1234 needs a code after the amount: 1234x10-SPM, for example.',
+                ),
+            ),
+        );
         assert.equal(await typeEntry('#searchIpnput', '1234x10-SPM'), '');
         assert.equal(await typeEntry('#searchIpnput', '1234x10-SPM'), '');
         assert.deepEqual(await storedMotor('sp'), ['1234', 80]);
@@ -340,9 +349,10 @@ describe('lead charts, motors and entry lines', () => {
             (await tiles()).map(([text]) => text),
             ['1x20-SP', '5x20', '1256x10-SPM'],
         );
-        // Deleting the SP tile removes all twelve rows, entered on both screens; the click also copies its text.
+        // Deleting the SP tile removes all twelve rows, entered on both
+        // screens; the deleted line does not come back into the box.
         await page.evaluate(() => $('.search_summary .tile_item').first().find('.tile_delete')[0].click());
-        assert.equal(await page.$eval('#searchIpnput', input => input.value), '1x20-SP');
+        assert.equal(await page.$eval('#searchIpnput', input => input.value), '');
         assert.deepEqual(
             (await rowTuples(page)).map(row => row[0]),
             ['singlal', 'sp_moter', 'sp_moter', 'sp_moter', 'sp_moter'],

@@ -168,12 +168,43 @@ describe('game screen controls', () => {
         await keys(scan('4711'));
         assert.deepEqual(await takeClaims(), ['12345678', '5678', '4711']);
 
-        // Keys typed into a field belong to it, at any speed, Enter included.
+        // A receipt scanned while the cursor is in a bet entry box is a
+        // claim: the box keeps what it had, silently, and no line is added.
+        await takeSounds();
+        for (const field of ['#searchInputGlobal', '#full_chart_search_input']) {
+            await page.$eval(field, input => {
+                input.value = '12';
+                input.focus();
+            });
+            await keys(scan(await barcode('588154556362'), 10));
+            assert.deepEqual(
+                await page.$eval(field, input => [input.value, input.classList.contains('entry_key_refused')]),
+                ['12', false],
+                field,
+            );
+            await page.$eval(field, input => {
+                input.value = '';
+            });
+        }
+        assert.deepEqual(await takeClaims(), ['588154556362', '588154556362']);
+        await wait(300);
+        assert.deepEqual(
+            (await takeSounds()).filter(name => name === 'error_sound_effect'),
+            [],
+            'no refusal heard',
+        );
+
+        // Other keys typed into a field belong to it, at any speed, Enter
+        // included: a code without its check character, typing at a
+        // person's pace, and any other field.
         await page.click('.custom_bet_button');
         await waitFor(() => page.evaluate(() => $('#custom_amount').is(':visible')), { what: 'the custom amount box' });
-        for (const field of ['#searchInputGlobal', '#custom_amount']) {
+        for (const [field, text] of [
+            ['#searchInputGlobal', '900800700'],
+            ['#custom_amount', await barcode('900800700')],
+        ]) {
             await page.focus(field);
-            await keys(scan(await barcode('900800700'), 15));
+            await keys(scan(text, 15));
             await page.$eval(field, input => {
                 input.value = '';
             });

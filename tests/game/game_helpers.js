@@ -125,7 +125,8 @@ function recordSounds(page) {
 // test's calls into the page can be late on a busy machine, and the barcode
 // capture is about the gaps between keys). steps: [character or 'Enter',
 // gap after it in ms]. Each key goes down, then presses, on the focused
-// element and bubbles like a typed one.
+// element and bubbles like a typed one; a character whose key nothing
+// stopped goes into the focused text field, as typing puts it there.
 function pressKeys(page, steps) {
     return page.evaluate(
         steps =>
@@ -133,18 +134,22 @@ function pressKeys(page, steps) {
                 const press = code => {
                     const target = document.activeElement || document.body;
                     const key = code === 13 ? 'Enter' : String.fromCharCode(code);
+                    let typed = true;
                     for (const type of ['keydown', 'keypress']) {
-                        target.dispatchEvent(
-                            new KeyboardEvent(type, {
-                                bubbles: true,
-                                cancelable: true,
-                                key,
-                                charCode: code,
-                                keyCode: code,
-                                which: code,
-                            }),
-                        );
+                        typed =
+                            target.dispatchEvent(
+                                new KeyboardEvent(type, {
+                                    bubbles: true,
+                                    cancelable: true,
+                                    key,
+                                    charCode: code,
+                                    keyCode: code,
+                                    which: code,
+                                }),
+                            ) && typed;
                     }
+                    if (typed && code !== 13 && target.matches('input[type="text"], input:not([type]), textarea'))
+                        document.execCommand('insertText', false, key);
                 };
                 const next = index => {
                     if (index === steps.length) return resolve();

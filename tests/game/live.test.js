@@ -1,6 +1,7 @@
 'use strict';
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const { startHost } = require('../lib/host');
 const { waitFor } = require('../lib/processes');
 const { pageCall } = require('../lib/page_modules');
@@ -26,6 +27,7 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
     let page;
     let closedDraw;
     let closedDraw2;
+    let awayDraw;
     const sentFrames = [];
     const receivedFrames = [];
     before(async () => {
@@ -51,6 +53,14 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
             start_offset_seconds: -300,
             end_offset_seconds: 1200,
         });
+        const away = await server.admin('/admin/markets', { name: 'Away Market', bet_lock_time: 5 });
+        awayDraw = (
+            await server.admin('/admin/games', {
+                market_id: away.data.market_id,
+                start_offset_seconds: -1200,
+                end_offset_seconds: -600,
+            })
+        ).data;
         host = await startHost({ config: { API_BASE_URL: server.url } });
         page = host.page;
         const cdp = await page.target().createCDPSession();
@@ -100,8 +110,8 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         });
     });
 
-    test('a declared result is announced with dialog, sound and speech; the results row stays', async () => {
-        const row = await firstResultBox();
+    test('a declared result is announced with dialog, sound and speech, and takes its place in the results row', async () => {
+        assert.equal(await firstResultBox(), `___/__ ${label(closedDraw2.round_end)}`);
         const spokenBefore = (await speech()).length;
         await server.admin('/admin/results', { game_id: closedDraw2.game_id, triple: '128', triple2: '370' });
         await waitFor(
@@ -118,7 +128,7 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), ['new_result_sound']);
         await waitFor(async () => (await speech()).length === spokenBefore + 1, { what: 'the spoken announcement' });
         assert.equal((await speech()).at(-1), `Result Published For Home Bazar Game Round ${time}`);
-        assert.equal(await firstResultBox(), row);
+        assert.equal(await firstResultBox(), `128/10/370 ${time}`, 'the row at once');
         // The next result waits until this dialog has gone.
         await page.evaluate(() => Swal.close());
         await waitForDialogGone(page);
@@ -147,6 +157,41 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         assert.equal((await speech()).length, spokenBefore);
         await page.evaluate(() => Swal.close());
         await pageCall(page, '/js/sound.js', 'set_sound_on', true);
+    });
+
+    test("results declared together: one dialog, one sound; the row takes its own market's; yesterday's says so", async () => {
+        await waitForDialogGone(page);
+        await page.evaluate(() => window.soundLog.splice(0));
+        const spokenBefore = (await speech()).length;
+        const now = new Date();
+        const yesterday = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 1);
+        const day = `${yesterday.getFullYear()}-${String(yesterday.getMonth() + 1).padStart(2, '0')}-${String(yesterday.getDate()).padStart(2, '0')}`;
+        await server.admin('/admin/results', { game_id: closedDraw2.game_id, triple: '370', round_date: day });
+        await server.admin('/admin/results', { game_id: awayDraw.game_id, triple: '128', triple2: '370' });
+        await waitFor(
+            () => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Results Published'),
+            { what: 'the announcement of both' },
+        );
+        const body = await page.evaluate(() => Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim());
+        assert.equal(
+            body,
+            `Home Bazar 370/0 Yesterday ${label(closedDraw2.round_end)} Away Market 128/10/370 ${label(awayDraw.round_end)}`,
+        );
+        assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), ['new_result_sound']);
+        await waitFor(async () => (await speech()).length === spokenBefore + 1, { what: 'one sentence' });
+        assert.equal((await speech()).at(-1), 'Results Published For 2 Markets');
+        // Yesterday's draw of the market shown takes its result in its own box.
+        const row = await page.evaluate(() =>
+            $('.results_and_time_div .result_box')
+                .toArray()
+                .map(box => box.innerText.replace(/\s+/g, ' ').trim()),
+        );
+        assert.ok(row.includes(`370/0 Yesterday ${label(closedDraw2.round_end)}`), row.join(' | '));
+        // The other market's result did not enter this market's row.
+        assert.equal(row[0], `128/10/370 ${label(closedDraw2.round_end)}`);
+        assert.equal(row.length, 5);
+        await page.evaluate(() => Swal.close());
+        await waitForDialogGone(page);
     });
 
     test('a long operator message passes whole through its frame, at the speed of a short one', async () => {
@@ -216,5 +261,21 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
             what: "the counter's own message after the restart",
         });
         assert.equal(registrations().length, 1);
+    });
+
+    test('a server that could not recover the session (a new store): the terminal registers again', async () => {
+        const { port } = server;
+        const oldFolder = server.folder;
+        await server.stop();
+        await waitFor(async () => (await liveState()) === 'live_down', { what: 'the channel down' });
+        server = await startServer({ port });
+        await server.admin('/admin/counters', { ...COUNTER, balance: 100 });
+        await waitFor(async () => (await liveState()) === 'live_up', { what: 'the reconnection', timeoutMs: 15000 });
+        await waitFor(() => registrations().length === 2, { what: 'registerUser again' });
+        await server.admin('/admin/messages', { message: 'Known again', username: COUNTER.username });
+        await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Known again'), {
+            what: "the counter's own message on the new store",
+        });
+        fs.rmSync(oldFolder, { recursive: true, force: true });
     });
 });

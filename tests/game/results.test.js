@@ -103,8 +103,8 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
 
     test('the refresh announces the newest result with sound, speech and the dialog, named by round end as at load', async () => {
         await page.evaluate(async () => {
-            const { shown_market } = await import('/js/screens/markets.js');
-            await (await import('/js/screens/results_row.js')).refresh_latest_results(shown_market());
+            const { market_in_force } = await import('/js/screens/market_draws.js');
+            await (await import('/js/screens/results_row.js')).refresh_latest_results(market_in_force());
         });
         await waitFor(() => page.evaluate(() => Swal.isVisible()), { what: 'the announcement' });
         const dialog = await page.evaluate(() => ({
@@ -133,16 +133,24 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
             `Result Published For Home Bazar Game Round ${label(draws[2].round_end)}`,
         ]);
         await page.evaluate(() => Swal.close());
+        // The same result again (the live channel, a second refresh) is not
+        // announced again.
+        await page.evaluate(async () => {
+            const { market_in_force } = await import('/js/screens/market_draws.js');
+            await (await import('/js/screens/results_row.js')).refresh_latest_results(market_in_force());
+        });
+        await wait(1000);
+        assert.equal(await page.evaluate(() => Swal.isVisible()), false, 'announced once');
     });
 
     test('with the sound off the dialog still shows, silently; an open-half result is shown in red', async () => {
         await pageCall(page, '/js/sound.js', 'set_sound_on', false);
         // Without a market name, as an older server announces.
         await page.evaluate(async () => {
-            (await import('/js/screens/results_row.js')).show_result(
-                { triple: '370', single: '0', jodi: '-1', triple2: '' },
-                '10:15 AM',
-            );
+            (await import('/js/screens/result_announcements.js')).announce_result({
+                result: { triple: '370', single: '0', jodi: '-1', triple2: '' },
+                time: '10:15 AM',
+            });
         });
         await waitFor(() => page.evaluate(() => Swal.isVisible()), { what: 'the announcement' });
         const body = await page.evaluate(() => [
@@ -160,26 +168,49 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
         await pageCall(page, '/js/sound.js', 'set_sound_on', true);
     });
 
-    test('a result waits for the dialog in front of it, and results come one after another', async () => {
+    test('results wait for the dialog in front of them; results that come together share one dialog', async () => {
+        const announce = (market_id, market_name, game_id, triple, time) =>
+            page.evaluate(
+                async announcement =>
+                    (await import('/js/screens/result_announcements.js')).announce_result(announcement),
+                {
+                    market_id,
+                    market_name,
+                    game_id,
+                    round_date: '2026-12-17',
+                    result: { triple, single: triple === '370' ? '0' : '1', jodi: '-1', triple2: '' },
+                    time,
+                },
+            );
         await page.evaluate(async () => {
-            const { announce_result } = await import('/js/screens/results_row.js');
             (await import('/js/notices.js')).show_notice('Bet Placed Successfully');
-            announce_result({ triple: '370', single: '0', jodi: '-1', triple2: '' }, '10:15 AM', 'Kalyan');
-            announce_result({ triple: '128', single: '1', jodi: '-1', triple2: '' }, '10:30 AM', 'Milan Day');
         });
+        await announce(7, 'Kalyan', 70, '370', '10:15 AM');
+        await announce(8, 'Milan Day', 80, '128', '10:15 AM');
         const shown = () =>
             page.evaluate(() =>
                 Swal.isVisible()
                     ? [Swal.getTitle().textContent, Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim()]
                     : null,
             );
-        await wait(700);
-        assert.deepEqual(await shown(), ['Bet Placed Successfully', '']);
-        for (const expected of ['Kalyan 370/0 10:15 AM', 'Milan Day 128/1 10:30 AM']) {
-            await page.evaluate(() => Swal.close());
-            await waitFor(async () => ((await shown()) || [])[1] === expected, { what: expected });
-            assert.equal((await shown())[0], 'Result Published');
-        }
+        await wait(1000);
+        assert.deepEqual(await shown(), ['Bet Placed Successfully', ''], 'the notice is not replaced');
+        await page.evaluate(() => Swal.close());
+        await waitFor(async () => ((await shown()) || [])[0] === 'Results Published', { what: 'the results' });
+        assert.deepEqual(await shown(), ['Results Published', 'Kalyan 370/0 10:15 AM Milan Day 128/1 10:15 AM']);
+        assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), ['new_result_sound'], 'one sound');
+        await waitFor(
+            async () =>
+                (await page.evaluate(() => __HOST__.speech.pending())).at(-1) ===
+                'Results Published For Game Round 10:15 AM',
+            { what: 'one sentence for both' },
+        );
+        await page.evaluate(() => Swal.close());
+        // Announced before: nothing more; a result of another draw: its own dialog.
+        await announce(7, 'Kalyan', 70, '370', '10:15 AM');
+        await announce(7, 'Kalyan', 71, '128', '10:30 AM');
+        await waitFor(async () => ((await shown()) || [])[0] === 'Result Published', { what: 'the next result' });
+        assert.equal((await shown())[1], 'Kalyan 128/1 10:30 AM');
         await page.evaluate(() => Swal.close());
     });
 

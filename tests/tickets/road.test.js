@@ -255,27 +255,45 @@ describe('placing and claiming', () => {
         );
         await clearStore(page);
 
-        // A draw the page still offers after it ended.
+        // A draw the page takes for open because its clock is behind: the
+        // server refuses it, naming it as the list does.
         await chooseAmount(page, '10');
         await clickCell(page, '12');
-        await page.evaluate(id => {
-            $(`.game_time_select_element[data-game_id="${id}"] input.draw_box`).prop({
-                disabled: false,
-                checked: true,
-            });
-        }, draws[0].game_id);
+        const setPageClock = offsetMs =>
+            page.evaluate(offsetMs => {
+                window.RealDate = window.RealDate || Date;
+                const Real = window.RealDate;
+                window.Date =
+                    offsetMs === 0
+                        ? Real
+                        : class extends Real {
+                              constructor(...parts) {
+                                  if (parts.length) super(...parts);
+                                  else super(Real.now() + offsetMs);
+                              }
+                              static now() {
+                                  return Real.now() + offsetMs;
+                              }
+                          };
+            }, offsetMs);
+        await setPageClock(-700000);
+        await pageCall(page, '/js/screens/markets.js', 'load_default_market');
+        await waitFor(
+            async () =>
+                (await pageCall(page, '/js/screens/market_draws.js', 'chosen_draws')).map(draw => draw.game_id)[0] ===
+                draws[0].game_id,
+            { what: 'the ended draw current on the late clock' },
+        );
         await page.click('#bet_pace_btn');
-        await waitFor(async () => /closed/i.test((await notice()) || ''), { what: 'the closed-draw refusal' });
+        const drawName = await pageCall(page, '/js/rules/draw_rules.js', 'draw_time_label', draws[0].round_end);
+        await waitForNotice(`Betting is closed for the draw ending ${drawName}`);
         await closeNotice();
         assert.equal(await pending(), 1);
-        await page.evaluate(id => {
-            $(`.game_time_select_element[data-game_id="${id}"] input.draw_box`).prop({
-                disabled: true,
-                checked: false,
-            });
-        }, draws[0].game_id);
+        await setPageClock(0);
+        await pageCall(page, '/js/screens/markets.js', 'load_default_market');
 
-        // A draw inside its market's bet lock.
+        // A draw inside its market's bet lock: shown closed, it cannot be
+        // chosen, and Bet says so on the screen.
         await page.click('#all_bazar');
         await waitFor(() => page.evaluate(() => $('.bazar_buttons_list .button-bazar').length > 0), {
             what: 'the market buttons',
@@ -285,18 +303,22 @@ describe('placing and claiming', () => {
                 .filter((i, b) => b.textContent === 'Lock Bazar')[0]
                 .click(),
         );
-        await waitFor(
-            () =>
-                page.evaluate(
-                    id => $(`.game_time_select_element[data-game_id="${id}"] input.draw_box`).prop('checked'),
-                    lockMarketDraw.game_id,
-                ),
-            { what: 'the locked draw selected' },
-        );
+        const lockedBox = `.game_time_select_element[data-game_id="${lockMarketDraw.game_id}"] input.draw_box`;
+        await waitFor(() => page.evaluate(box => $(box).length === 1, lockedBox), { what: 'the Lock Bazar draw' });
+        await page.evaluate(box => $(box)[0].click(), lockedBox);
+        assert.deepEqual(await page.evaluate(box => [$(box).prop('checked'), $(box).prop('disabled')], lockedBox), [
+            false,
+            true,
+        ]);
+        await takeSounds();
         await page.click('#bet_pace_btn');
-        await waitFor(async () => /closed/i.test((await notice()) || ''), { what: 'the bet-lock refusal' });
+        await waitForNotice('No draw is chosen. Choose the draws to bet on, then press Bet again.');
         await closeNotice();
         assert.equal(await pending(), 1);
+        assert.deepEqual(
+            (await takeSounds()).filter(name => name === 'error_sound_effect'),
+            ['error_sound_effect'],
+        );
         await page.click('#vantoria_bazar');
         await waitFor(
             () =>
@@ -306,6 +328,13 @@ describe('placing and claiming', () => {
                 ),
             { what: 'the home market' },
         );
+        // Bet with nothing entered is refused on the screen; nothing is sent.
+        await clearStore(page);
+        const sent = placements.length;
+        await page.click('#bet_pace_btn');
+        await waitForNotice('There are no bets to place. Enter your bets first.');
+        await closeNotice();
+        assert.equal(placements.length, sent);
     });
 
     test('a second press while the first is answered places nothing twice, and entry waits', async () => {

@@ -8,8 +8,7 @@ namespace vantoria {
 
 void CounterAnnouncer::announce_result(const DrawResult& result, const Draw& draw, const std::string& round_date,
                                        const std::string& market_name) {
-  announce(SocketData::array({"old_result", result_announcement(result, draw, round_date, market_name)}),
-           std::nullopt);
+  announce(SocketData::array({"old_result", result_announcement(result, draw, round_date, market_name)}), std::nullopt);
 }
 
 void CounterAnnouncer::announce_message(const std::string& message, std::optional<std::string> counter_name) {

@@ -14,12 +14,9 @@ std::string counter_event_packet(const SocketData& event, std::int64_t offset) {
 
 SocketData result_announcement(const DrawResult& result, const Draw& draw, const std::string& round_date,
                                const std::string& market_name) {
-  return {{"result", to_json(result)},
-          {"time", format_clock_time(draw.round_end)},
-          {"market_id", draw.market_id},
-          {"market_name", market_name},
-          {"game_id", draw.game_id},
-          {"round_date", round_date},
+  return {{"result", to_json(result)},   {"time", format_clock_time(draw.round_end)},
+          {"market_id", draw.market_id}, {"market_name", market_name},
+          {"game_id", draw.game_id},     {"round_date", round_date},
           {"round_end", draw.round_end}};
 }
 

@@ -66,6 +66,7 @@ export function entry_submittable($input) {
         return true;
     }
     play_sound("error_sound_effect");
+    $input.addClass("entry_key_refused");
     return false;
 }
 

@@ -6,17 +6,22 @@ const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { renderedFonts } = require('../lib/fonts');
 const { pageCall } = require('../lib/page_modules');
-const { openGameScreen, waitForGameView, openChartMenu, recordSounds } = require('./game_helpers');
-const { waitForChart } = require('../charts/chart_helpers');
+const { openGameScreen, waitForGameView, openChartMenu, recordSounds, closeNotice } = require('./game_helpers');
+const { waitForChart, openChart } = require('../charts/chart_helpers');
 
 const COUNTER = { username: 'counter3', name: 'Counter Three', password: 'three-secret' };
 const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
 const MINUTE = 60000;
 
-// Draw times are created relative to now; the terminal drops their seconds,
-// so the times that matter sit two seconds after a minute boundary.
+// Draw times are created relative to now, to the second.
 function offsetTo(boundary, now = Date.now()) {
-    return Math.ceil((boundary - now) / 1000) + 2;
+    return Math.round((boundary - now) / 1000);
+}
+// A draw time "HH:mm:ss" of today as a moment.
+function timeToday(text) {
+    const [hours, minutes, seconds] = text.split(':').map(Number);
+    const today = new Date();
+    return new Date(today.getFullYear(), today.getMonth(), today.getDate(), hours, minutes, seconds).getTime();
 }
 const label = date => {
     const hours = date.getHours();
@@ -44,7 +49,6 @@ describe(
         let server;
         let host;
         let page;
-        let boundary;
         const markets = {};
         const requests = [];
 
@@ -63,27 +67,28 @@ describe(
             return games;
         }
 
+        async function addMarket(name, lock, fixed = false) {
+            markets[name] = (
+                await server.admin('/admin/markets', { name, bet_lock_time: lock, is_fixed: fixed })
+            ).data.market_id;
+        }
+
         before(async () => {
             server = await startServer();
             await server.admin('/admin/counters', { ...COUNTER, balance: 100 });
-            const addMarket = async (name, lock, fixed = false) => {
-                markets[name] = (
-                    await server.admin('/admin/markets', { name, bet_lock_time: lock, is_fixed: fixed })
-                ).data.market_id;
-            };
-            await addMarket('Home Bazar', 10, true);
+            await addMarket('Home Bazar', 1, true);
             await addMarket('Eight Draws', 3);
             await addMarket('Jodi Later', 4);
             await addMarket('Jodi Market', 5);
             await addMarket('Quiet Market', 6);
+            await addMarket('Lock Market', 1);
 
-            // Home: a closed draw, the current one ending at the boundary, and
-            // the next opening a minute after it (the old draw holds at 00:00).
-            boundary = boundaryAfter(35000);
+            // Home: a closed draw, the current one, the next.
+            const now = Date.now();
             markets.homeGames = await addGames(markets['Home Bazar'], [
-                [boundary - 30 * MINUTE, boundary - 15 * MINUTE],
-                [boundary - 15 * MINUTE, boundary],
-                [boundary + MINUTE, boundary + 16 * MINUTE],
+                [now - 30 * MINUTE, now - 15 * MINUTE],
+                [now - 15 * MINUTE, now + 15 * MINUTE],
+                [now + 15 * MINUTE, now + 30 * MINUTE],
             ]);
             const base = boundaryAfter(0) - MINUTE;
             await addGames(markets['Eight Draws'], [
@@ -139,34 +144,24 @@ describe(
         const countdown = () =>
             page.evaluate(() => [$('.current_time').text(), getComputedStyle($('.current_time')[0]).color]);
 
+        // A draw's name in the list: its round end as "hh:mm A".
+        const nameOf = game => label(new Date(timeToday(game.round_end)));
+
         test('default market at start-up: name, draws classified by the clock, results row', async () => {
             await waitFor(() => page.evaluate(() => $('#vantoria_bazar').text() === 'Home Bazar'), {
                 what: 'the default market',
             });
-            const list = await entries();
-            const b = new Date(boundary);
-            assert.deepEqual(list, [
-                {
-                    label: label(new Date(boundary - 15 * MINUTE)),
-                    checked: false,
-                    disabled: true,
-                    current: false,
-                    colour: 'text-red-600',
-                },
-                { label: label(b), checked: true, disabled: false, current: true, colour: 'text-green-600' },
-                {
-                    label: label(new Date(boundary + 16 * MINUTE)),
-                    checked: false,
-                    disabled: false,
-                    current: false,
-                    colour: 'text-gray-600',
-                },
+            const [closed, current, next] = markets.homeGames;
+            assert.deepEqual(await entries(), [
+                { label: nameOf(closed), checked: false, disabled: true, current: false, colour: 'text-red-600' },
+                { label: nameOf(current), checked: true, disabled: false, current: true, colour: 'text-green-600' },
+                { label: nameOf(next), checked: false, disabled: false, current: false, colour: 'text-gray-600' },
             ]);
             assert.equal(
                 await page.evaluate(() => localStorage.getItem('current_market')),
                 String(markets['Home Bazar']),
             );
-            assert.equal((await pageCall(page, '/js/screens/markets.js', 'shown_market')).bet_lock, 10);
+            assert.equal((await pageCall(page, '/js/screens/market_draws.js', 'market_in_force')).bet_lock, 1);
             // The first element of the latest results is the closed draw of
             // today, undeclared: "___/__" under its round end.
             const boxes = await page.evaluate(() =>
@@ -177,151 +172,76 @@ describe(
                     .map(box => box.innerText.replace(/\s+/g, ' ').trim()),
             );
             assert.equal(boxes.length, 5);
-            assert.equal(boxes[0], `___/__ ${label(new Date(boundary - 15 * MINUTE))}`);
-            const draws = await pageCall(page, '/js/screens/draw_list.js', 'selected_draws');
-            assert.deepEqual(
-                [
-                    draws.length,
-                    draws.map(draw => draw.game_id),
-                    draws.map(draw => draw.label),
-                    await pageCall(page, '/js/screens/draw_list.js', 'has_current_draw'),
-                ],
-                [1, [markets.homeGames[1].game_id], [label(b)], true],
-            );
+            assert.equal(boxes[0], `___/__ ${nameOf(closed)}`);
+            assert.deepEqual(await pageCall(page, '/js/screens/market_draws.js', 'chosen_draws'), [
+                { game_id: current.game_id, label: nameOf(current), round_end: current.round_end },
+            ]);
+            // The countdown is the time left to the current draw's end, in
+            // green while bets are taken.
+            const [text, colour] = await countdown();
+            const left = Math.ceil((timeToday(current.round_end) - Date.now()) / 1000);
+            const [minutes, seconds] = text.split(':').map(Number);
+            assert.ok(Math.abs(minutes * 60 + seconds - left) <= 1, `${text} for ${left} s left`);
+            assert.equal(colour, 'rgb(21, 128, 61)');
         });
 
-        test('countdown steps and colours against the bet lock', async () => {
-            // Each case writes a countdown right after a tick and reads the next
-            // two; the market shown has a bet lock of 10 minutes.
-            const cases = [
-                {
-                    start: '10:01',
-                    expect: [
-                        ['10:00', 'rgb(21, 128, 61)'],
-                        ['09:59', 'rgb(185, 28, 28)'],
-                    ],
-                },
-                {
-                    start: '4:05',
-                    expect: [
-                        ['04:04', 'rgb(185, 28, 28)'],
-                        ['04:03', 'rgb(185, 28, 28)'],
-                    ],
-                },
-                {
-                    start: '120:00',
-                    expect: [
-                        ['119:59', 'rgb(21, 128, 61)'],
-                        ['119:58', 'rgb(21, 128, 61)'],
-                    ],
-                },
-                {
-                    start: 'x:7',
-                    expect: [
-                        ['00:06', 'rgb(185, 28, 28)'],
-                        ['00:05', 'rgb(185, 28, 28)'],
-                    ],
-                },
-            ];
-            for (const { start, expect } of cases) {
-                const seen = await page.evaluate(
-                    start =>
-                        new Promise(resolve => {
-                            const clock = document.querySelector('.current_date_time');
-                            const log = [];
-                            const countdown = document.querySelector('.current_time');
-                            // The clock is written last in a tick: set the case just after.
-                            new MutationObserver((changes, observer) => {
-                                if (log.length === 0 && !window.caseSet) {
-                                    window.caseSet = true;
-                                    countdown.textContent = start;
-                                    return;
-                                }
-                                log.push([countdown.textContent, getComputedStyle(countdown).color]);
-                                if (log.length === 2) {
-                                    observer.disconnect();
-                                    window.caseSet = false;
-                                    resolve(log);
-                                }
-                            }).observe(clock, { childList: true, characterData: true, subtree: true });
-                        }),
-                    start,
-                );
-                assert.deepEqual(seen, expect, start);
-            }
-            // Back to the server's state of the list.
-            await pageCall(page, '/js/screens/markets.js', 'load_default_market');
-            await waitFor(
-                async () => (await pageCall(page, '/js/screens/markets.js', 'shown_market')).bet_lock === 10,
-                { what: 'the reload' },
-            );
-        });
-
-        test('the current draw holds at 00:00 until the next opens, one results refresh, then the list advances', async () => {
-            const refreshesBefore = requests.filter(name => name === 'getLast4Result').length;
-            assert.equal(refreshesBefore, 0);
-            // Through the boundary: the countdown reaches 00:00 and stays.
-            await waitFor(() => Date.now() > boundary + 8000, {
-                what: 'the boundary',
-                timeoutMs: 120000,
-                intervalMs: 500,
+        test('a draw entering its bet lock closes and the choice moves to the next draw; Bet stakes that one', async () => {
+            // The current draw enters its one-minute lock six seconds from now.
+            const now = Date.now();
+            markets.lockGames = await addGames(markets['Lock Market'], [
+                [now - MINUTE, now + 66000],
+                [now + 66000, now + 16 * MINUTE],
+            ]);
+            await chooseMarket('Lock Market');
+            const [ending, next] = markets.lockGames;
+            await waitFor(() => page.evaluate(() => $('#all_bazar').text() === 'Lock Market'), {
+                what: 'Lock Market',
             });
-            assert.deepEqual(await countdown(), ['00:00', 'rgb(185, 28, 28)']);
-            let list = await entries();
-            assert.deepEqual(
-                list.map(entry => [entry.checked, entry.current, entry.disabled]),
-                [
-                    [false, false, true],
-                    [true, true, false],
-                    [false, false, false],
-                ],
-            );
-            // The refresh three seconds after 00:00 shows the draw that ended,
-            // named by its round end as the list names it.
-            await waitFor(() => requests.filter(name => name === 'getLast4Result').length === 1, {
-                what: 'the results refresh',
-            });
-            await waitFor(
-                () =>
-                    page.evaluate(
-                        label => $('.results_and_time_div .result_box').first().text().includes(label),
-                        label(new Date(boundary)),
-                    ),
-                { what: 'the refreshed row' },
-            );
-            const firstBox = await page.evaluate(() =>
-                $('.results_and_time_div .result_box').first()[0].innerText.replace(/\s+/g, ' ').trim(),
-            );
-            assert.equal(firstBox, `___/__ ${label(new Date(boundary))}`, 'labelled by the round end');
-            assert.equal(await page.evaluate(() => Swal.isVisible()), false, 'nothing announced');
-
-            await waitFor(() => Date.now() > boundary + 45000, {
-                what: 'the middle of the gap',
+            const kinds = async () =>
+                (await entries()).map(entry => [entry.label, entry.current, entry.checked, entry.disabled]);
+            assert.deepEqual(await kinds(), [
+                [nameOf(ending), true, true, false],
+                [nameOf(next), false, false, false],
+            ]);
+            await waitFor(async () => (await entries())[0].disabled, {
+                what: 'the bet lock',
                 timeoutMs: 60000,
-                intervalMs: 500,
-            });
-            assert.deepEqual(await countdown(), ['00:00', 'rgb(185, 28, 28)']);
-            assert.equal((await entries())[1].current, true);
-            assert.equal(requests.filter(name => name === 'getLast4Result').length, 1, 'one refresh for one draw');
-
-            // The next draw opens.
-            await waitFor(async () => (await entries())[2].current, {
-                what: 'the advance',
-                timeoutMs: 40000,
                 intervalMs: 200,
             });
-            list = await entries();
+            assert.deepEqual(await kinds(), [
+                [nameOf(ending), false, false, true],
+                [nameOf(next), true, true, false],
+            ]);
+            // Select-all and the count selector leave the closed draw out.
+            await page.select('#select_number', '5');
+            await page.click('.select_all_option .select_word');
+            await page.click('.select_all_option .select_word');
             assert.deepEqual(
-                list.map(entry => [entry.checked, entry.current, entry.disabled, entry.colour]),
-                [
-                    [false, false, true, 'text-red-600'],
-                    [false, false, true, 'text-red-600'],
-                    [true, true, false, 'text-green-600'],
-                ],
+                (await entries()).map(entry => entry.checked),
+                [false, true],
             );
-            assert.equal(list[1].label, label(new Date(boundary)));
-            const [text] = await countdown();
-            assert.match(text, /^(14:[0-5]\d|15:00)$/);
+            // Bet sends the draw the screen chose.
+            const placed = [];
+            const onRequest = request => {
+                if (request.url().endsWith('/bidPlaced/') && request.method() === 'POST')
+                    placed.push(JSON.parse(request.postData()));
+            };
+            page.on('request', onRequest);
+            await page.evaluate(async () => {
+                const { change_pending } = await import('/js/pending_bets.js');
+                change_pending('test', [{ set: { chart_name: 'singlal', b_number: '5', amount: 1000 } }]);
+            });
+            await waitFor(() => page.evaluate(() => $('#play_balance').text() === '10'), { what: 'the total' });
+            await page.click('#bet_pace_btn');
+            await waitFor(() => page.evaluate(() => Swal.isVisible()), { what: 'the answer' });
+            assert.equal(await page.evaluate(() => Swal.getTitle().textContent), 'Bet Placed Successfully');
+            await closeNotice(page);
+            page.off('request', onRequest);
+            assert.deepEqual(
+                placed.map(request => request.game_ids),
+                [[next.game_id]],
+            );
+            await page.select('#select_number', 'all');
         });
 
         async function chooseMarket(name) {
@@ -372,6 +292,7 @@ describe(
                 ['Jodi Later', String(markets['Jodi Later']), '4'],
                 ['Jodi Market', String(markets['Jodi Market']), '5'],
                 ['Quiet Market', String(markets['Quiet Market']), '6'],
+                ['Lock Market', String(markets['Lock Market']), '1'],
             ]);
             await page.click('.bazar_modal_hide');
 
@@ -379,7 +300,7 @@ describe(
                 all: [$('#all_bazar').text(), $('#all_bazar').hasClass('bg-green-gradient')],
                 home: $('#vantoria_bazar').hasClass('bg-red-gradient'),
                 market: localStorage.getItem('current_market'),
-                lock: (await import('/js/screens/markets.js')).shown_market().bet_lock,
+                lock: (await import('/js/screens/market_draws.js')).market_in_force().bet_lock,
                 jodi: $('#charts_container_div button[data-chart="jodi"]').css('display') !== 'none',
                 hideTime: localStorage.getItem('b_type_jodi_hide_time'),
             }));
@@ -451,7 +372,7 @@ describe(
             assert.equal(await selectAll(), true);
             await page.select('#select_number', 'all');
             assert.deepEqual(await checked(), [false, false, true, true, true, true, true, true, true, true]);
-            assert.equal(await pageCall(page, '/js/screens/draw_list.js', 'selected_draw_count'), 8);
+            assert.equal(await pageCall(page, '/js/screens/market_draws.js', 'chosen_draw_count'), 8);
             // A single box toggles; a closed one does not; the time label does not
             // toggle. Each press on a label plays the selection sound once.
             // (nth-child counts the select-all row first.)
@@ -505,17 +426,112 @@ describe(
             assert.equal(count('getDefautMarket'), loads, 'pressed while green: nothing');
         });
 
+        test('the current draw holds at 00:00 until the next opens, one results refresh, then the list advances', async () => {
+            // A draw ending in ten seconds (inside its lock already), the
+            // next opening six seconds after it.
+            await addMarket('Hold Market', 1);
+            const now = Date.now();
+            markets.holdGames = await addGames(markets['Hold Market'], [
+                [now - 30 * MINUTE, now - 15 * MINUTE],
+                [now - 15 * MINUTE, now + 10000],
+                [now + 16000, now + 15 * MINUTE],
+            ]);
+            const [closed, ending, next] = markets.holdGames;
+            await chooseMarket('Hold Market');
+            await waitFor(() => page.evaluate(() => $('.game_time_select_element').length === 3), {
+                what: 'the draws of Hold Market',
+            });
+            const refreshes = () => requests.filter(name => name === 'getLast4Result').length;
+            const refreshesBefore = refreshes();
+            // Through the end: the countdown reaches 00:00 and stays; the
+            // draw closed a minute before, inside its lock, and the next one
+            // has been current since.
+            await waitFor(() => Date.now() > timeToday(ending.round_end) + 4000, {
+                what: 'the end of the draw',
+                timeoutMs: 30000,
+                intervalMs: 500,
+            });
+            assert.deepEqual(await countdown(), ['00:00', 'rgb(185, 28, 28)']);
+            assert.deepEqual(
+                (await entries()).map(entry => [entry.checked, entry.current, entry.disabled]),
+                [
+                    [false, false, true],
+                    [false, false, true],
+                    [true, true, false],
+                ],
+            );
+            // The refresh three seconds after the end shows the draw that
+            // ended, named by its round end as the list names it.
+            await waitFor(() => refreshes() === refreshesBefore + 1, { what: 'the results refresh' });
+            await waitFor(
+                () =>
+                    page.evaluate(
+                        name => $('.results_and_time_div .result_box').first().text().includes(name),
+                        nameOf(ending),
+                    ),
+                { what: 'the refreshed row' },
+            );
+            const firstBox = await page.evaluate(() =>
+                $('.results_and_time_div .result_box').first()[0].innerText.replace(/\s+/g, ' ').trim(),
+            );
+            assert.equal(firstBox, `___/__ ${nameOf(ending)}`, 'labelled by the round end');
+            assert.equal(await page.evaluate(() => Swal.isVisible()), false, 'nothing announced');
+
+            // The next draw starts: its countdown runs, and no more refreshes.
+            await waitFor(() => Date.now() > timeToday(next.round_start) + 1500, {
+                what: 'the next draw',
+                timeoutMs: 60000,
+                intervalMs: 200,
+            });
+            assert.equal(refreshes(), refreshesBefore + 1, 'one refresh for one draw');
+            const [text, colour] = await countdown();
+            assert.match(text, /^1[45]:[0-5]\d$/);
+            assert.equal(colour, 'rgb(21, 128, 61)');
+            assert.equal((await entries())[0].label, nameOf(closed));
+        });
+
+        test('after a stalled page the countdown is the time left at once', async () => {
+            const [, , current] = markets.holdGames;
+            // The page does nothing for three seconds.
+            await page.evaluate(() => {
+                const until = Date.now() + 3000;
+                while (Date.now() < until);
+            });
+            await wait(1100);
+            const [text] = await countdown();
+            const left = Math.ceil((timeToday(current.round_end) - Date.now()) / 1000);
+            const [minutes, seconds] = text.split(':').map(Number);
+            assert.ok(Math.abs(minutes * 60 + seconds - left) <= 1, `${text} for ${left} s left`);
+            await page.click('#vantoria_bazar');
+            await waitFor(() => page.evaluate(() => $('#vantoria_bazar').hasClass('bg-green-gradient')), {
+                what: 'the default market',
+            });
+        });
+
         test('saving the chart order on the settings page keeps JODI where the market rules put it', async () => {
             const jodiShown = () =>
                 page.evaluate(() => $('#charts_container_div button[data-chart="jodi"]').css('display') !== 'none');
+            const activeChart = () =>
+                page.evaluate(() => $('#charts_container_div .button-charts-active').attr('data-chart'));
             async function saveChartOrder() {
+                const shown = await activeChart();
                 await page.click('.info_button');
                 await page.click('.info_nenu_button[data-page="settings"]');
                 await waitFor(() => page.evaluate(() => $('#save_chart_order').is(':visible')), {
                     what: 'the settings page',
                 });
+                // Numbered by place, each number once.
+                assert.deepEqual(
+                    await page.evaluate(() =>
+                        $('#settings-list .charts-li-id')
+                            .toArray()
+                            .map(number => number.textContent),
+                    ),
+                    Array.from({ length: 19 }, (_, place) => String(place + 1)),
+                );
                 await page.click('#save_chart_order');
                 await page.click('.info-close');
+                assert.equal(await activeChart(), shown, 'the chart shown stays active');
                 assert.equal(
                     await page.evaluate(() => $('#charts_container_div .button-charts').length),
                     19,
@@ -523,6 +539,7 @@ describe(
                 );
             }
             // The default market is shown (the test before ends on it).
+            await openChart(page, 'singlal');
             await saveChartOrder();
             assert.equal(await jodiShown(), false, 'the default market');
             await chooseMarket('Jodi Later');
@@ -541,11 +558,13 @@ describe(
             assert.equal(await jodiShown(), false, 'after the jodi cut-off');
         });
 
-        test('the list rules at fixed times (the loop stopped, the clock given)', async () => {
-            const outcome = await page.evaluate(async () => {
-                const { build_draw_list, follow_clock } = await import('/js/screens/draw_list.js');
+        test('the list and the countdown at given moments (the loop stopped, the clock given)', async () => {
+            const outcome = await page.evaluate(async home => {
+                const draws = await import('/js/screens/market_draws.js');
                 const { game_tick, stop_game_clock } = await import('/js/screens/game_clock.js');
+                const { change_pending, clear_pending } = await import('/js/pending_bets.js');
                 stop_game_clock();
+                await clear_pending();
                 const at = text => {
                     const [h, m, s] = text.split(':').map(Number);
                     const d = new Date();
@@ -564,72 +583,147 @@ describe(
                                   : 'upcoming',
                             entry.querySelector('input').checked,
                         ]),
-                    countdown: $('.current_time').text(),
+                    countdown: [$('.current_time').text(), getComputedStyle($('.current_time')[0]).color],
+                    total: $('#play_balance').text(),
                 });
-                const three = [
-                    { game_id: 1, round_start: '09:45:00', round_end: '10:00:00' },
-                    { game_id: 2, round_start: '10:00:00', round_end: '10:15:00' },
-                    { game_id: 3, round_start: '10:15:00', round_end: '10:30:00' },
+                // Draws ending at odd seconds, with a five-minute bet lock.
+                const day = [
+                    { game_id: 1, round_start: '20:25:00', round_end: '20:40:30' },
+                    { game_id: 2, round_start: '20:40:30', round_end: '20:55:43' },
+                    { game_id: 3, round_start: '20:55:43', round_end: '21:10:43' },
+                    { game_id: 4, round_start: '21:10:43', round_end: '21:25:43' },
                 ];
+                const market = { id: home, name: 'Home Bazar', bet_lock: 5 };
+                // The total follows once the tick's own work is done.
+                const settled = () => new Promise(resolve => setTimeout(resolve, 20));
+                const tick = async text => {
+                    game_tick(at(text));
+                    await settled();
+                    return snapshot();
+                };
                 const result = {};
-                build_draw_list(three, at('10:07:30'));
-                result.built = snapshot();
-                follow_clock(at('10:14:59'));
-                result.before = snapshot();
-                const next = at('10:15:00');
-                next.setMilliseconds(400);
-                follow_clock(next);
-                result.advanced = snapshot();
-                follow_clock(at('10:30:05'));
-                result.lastClosed = snapshot();
-                game_tick();
-                result.tick = snapshot();
-                // A gap: the 10:00 draw holds until 10:05.
-                build_draw_list(
-                    [
-                        { game_id: 4, round_start: '09:45:00', round_end: '10:00:00' },
-                        { game_id: 5, round_start: '10:05:00', round_end: '10:20:00' },
-                    ],
-                    at('09:59:00'),
-                );
-                follow_clock(at('10:03:00'));
-                result.gap = snapshot();
-                follow_clock(at('10:05:01'));
-                result.afterGap = snapshot();
+                draws.put_market_in_force(market, day, [], at('20:45:00'));
+                result.start = await tick('20:45:00');
+                // Five seconds later, as after a stalled page.
+                result.stalled = await tick('20:45:05');
+                result.beforeLock = await tick('20:50:42');
+                result.inLock = await tick('20:50:43');
+                // A later draw alone stays chosen across a change, and the
+                // draw becoming current is not added.
+                draws.put_market_in_force(market, day, [], at('20:45:00'));
+                draws.choose_draw(2, false);
+                draws.choose_draw(4, true);
+                change_pending('test', [{ set: { chart_name: 'singlal', b_number: '5', amount: 1000 } }]);
+                await settled();
+                result.laterChosen = await tick('20:45:00');
+                result.laterAcross = await tick('20:50:43');
+                // Two chosen, the first closes: one draw fewer, and the
+                // counter is told the new total.
+                draws.put_market_in_force(market, day, [], at('20:45:00'));
+                draws.choose_draw(3, true);
+                result.twoChosen = await tick('20:45:00');
+                result.oneLeft = await tick('20:50:43');
+                result.toast = [...document.querySelectorAll('.js-snackbar__message')].map(t => t.textContent).at(-1);
+                // Through a draw's end: 00:00, then the next draw's time.
+                result.lastSecond = await tick('20:55:42');
+                result.nextDraw = await tick('20:55:43');
+                // Before the first draw of the day: nothing current, nothing
+                // chosen; the first draw starting is chosen.
+                draws.put_market_in_force(market, day, [], at('20:20:00'));
+                result.beforeDay = await tick('20:20:00');
+                result.dayBegins = await tick('20:25:00');
+                // A result declared early closes its draw.
+                draws.mark_decided(1, at('20:30:00'));
+                result.decided = await tick('20:30:00');
+                // The last draw ends: "NO GAME".
+                result.dayOver = await tick('21:25:43');
+                await clear_pending();
                 return result;
-            });
-            assert.deepEqual(outcome.built, {
-                entries: [
-                    ['10:00 AM', 'closed', false],
-                    ['10:15 AM', 'current', true],
-                    ['10:30 AM', 'upcoming', false],
+            }, markets['Home Bazar']);
+            const names = ['08:40 PM', '08:55 PM', '09:10 PM', '09:25 PM'];
+            const list = (...kinds) => kinds.map(([kind, checked], i) => [names[i], kind, checked]);
+            const green = 'rgb(21, 128, 61)';
+            const red = 'rgb(185, 28, 28)';
+            const cases = [
+                [
+                    'start',
+                    list(['closed', false], ['current', true], ['upcoming', false], ['upcoming', false]),
+                    ['10:43', green],
                 ],
-                countdown: '7:30',
-            });
-            assert.deepEqual(outcome.before.entries, outcome.built.entries);
-            assert.deepEqual(outcome.advanced, {
-                entries: [
-                    ['10:00 AM', 'closed', false],
-                    ['10:15 AM', 'closed', false],
-                    ['10:30 AM', 'current', true],
+                [
+                    'stalled',
+                    list(['closed', false], ['current', true], ['upcoming', false], ['upcoming', false]),
+                    ['10:38', green],
                 ],
-                countdown: '14:59',
-            });
-            assert.deepEqual(outcome.lastClosed.entries, [
-                ['10:00 AM', 'closed', false],
-                ['10:15 AM', 'closed', false],
-                ['10:30 AM', 'closed', false],
-            ]);
-            assert.equal(outcome.tick.countdown, 'NO GAME');
-            assert.deepEqual(outcome.gap.entries, [
-                ['10:00 AM', 'current', true],
-                ['10:20 AM', 'upcoming', false],
-            ]);
-            assert.deepEqual(outcome.afterGap.entries, [
-                ['10:00 AM', 'closed', false],
-                ['10:20 AM', 'current', true],
-            ]);
-            assert.equal(outcome.afterGap.countdown, '14:59');
+                [
+                    'beforeLock',
+                    list(['closed', false], ['current', true], ['upcoming', false], ['upcoming', false]),
+                    ['05:01', green],
+                ],
+                [
+                    'inLock',
+                    list(['closed', false], ['closed', false], ['current', true], ['upcoming', false]),
+                    ['05:00', red],
+                ],
+                [
+                    'laterChosen',
+                    list(['closed', false], ['current', false], ['upcoming', false], ['upcoming', true]),
+                    ['10:43', green],
+                ],
+                [
+                    'laterAcross',
+                    list(['closed', false], ['closed', false], ['current', false], ['upcoming', true]),
+                    ['05:00', red],
+                ],
+                [
+                    'twoChosen',
+                    list(['closed', false], ['current', true], ['upcoming', true], ['upcoming', false]),
+                    ['10:43', green],
+                ],
+                [
+                    'oneLeft',
+                    list(['closed', false], ['closed', false], ['current', true], ['upcoming', false]),
+                    ['05:00', red],
+                ],
+                [
+                    'lastSecond',
+                    list(['closed', false], ['closed', false], ['current', true], ['upcoming', false]),
+                    ['00:01', red],
+                ],
+                [
+                    'nextDraw',
+                    list(['closed', false], ['closed', false], ['current', true], ['upcoming', false]),
+                    ['15:00', green],
+                ],
+                [
+                    'beforeDay',
+                    list(['upcoming', false], ['upcoming', false], ['upcoming', false], ['upcoming', false]),
+                    ['NO GAME', red],
+                ],
+                [
+                    'dayBegins',
+                    list(['current', true], ['upcoming', false], ['upcoming', false], ['upcoming', false]),
+                    ['15:30', green],
+                ],
+                [
+                    'decided',
+                    list(['closed', false], ['current', true], ['upcoming', false], ['upcoming', false]),
+                    ['10:30', green],
+                ],
+                [
+                    'dayOver',
+                    list(['closed', false], ['closed', false], ['closed', false], ['closed', false]),
+                    ['NO GAME', red],
+                ],
+            ];
+            for (const [moment, entries, countdown] of cases)
+                assert.deepEqual([outcome[moment].entries, outcome[moment].countdown], [entries, countdown], moment);
+            // The total follows the chosen draws; a change by the clock is told.
+            assert.deepEqual(
+                ['laterChosen', 'laterAcross', 'twoChosen', 'oneLeft'].map(moment => outcome[moment].total),
+                ['10', '10', '20', '10'],
+            );
+            assert.equal(outcome.toast, 'A chosen draw has closed for bets: the total is now 10 (it was 20).');
         });
     },
 );
@@ -803,7 +897,7 @@ describe(
                 ]),
             );
             assert.deepEqual(
-                (await pageCall(page, '/js/screens/draw_list.js', 'selected_draws')).map(draw => draw.game_id),
+                (await pageCall(page, '/js/screens/market_draws.js', 'chosen_draws')).map(draw => draw.game_id),
                 [days.home.current.game_id],
             );
             // About fourteen minutes are left of the draw of now.

@@ -5,7 +5,9 @@
 //                 reset instead of answering;
 //   hold          the server handles the request, and its answer is never
 //                 passed on (the terminal's time limit runs out);
-//   reset_before  the connection is reset before anything reaches the server.
+//   reset_before  the connection is reset before anything reaches the server;
+//   delay         the server handles the request, and its answer is passed
+//                 on after delayMs, as a slow network does.
 // Every other request, and WebSocket upgrades, pass through untouched.
 const http = require('node:http');
 const net = require('node:net');
@@ -88,7 +90,8 @@ async function startFaultProxy(targetUrl) {
             }
             entry.status = answer.status;
             entry.answer = answer.body.toString('utf8');
-            if (!rule) {
+            if (rule && rule.fault === 'delay') await new Promise(resolve => setTimeout(resolve, rule.delayMs));
+            if (!rule || rule.fault === 'delay') {
                 // Every answer ends its connection: the engine resends a
                 // request by itself when a connection it reuses is reset, and
                 // a fault must reach the page as the network gave it.
@@ -136,9 +139,9 @@ async function startFaultProxy(targetUrl) {
     return {
         url: `http://127.0.0.1:${proxy.address().port}`,
         // The next `times` requests of `method` whose address holds `path`
-        // meet `fault`.
-        fail(method, path, fault, times = 1) {
-            rules.push({ method, path, fault, remaining: times });
+        // meet `fault` (a delay lasts delayMs).
+        fail(method, path, fault, times = 1, delayMs = 0) {
+            rules.push({ method, path, fault, remaining: times, delayMs });
         },
         // Faults not yet used are dropped.
         heal() {

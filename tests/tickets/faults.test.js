@@ -40,6 +40,8 @@ describe('money actions whose answers are lost', () => {
     let page;
     let workDir;
     let draw;
+    // Markets of the modal, for the switch on a slow and a cut network.
+    const modalMarkets = {};
     // The ticket of the first test, digit 5 at 10, which the claim test wins.
     let winningTicketId;
 
@@ -144,6 +146,14 @@ describe('money actions whose answers are lost', () => {
                 end_offset_seconds: 3600,
             })
         ).data;
+        for (const name of ['Slow Bazar', 'Near Bazar']) {
+            modalMarkets[name] = (await server.admin('/admin/markets', { name, bet_lock_time: 1 })).data.market_id;
+            await server.admin('/admin/games', {
+                market_id: modalMarkets[name],
+                start_offset_seconds: -600,
+                end_offset_seconds: 3600,
+            });
+        }
         proxy = await startFaultProxy(server.url);
         workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-faults-'));
         fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), path.join(workDir, 'resources', 'printer'), {
@@ -298,6 +308,96 @@ describe('money actions whose answers are lost', () => {
         await waitForNotice(/^This ticket was already paid: Rs\. 90 on /);
         await closeNotice();
         assert.equal(serverBalance(), balanceBefore + 9000);
+    });
+
+    test('a market switch on a slow and on a cut network: a market comes into force only with its draws', async () => {
+        const inForce = () =>
+            page.evaluate(async () => {
+                const { chosen_draws, market_in_force } = await import('/js/screens/market_draws.js');
+                return {
+                    market: market_in_force().name,
+                    draws: $('.game_time_select_element')
+                        .toArray()
+                        .map(entry => Number(entry.dataset.game_id)),
+                    chosen: chosen_draws().length,
+                    button: $('#all_bazar').text(),
+                    loading: $('#all_bazar').hasClass('market_loading'),
+                };
+            });
+        const choose = async name => {
+            await page.click('#all_bazar');
+            await waitFor(() => page.evaluate(() => $('.bazar_buttons_list .button-bazar').length === 2), {
+                what: 'the market buttons',
+            });
+            await page.evaluate(
+                name =>
+                    $('.bazar_buttons_list .button-bazar')
+                        .filter((i, b) => b.textContent === name)[0]
+                        .click(),
+                name,
+            );
+        };
+        const drawsOf = id => serverRows(`SELECT id FROM games WHERE market_id = ${id} ORDER BY id;`).map(r => r.id);
+        await stakeOn('3');
+        const home = await inForce();
+
+        // Slow: the draws of the market before stay in force, Bet waits for
+        // the new ones, and an answer overtaken by a later choice is dropped.
+        proxy.fail('GET', `/getGameList/${modalMarkets['Slow Bazar']}`, 'delay', 1, 3000);
+        const sends = posts('/bidPlaced/').length;
+        await choose('Slow Bazar');
+        assert.deepEqual(await inForce(), { ...home, button: 'Slow Bazar', loading: true });
+        await page.click('#bet_pace_btn');
+        await waitForNotice(/^The draws of Slow Bazar are still loading\. Press Bet again when they show\.$/, 5000);
+        await closeNotice();
+        assert.equal(posts('/bidPlaced/').length, sends, 'nothing placed');
+        await choose('Near Bazar');
+        const near = {
+            market: 'Near Bazar',
+            draws: drawsOf(modalMarkets['Near Bazar']),
+            chosen: 1,
+            button: 'Near Bazar',
+            loading: false,
+        };
+        await waitFor(async () => (await inForce()).market === 'Near Bazar', { what: 'Near Bazar in force' });
+        assert.deepEqual(await inForce(), near);
+        await proxy.waitForRequests('GET', `/getGameList/${modalMarkets['Slow Bazar']}`, 1);
+        await new Promise(resolve => setTimeout(resolve, 3500));
+        assert.deepEqual(await inForce(), near, 'the late answer of Slow Bazar is dropped');
+
+        // Cut: the load says so, the market before stays, and choosing the
+        // market again tries once more.
+        proxy.fail('GET', `/getGameList/${modalMarkets['Slow Bazar']}`, 'reset_before');
+        await choose('Slow Bazar');
+        await waitForNotice(
+            /^The draws of Slow Bazar could not be loaded: No reply from the server\. .* Choose Slow Bazar again to try once more\.$/,
+            15000,
+        );
+        await closeNotice();
+        assert.deepEqual(await inForce(), near);
+        await choose('Slow Bazar');
+        await waitFor(async () => (await inForce()).market === 'Slow Bazar', { what: 'Slow Bazar in force' });
+        assert.deepEqual(await inForce(), {
+            market: 'Slow Bazar',
+            draws: drawsOf(modalMarkets['Slow Bazar']),
+            chosen: 1,
+            button: 'Slow Bazar',
+            loading: false,
+        });
+        // The ticket is booked on the market in force and its receipt names it.
+        await page.click('#bet_pace_btn');
+        await waitForNotice(/^Bet Placed Successfully$/, 20000);
+        await closeNotice();
+        const placed = JSON.parse(posts('/bidPlaced/').at(-1).body);
+        assert.equal(String(placed.market_id), String(modalMarkets['Slow Bazar']));
+        assert.deepEqual(placed.game_ids, drawsOf(modalMarkets['Slow Bazar']));
+        const [{ ticket_data: record }] = await selectLocal(
+            page,
+            `SELECT ticket_data FROM tickets WHERE ticket_id = '${JSON.parse(posts('/bidPlaced/').at(-1).answer).data.ticket_id}';`,
+        );
+        assert.equal(JSON.parse(Buffer.from(record, 'base64').toString('utf8')).bazar_name, 'Slow Bazar');
+        await page.click('#vantoria_bazar');
+        await waitFor(async () => (await inForce()).market === home.market, { what: 'the default market again' });
     });
 
     describe('account pages', () => {

@@ -381,10 +381,9 @@ describe('placing and claiming', () => {
         await server.admin('/admin/results', { game_id: draws[2].game_id, triple: '560', triple2: '245' });
         const expected = winOnDraw(place, '128', '370') + winOnDraw(place, '560', '245');
         assert.ok(expected > 0);
-        for (let shown = 0; shown < 2; shown++) {
-            await waitForNotice('Result Published');
-            await closeNotice();
-        }
+        // Declared together, they are announced together.
+        await waitForNotice('Results Published');
+        await closeNotice();
         await page.evaluate(() => document.activeElement && document.activeElement.blur());
         await pressKeys(page, scan(scanned, 15));
         await waitForNotice(`Congratulation! You Win Rs. ${expected}`);
@@ -412,6 +411,14 @@ describe('placing and claiming', () => {
         );
         await closeNotice();
         assert.equal(await page.$eval('#barcode_claim', input => input.value), '');
+        // A refused claim is heard as well as shown.
+        await page.type('#barcode_claim', '99999999', { delay: 120 });
+        await page.click('#claim_win');
+        await waitForNotice('Ticket not found');
+        await closeNotice();
+        await waitFor(async () => (await page.evaluate(() => __HOST__.speech.pending())).at(-1) === 'Ticket not found', {
+            what: 'the refusal spoken',
+        });
 
         // Re Print of the stored ticket writes the receipt again.
         fs.rmSync(receipt);

@@ -107,11 +107,13 @@ test('the countdown: the time left to a draw end, to the second, red inside the 
         assert.equal(page.seconds_left('21:20:43', at(now)), seconds, now);
         assert.equal(page.countdown_text(seconds), text, now);
     }
+    // Red exactly while the draw takes no more bets.
     const colours = [
         [601, 10, false],
-        [600, 10, false], // 10:00 with a 10-minute lock: still green
+        [600, 10, true], // 10:00 with a 10-minute lock: its bets have closed
         [599, 10, true],
-        [0, 0, false],
+        [1, 0, false],
+        [0, 0, true],
         [5000, 10000, true],
     ];
     for (const [seconds, lock, red] of colours) assert.equal(page.countdown_in_lock(seconds, lock), red, `${seconds}`);

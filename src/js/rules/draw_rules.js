@@ -128,9 +128,10 @@ export function countdown_text(seconds) {
     return pad_two(Math.floor(seconds / 60)) + ":" + pad_two(seconds % 60);
 }
 
-// The countdown is red while fewer whole minutes are left than the bet lock.
+// The countdown is red while the draw takes no more bets: from the moment
+// no more than its bet lock is left (05:00 with a five-minute lock).
 export function countdown_in_lock(seconds, bet_lock_minutes) {
-    return Math.floor(seconds / 60) < bet_lock_minutes;
+    return seconds <= bet_lock_minutes * 60;
 }
 
 // ---- results ----

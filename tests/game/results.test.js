@@ -211,6 +211,16 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
         await announce(7, 'Kalyan', 71, '128', '10:30 AM');
         await waitFor(async () => ((await shown()) || [])[0] === 'Result Published', { what: 'the next result' });
         assert.equal((await shown())[1], 'Kalyan 128/1 10:30 AM');
+        // A claim answered while the result is open waits behind it.
+        await page.evaluate(async () => {
+            (await import('/js/notices.js')).show_notice('Congratulation! You Win Rs. 250');
+        });
+        await wait(500);
+        assert.equal((await shown())[0], 'Result Published', 'the result is not replaced');
+        await page.evaluate(() => Swal.close());
+        await waitFor(async () => ((await shown()) || [])[0] === 'Congratulation! You Win Rs. 250', {
+            what: 'the win after the result',
+        });
         await page.evaluate(() => Swal.close());
     });
 

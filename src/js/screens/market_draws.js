@@ -30,7 +30,7 @@ const state = {
 export const market_draws_changed = signal();
 
 function decided_at(index) {
-    return state.decided.has(state.draws[index].game_id);
+    return state.decided.has(String(state.draws[index].game_id));
 }
 
 function kinds_at(now) {

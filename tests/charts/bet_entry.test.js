@@ -206,6 +206,18 @@ describe('bet entry', () => {
             { ...(await layout()), container: undefined },
             { results: true, draws: true, strip: true, open: false, close: false, container: undefined },
         );
+        // The SP chart's twelve rows under their leads fit the container
+        // whole at 1366x768: no row needs a scroll.
+        await openChart(page, 'sp_pane');
+        assert.deepEqual(
+            await page.evaluate(() => {
+                const container = document.querySelector('#chart_container');
+                const cells = [...container.querySelectorAll('.sigle_number')];
+                const bottom = Math.max(...cells.map(cell => cell.getBoundingClientRect().bottom));
+                return [innerWidth, innerHeight, bottom <= container.getBoundingClientRect().bottom];
+            }),
+            [1366, 768, true],
+        );
         await openChart(page, 'full_chart');
         assert.equal((await layout()).strip, false);
     });

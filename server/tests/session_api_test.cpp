@@ -1,8 +1,10 @@
 // Version query, login, bearer tokens and browser origins, over loopback.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
+#include "http/http_date.hpp"
 #include "support/server_fixture.hpp"
 
 namespace vantoria::testing {
@@ -155,7 +157,10 @@ TEST_F(SessionApi, BrowserOriginsAreAnsweredOnlyWhenAllowed) {
 
   http::request<http::string_body> version{http::verb::get, "/api/counters/get_current_version", 11};
   version.set(http::field::origin, kTerminalOrigin);
-  EXPECT_EQ(http().send(version).headers[http::field::access_control_allow_origin], kTerminalOrigin);
+  const auto answered = http().send(version);
+  EXPECT_EQ(answered.headers[http::field::access_control_allow_origin], kTerminalOrigin);
+  // The page may read the server's time off the answer.
+  EXPECT_EQ(answered.headers[http::field::access_control_expose_headers], "Date");
 
   for (auto request : {preflight, version}) {
     request.set(http::field::origin, "https://elsewhere.example");
@@ -164,6 +169,20 @@ TEST_F(SessionApi, BrowserOriginsAreAnsweredOnlyWhenAllowed) {
     EXPECT_EQ(refused.headers.count(http::field::access_control_allow_origin), 0u);
     EXPECT_FALSE(refused.message().empty());
   }
+}
+
+// Every answer, a refusal too, says the server's time, to the second.
+TEST_F(SessionApi, EveryAnswerCarriesTheServersTime) {
+  http::request<http::string_body> version{http::verb::get, "/api/counters/get_current_version", 11};
+  http::request<http::string_body> unknown{http::verb::get, "/api/counters/no_such_thing", 11};
+  for (const auto& request : {version, unknown}) {
+    const auto before = std::chrono::system_clock::now();
+    const auto answer = http().send(request);
+    const auto after = std::chrono::system_clock::now();
+    const std::string date(answer.headers[http::field::date]);
+    EXPECT_TRUE(date == http_date(before) || date == http_date(after)) << date;
+  }
+  EXPECT_EQ(http_date(std::chrono::system_clock::from_time_t(1797465600)), "Thu, 17 Dec 2026 00:00:00 GMT");
 }
 
 }  // namespace

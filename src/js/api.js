@@ -14,6 +14,7 @@
 // its first answer instead of moving the money again.
 
 import { API_BASE_URL } from "./installation.js";
+import { take_server_date } from "./clock.js";
 import { session_token } from "./account.js";
 import { show_notice, show_toast } from "./notices.js";
 
@@ -65,12 +66,15 @@ function unanswered(status) {
 }
 
 // The reply of an answer with a JSON body and a 2xx status; otherwise the
-// server's sentence, if it gave one, as a RequestFailure.
+// server's sentence, if it gave one, as a RequestFailure. A 2xx whose body
+// is not JSON did not come whole (a proxy, a cut connection): it counts as
+// no answer, so that a money action goes again with its key.
 function reply_of_answer(status, text, no_reply_message) {
     const body = parsed_json(text);
-    if (status >= 200 && status < 300 && body !== undefined) return body;
-    if (body && typeof body.message === "string") throw new RequestFailure(body.message, true);
-    if (!unanswered(status)) throw new RequestFailure(REFUSED_WITHOUT_REASON, true);
+    const success = status >= 200 && status < 300;
+    if (success && body !== undefined) return body;
+    if (!success && body && typeof body.message === "string") throw new RequestFailure(body.message, true);
+    if (!success && !unanswered(status)) throw new RequestFailure(REFUSED_WITHOUT_REASON, true);
     throw new RequestFailure(no_reply_message || NO_SERVER_MESSAGE, false);
 }
 
@@ -82,13 +86,17 @@ function send_once(settings, body_text, time_limit_ms) {
     if (settings.content_type !== false) headers["Content-Type"] = "application/json";
     const time_limit = new AbortController();
     const timer = setTimeout(() => time_limit.abort(), time_limit_ms);
+    const sent_at = Date.now();
     return fetch(api_url(settings.path, settings.query), {
         method: settings.method || "POST",
         headers,
         body: body_text,
         signal: time_limit.signal,
     })
-        .then((response) => response.text().then((text) => ({ status: response.status, text })))
+        .then((response) => {
+            take_server_date(response.headers.get("Date"), sent_at, Date.now());
+            return response.text().then((text) => ({ status: response.status, text }));
+        })
         .finally(() => clearTimeout(timer))
         .then(
             (answer) => reply_of_answer(answer.status, answer.text, settings.no_reply_message),

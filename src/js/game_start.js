@@ -7,6 +7,7 @@ import { bind_barcode_capture } from "./screens/barcode_capture.js";
 import { bind_chart_strip, build_chart_strip } from "./screens/chart_strip.js";
 import { show_chart } from "./screens/chart_view.js";
 import { bind_clear_button } from "./screens/clear_button.js";
+import { watch_computer_clock } from "./screens/clock_warning.js";
 import { bind_draw_list } from "./screens/draw_list.js";
 import { start_game_clock } from "./screens/game_clock.js";
 import { bind_global_entry } from "./screens/global_entry.js";
@@ -33,6 +34,7 @@ import { speak } from "./sound.js";
 const FIRST_CHART = "full_chart";
 
 function start_game_page() {
+    watch_computer_clock();
     bind_sound_switch();
     bind_screen_lock();
     pace_message_line();

@@ -323,6 +323,9 @@ describe('bet entry', () => {
             await page.$eval('#full_chart_search_input', input => input.classList.contains('entry_key_refused')),
             true,
         );
+        // The dropped key is heard once the keys stop (a scanner's keys come
+        // faster), and the refused Enter at once.
+        await waitFor(() => page.evaluate(() => window.soundLog.length === 2), { what: 'both refusals heard' });
         assert.deepEqual(await takeSounds(), ['error_sound_effect', 'error_sound_effect']);
         assert.equal(await stakeOf128(), before);
         await page.keyboard.press('Backspace');

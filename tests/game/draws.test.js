@@ -844,36 +844,29 @@ describe(
             await waitForCurrentInView('after the entry');
         });
 
-        test('a sleep through several draws: the list moves to the draw of now, counts down its time, and Bet stakes it', async () => {
-            // The page's clock is put half an hour back and the default market
-            // loaded; then the clock jumps to the present, as on waking.
-            const setPageClock = offsetMs =>
-                page.evaluate(offsetMs => {
-                    window.RealDate = window.RealDate || Date;
-                    const Real = window.RealDate;
-                    window.Date =
-                        offsetMs === 0
-                            ? Real
-                            : class extends Real {
-                                  constructor(...parts) {
-                                      if (parts.length) super(...parts);
-                                      else super(Real.now() + offsetMs);
-                                  }
-                                  static now() {
-                                      return Real.now() + offsetMs;
-                                  }
-                              };
-                }, offsetMs);
-            await setPageClock(-30 * MINUTE);
-            await page.click('#vantoria_bazar');
+        test('a sleep through several draws: the list moves to the draw of now and counts down its time', async () => {
+            // The list as it stood half an hour ago, when the machine went to
+            // sleep with the clock stopped; then it wakes and the clock ticks.
             const asleepAt = days.home.games[days.home.games.indexOf(days.home.current) - 3];
-            await waitFor(async () => (await currentId()) === asleepAt.game_id, {
-                what: 'the draw of half an hour ago',
+            await page.evaluate(async () => {
+                const { stop_game_clock, game_tick } = await import('/js/screens/game_clock.js');
+                const { put_market_in_force } = await import('/js/screens/market_draws.js');
+                const { get } = await import('/js/api.js');
+                const asleep = new Date(Date.now() - 30 * 60000);
+                stop_game_clock();
+                const data = (await get('/api/counters/getDefautMarket')).data;
+                const market = data.default_market[0];
+                put_market_in_force(
+                    { id: market.id, name: market.name, bet_lock: market.bet_lock_time },
+                    data.default_game_list,
+                    [],
+                    asleep,
+                );
+                game_tick(asleep);
             });
-            await wait(1500);
-            assert.equal(await currentId(), asleepAt.game_id, 'held while the clock says so');
+            assert.equal(await currentId(), asleepAt.game_id, 'the draw of half an hour ago');
 
-            await setPageClock(0);
+            await page.evaluate(async () => (await import('/js/screens/game_clock.js')).start_game_clock());
             await waitFor(async () => (await currentId()) === days.home.current.game_id, { what: 'the draw of now' });
             const list = await page.evaluate(() =>
                 $('.game_time_select_element')
@@ -903,6 +896,35 @@ describe(
             // About fourteen minutes are left of the draw of now.
             assert.match(await page.evaluate(() => $('.current_time').text()), /^1[0-4]:[0-5]\d$/);
             await waitForCurrentInView('after the sleep');
+        });
+
+        test("a computer clock two hours behind: the draws follow the server's time, and the counter is told", async () => {
+            // The computer's clock as the page reads it, from the page's start.
+            await page.evaluateOnNewDocument(() => {
+                const Real = Date;
+                const behindMs = 2 * 3600000;
+                globalThis.Date = class extends Real {
+                    constructor(...parts) {
+                        if (parts.length) super(...parts);
+                        else super(Real.now() - behindMs);
+                    }
+                    static now() {
+                        return Real.now() - behindMs;
+                    }
+                };
+            });
+            await openGameScreen(host, server, COUNTER_LONG, { sound_on: 'off', ss_lock: 'off' });
+            await waitFor(() => page.evaluate(() => Swal.isVisible()), { what: 'the clock notice', timeoutMs: 15000 });
+            assert.equal(
+                await page.evaluate(() => Swal.getTitle().textContent),
+                "This computer's clock is 2 hours behind the server's time. The draws and tickets follow the server's time; please set the computer's clock right.",
+            );
+            await page.evaluate(() => Swal.close());
+            await waitFor(async () => (await currentId()) === days.home.current.game_id, {
+                what: "the draw of the server's time",
+            });
+            assert.match(await page.evaluate(() => $('.current_time').text()), /^1[0-4]:[0-5]\d$/);
+            assert.equal(await page.evaluate(() => $('.current_date_time').hasClass('clock_off')), true);
         });
     },
 );

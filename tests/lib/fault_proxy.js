@@ -7,7 +7,9 @@
 //                 passed on (the terminal's time limit runs out);
 //   reset_before  the connection is reset before anything reaches the server;
 //   delay         the server handles the request, and its answer is passed
-//                 on after delayMs, as a slow network does.
+//                 on after delayMs, as a slow network does;
+//   broken_body   the server handles the request, and its status comes with
+//                 only the first half of its body.
 // Every other request, and WebSocket upgrades, pass through untouched.
 const http = require('node:http');
 const net = require('node:net');
@@ -101,6 +103,15 @@ async function startFaultProxy(targetUrl) {
                 headers['content-length'] = answer.body.length;
                 response.writeHead(answer.status, headers);
                 response.end(answer.body);
+            } else if (rule.fault === 'broken_body') {
+                const half = answer.body.subarray(0, Math.floor(answer.body.length / 2));
+                response.writeHead(answer.status, {
+                    'content-type': answer.headers['content-type'],
+                    'access-control-allow-origin': answer.headers['access-control-allow-origin'],
+                    'content-length': half.length,
+                    connection: 'close',
+                });
+                response.end(half);
             } else if (rule.fault === 'drop_answer') {
                 request.socket.destroy();
             }

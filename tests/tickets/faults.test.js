@@ -40,6 +40,7 @@ describe('money actions whose answers are lost', () => {
     let page;
     let workDir;
     let draw;
+    let faultMarketId;
     // Markets of the modal, for the switch on a slow and a cut network.
     const modalMarkets = {};
     // The ticket of the first test, digit 5 at 10, which the claim test wins.
@@ -139,6 +140,7 @@ describe('money actions whose answers are lost', () => {
             bet_lock_time: 1,
             is_fixed: true,
         });
+        faultMarketId = data.market_id;
         draw = (
             await server.admin('/admin/games', {
                 market_id: data.market_id,
@@ -168,6 +170,97 @@ describe('money actions whose answers are lost', () => {
         if (server) await server.stop();
     });
 
+    test('a market switch on a slow and on a cut network: a market comes into force only with its draws', async () => {
+        const inForce = () =>
+            page.evaluate(async () => {
+                const { chosen_draws, market_in_force } = await import('/js/screens/market_draws.js');
+                return {
+                    market: market_in_force().name,
+                    draws: $('.game_time_select_element')
+                        .toArray()
+                        .map(entry => Number(entry.dataset.game_id)),
+                    chosen: chosen_draws().length,
+                    button: $('#all_bazar').text(),
+                    loading: $('#all_bazar').hasClass('market_loading'),
+                };
+            });
+        const choose = async name => {
+            await page.click('#all_bazar');
+            await waitFor(() => page.evaluate(() => $('.bazar_buttons_list .button-bazar').length === 2), {
+                what: 'the market buttons',
+            });
+            await page.evaluate(
+                name =>
+                    $('.bazar_buttons_list .button-bazar')
+                        .filter((i, b) => b.textContent === name)[0]
+                        .click(),
+                name,
+            );
+        };
+        const drawsOf = id => serverRows(`SELECT id FROM games WHERE market_id = ${id} ORDER BY id;`).map(r => r.id);
+        assert.equal(await notice(), null, 'no dialog is left from before');
+        await stakeOn('3');
+        const home = await inForce();
+
+        // Slow: the draws of the market before stay in force, Bet waits for
+        // the new ones, and an answer overtaken by a later choice is dropped.
+        proxy.fail('GET', `/getGameList/${modalMarkets['Slow Bazar']}`, 'delay', 1, 3000);
+        const sends = posts('/bidPlaced/').length;
+        await choose('Slow Bazar');
+        assert.deepEqual(await inForce(), { ...home, button: 'Slow Bazar', loading: true });
+        await page.click('#bet_pace_btn');
+        await waitForNotice(/^The draws of Slow Bazar are still loading\. Press Bet again when they show\.$/, 5000);
+        await closeNotice();
+        assert.equal(posts('/bidPlaced/').length, sends, 'nothing placed');
+        await choose('Near Bazar');
+        const near = {
+            market: 'Near Bazar',
+            draws: drawsOf(modalMarkets['Near Bazar']),
+            chosen: 1,
+            button: 'Near Bazar',
+            loading: false,
+        };
+        await waitFor(async () => (await inForce()).market === 'Near Bazar', { what: 'Near Bazar in force' });
+        assert.deepEqual(await inForce(), near);
+        await proxy.waitForRequests('GET', `/getGameList/${modalMarkets['Slow Bazar']}`, 1);
+        await new Promise(resolve => setTimeout(resolve, 3500));
+        assert.deepEqual(await inForce(), near, 'the late answer of Slow Bazar is dropped');
+
+        // Cut: the load says so, the market before stays, and choosing the
+        // market again tries once more.
+        proxy.fail('GET', `/getGameList/${modalMarkets['Slow Bazar']}`, 'reset_before');
+        await choose('Slow Bazar');
+        await waitForNotice(
+            /^The draws of Slow Bazar could not be loaded: No reply from the server\. .* Choose Slow Bazar again to try once more\.$/,
+            15000,
+        );
+        await closeNotice();
+        assert.deepEqual(await inForce(), near);
+        await choose('Slow Bazar');
+        await waitFor(async () => (await inForce()).market === 'Slow Bazar', { what: 'Slow Bazar in force' });
+        assert.deepEqual(await inForce(), {
+            market: 'Slow Bazar',
+            draws: drawsOf(modalMarkets['Slow Bazar']),
+            chosen: 1,
+            button: 'Slow Bazar',
+            loading: false,
+        });
+        // The ticket is booked on the market in force and its receipt names it.
+        await page.click('#bet_pace_btn');
+        await waitForNotice(/^Bet Placed Successfully$/, 20000);
+        await closeNotice();
+        const placed = JSON.parse(posts('/bidPlaced/').at(-1).body);
+        assert.equal(String(placed.market_id), String(modalMarkets['Slow Bazar']));
+        assert.deepEqual(placed.game_ids, drawsOf(modalMarkets['Slow Bazar']));
+        const [{ ticket_data: record }] = await selectLocal(
+            page,
+            `SELECT ticket_data FROM tickets WHERE ticket_id = '${JSON.parse(posts('/bidPlaced/').at(-1).answer).data.ticket_id}';`,
+        );
+        assert.equal(JSON.parse(Buffer.from(record, 'base64').toString('utf8')).bazar_name, 'Slow Bazar');
+        await page.click('#vantoria_bazar');
+        await waitFor(async () => (await inForce()).market === home.market, { what: 'the default market again' });
+    });
+
     test('an answer lost after the server placed the ticket: sent again with its key, taken once', async () => {
         const [tickets, stored, printed] = [serverTickets(), await storedTickets(), receipts()];
         const sendsBefore = posts('/bidPlaced/').length;
@@ -187,6 +280,20 @@ describe('money actions whose answers are lost', () => {
                 serverBalance() / 100,
             { what: 'the balance after the bet' },
         );
+    });
+
+    test('an answer whose body came broken: sent again with its key, taken once', async () => {
+        const [tickets, stored, printed] = [serverTickets(), await storedTickets(), receipts()];
+        const sendsBefore = posts('/bidPlaced/').length;
+        proxy.fail('POST', '/bidPlaced/', 'broken_body');
+        await stakeOn('4');
+        await page.click('#bet_pace_btn');
+        await waitForNotice(/^Bet Placed Successfully$/);
+        await closeNotice();
+        const sends = posts('/bidPlaced/').slice(sendsBefore);
+        assertOneKey(sends, 2);
+        assert.equal(sends[0].fault, 'broken_body');
+        await assertPlacedOnce(tickets, stored, printed);
     });
 
     test('an answer held past the time limit: sent again, while the rest of the terminal goes on', async () => {
@@ -269,6 +376,87 @@ describe('money actions whose answers are lost', () => {
         await assertPlacedOnce(tickets, stored, printed);
     });
 
+    test("yesterday's unconfirmed placement at start-up is not sent by itself: the counter discards it or sends it", async () => {
+        const yesterday = Date.now() - 86400000;
+        const day = new Date(yesterday);
+        const shownDay = [day.getDate(), day.getMonth() + 1].map(n => String(n).padStart(2, '0')).join('/');
+        // What a terminal kept yesterday of a placement that got no answer.
+        const keepYesterdays = key =>
+            page.evaluate(
+                async (key, marketId, drawId, drawEnd, placedAt) => {
+                    const { keep_placement_row } = await import('/js/unsettled_placements.js');
+                    const request = {
+                        username: 'counter40',
+                        market_id: marketId,
+                        game_ids: [drawId],
+                        amount: '10',
+                        place: { 9: 10 },
+                        request_key: key,
+                    };
+                    await keep_placement_row({
+                        request_key: key,
+                        request_json: JSON.stringify(request),
+                        receipt: {
+                            draw_time: '11:00 PM',
+                            counter_name: 'counter40',
+                            bazar_name: 'Fault Bazar',
+                            table: ['9x10'],
+                            game_time: ['11:00 PM'],
+                            total_points: '10',
+                        },
+                        placed_at: placedAt,
+                        draw_ends: [drawEnd],
+                        bet_lock: 1,
+                    });
+                },
+                key,
+                faultMarketId,
+                draw.game_id,
+                draw.round_end,
+                yesterday,
+            );
+        const restartAndAsk = async () => {
+            await host.stop();
+            await startTerminal();
+            await waitForNotice(/^A ticket was not confirmed$/, 20000);
+            const text = await page.evaluate(() => Swal.getHtmlContainer().textContent);
+            assert.match(
+                text,
+                new RegExp(`^Placed on ${shownDay}/\\d{4} at .*: Fault Bazar, draws 11:00 PM, total 10\\.`),
+            );
+            assert.equal(await betLabel(), 'Resend');
+        };
+        const sendsBefore = posts('/bidPlaced/').length;
+        const [tickets, stored, printed] = [serverTickets(), await storedTickets(), receipts()];
+
+        await keepYesterdays('yesterdays-first');
+        await restartAndAsk();
+        assert.equal(posts('/bidPlaced/').length, sendsBefore, 'nothing sent by itself');
+        await page.evaluate(() => Swal.getDenyButton().click());
+        await waitFor(async () => (await unsettled()).length === 0, { what: 'the placement discarded' });
+        await waitFor(async () => (await betLabel()) === 'Bet', { what: 'Bet free again' });
+        assert.equal(posts('/bidPlaced/').length, sendsBefore);
+
+        // Sent by the counter: the same request, and the receipt dated the
+        // day it was placed.
+        await keepYesterdays('yesterdays-second');
+        await restartAndAsk();
+        await page.evaluate(() => Swal.getConfirmButton().click());
+        await waitForNotice(/^Bet Placed Successfully$/);
+        await closeNotice();
+        assert.equal(JSON.parse(posts('/bidPlaced/').at(-1).body).request_key, 'yesterdays-second');
+        await assertPlacedOnce(tickets, stored, printed);
+        const [{ ticket_data: record }] = await selectLocal(
+            page,
+            'SELECT ticket_data FROM tickets ORDER BY rowid DESC LIMIT 1;',
+        );
+        const [dd, mm, yyyy] = [day.getDate(), day.getMonth() + 1, day.getFullYear()];
+        assert.equal(
+            JSON.parse(Buffer.from(record, 'base64').toString('utf8')).date,
+            `${String(dd).padStart(2, '0')}-${String(mm).padStart(2, '0')}-${yyyy}`,
+        );
+    });
+
     test('a claim whose answers are all lost: claimed again, the win is paid once; a later claim says when it was paid', async () => {
         // Digit 5 at 10 wins 90 on an open pane whose digits add up to 5.
         await server.admin('/admin/results', { game_id: draw.game_id, triple: '122', triple2: '370' });
@@ -308,96 +496,6 @@ describe('money actions whose answers are lost', () => {
         await waitForNotice(/^This ticket was already paid: Rs\. 90 on /);
         await closeNotice();
         assert.equal(serverBalance(), balanceBefore + 9000);
-    });
-
-    test('a market switch on a slow and on a cut network: a market comes into force only with its draws', async () => {
-        const inForce = () =>
-            page.evaluate(async () => {
-                const { chosen_draws, market_in_force } = await import('/js/screens/market_draws.js');
-                return {
-                    market: market_in_force().name,
-                    draws: $('.game_time_select_element')
-                        .toArray()
-                        .map(entry => Number(entry.dataset.game_id)),
-                    chosen: chosen_draws().length,
-                    button: $('#all_bazar').text(),
-                    loading: $('#all_bazar').hasClass('market_loading'),
-                };
-            });
-        const choose = async name => {
-            await page.click('#all_bazar');
-            await waitFor(() => page.evaluate(() => $('.bazar_buttons_list .button-bazar').length === 2), {
-                what: 'the market buttons',
-            });
-            await page.evaluate(
-                name =>
-                    $('.bazar_buttons_list .button-bazar')
-                        .filter((i, b) => b.textContent === name)[0]
-                        .click(),
-                name,
-            );
-        };
-        const drawsOf = id => serverRows(`SELECT id FROM games WHERE market_id = ${id} ORDER BY id;`).map(r => r.id);
-        await stakeOn('3');
-        const home = await inForce();
-
-        // Slow: the draws of the market before stay in force, Bet waits for
-        // the new ones, and an answer overtaken by a later choice is dropped.
-        proxy.fail('GET', `/getGameList/${modalMarkets['Slow Bazar']}`, 'delay', 1, 3000);
-        const sends = posts('/bidPlaced/').length;
-        await choose('Slow Bazar');
-        assert.deepEqual(await inForce(), { ...home, button: 'Slow Bazar', loading: true });
-        await page.click('#bet_pace_btn');
-        await waitForNotice(/^The draws of Slow Bazar are still loading\. Press Bet again when they show\.$/, 5000);
-        await closeNotice();
-        assert.equal(posts('/bidPlaced/').length, sends, 'nothing placed');
-        await choose('Near Bazar');
-        const near = {
-            market: 'Near Bazar',
-            draws: drawsOf(modalMarkets['Near Bazar']),
-            chosen: 1,
-            button: 'Near Bazar',
-            loading: false,
-        };
-        await waitFor(async () => (await inForce()).market === 'Near Bazar', { what: 'Near Bazar in force' });
-        assert.deepEqual(await inForce(), near);
-        await proxy.waitForRequests('GET', `/getGameList/${modalMarkets['Slow Bazar']}`, 1);
-        await new Promise(resolve => setTimeout(resolve, 3500));
-        assert.deepEqual(await inForce(), near, 'the late answer of Slow Bazar is dropped');
-
-        // Cut: the load says so, the market before stays, and choosing the
-        // market again tries once more.
-        proxy.fail('GET', `/getGameList/${modalMarkets['Slow Bazar']}`, 'reset_before');
-        await choose('Slow Bazar');
-        await waitForNotice(
-            /^The draws of Slow Bazar could not be loaded: No reply from the server\. .* Choose Slow Bazar again to try once more\.$/,
-            15000,
-        );
-        await closeNotice();
-        assert.deepEqual(await inForce(), near);
-        await choose('Slow Bazar');
-        await waitFor(async () => (await inForce()).market === 'Slow Bazar', { what: 'Slow Bazar in force' });
-        assert.deepEqual(await inForce(), {
-            market: 'Slow Bazar',
-            draws: drawsOf(modalMarkets['Slow Bazar']),
-            chosen: 1,
-            button: 'Slow Bazar',
-            loading: false,
-        });
-        // The ticket is booked on the market in force and its receipt names it.
-        await page.click('#bet_pace_btn');
-        await waitForNotice(/^Bet Placed Successfully$/, 20000);
-        await closeNotice();
-        const placed = JSON.parse(posts('/bidPlaced/').at(-1).body);
-        assert.equal(String(placed.market_id), String(modalMarkets['Slow Bazar']));
-        assert.deepEqual(placed.game_ids, drawsOf(modalMarkets['Slow Bazar']));
-        const [{ ticket_data: record }] = await selectLocal(
-            page,
-            `SELECT ticket_data FROM tickets WHERE ticket_id = '${JSON.parse(posts('/bidPlaced/').at(-1).answer).data.ticket_id}';`,
-        );
-        assert.equal(JSON.parse(Buffer.from(record, 'base64').toString('utf8')).bazar_name, 'Slow Bazar');
-        await page.click('#vantoria_bazar');
-        await waitFor(async () => (await inForce()).market === home.market, { what: 'the default market again' });
     });
 
     describe('account pages', () => {

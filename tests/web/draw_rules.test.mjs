@@ -174,3 +174,34 @@ test('a result is named by its round end, with the day when that was not today',
         }
     }
 });
+
+test('an unanswered placement goes again by itself only on its day, while its draws take bets', () => {
+    const placedAt = at('20:40:00').getTime();
+    const yesterday = new Date(placedAt - 86400000).getTime();
+    const cases = [
+        [placedAt, ['20:55:43', '21:10:43'], 5, '20:45:00', true],
+        [placedAt, ['20:55:43', '21:10:43'], 5, '20:50:43', false], // the first draw is in its lock
+        [placedAt, ['21:10:43'], 5, '20:50:43', true],
+        [yesterday, ['21:10:43'], 5, '20:45:00', false], // yesterday's, though the draw is open today
+        [placedAt, null, null, '20:45:00', false], // kept by an older terminal: not known
+    ];
+    for (const [placed, ends, lock, now, resends] of cases)
+        assert.equal(page.placement_resends_itself(placed, ends, lock, at(now)), resends, `${ends} at ${now}`);
+});
+
+test("the computer's clock: told only when more than a minute off, and how far and which way", () => {
+    const cases = [
+        [0, null],
+        [60000, null],
+        [-60000, null],
+        [61000, "This computer's clock is 1 minute behind the server's time."],
+        [91000, "This computer's clock is 2 minutes behind the server's time."],
+        [-7500000, "This computer's clock is 2 hours 5 minutes ahead of the server's time."],
+        [3600000, "This computer's clock is 1 hour behind the server's time."],
+    ];
+    for (const [offset, start] of cases) {
+        const text = page.clock_warning_text(offset);
+        if (start === null) assert.equal(text, null, String(offset));
+        else assert.ok(text.startsWith(start), text);
+    }
+});

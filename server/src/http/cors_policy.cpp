@@ -13,12 +13,15 @@ CorsPolicy CorsPolicy::any_origin() {
 }
 
 void CorsPolicy::decorate(http::response<http::string_body>& response, std::string_view origin) const {
+  // The pages read the server's time off the Date of its answers.
   if (any_) {
     response.set(http::field::access_control_allow_origin, "*");
+    response.set(http::field::access_control_expose_headers, "Date");
     return;
   }
   if (origin.empty()) return;
   response.set(http::field::access_control_allow_origin, origin);
+  response.set(http::field::access_control_expose_headers, "Date");
   response.set(http::field::vary, "Origin");
 }
 

@@ -11,6 +11,7 @@
 
 #include "http/api_responder.hpp"
 #include "http/connection_tracker.hpp"
+#include "http/http_date.hpp"
 #include "http/http_responder.hpp"
 #include "live/live_channel.hpp"
 
@@ -24,6 +25,11 @@ namespace {
 constexpr std::size_t kMaxBodyBytes = 64 * 1024;
 constexpr std::uint32_t kMaxHeaderBytes = 16 * 1024;
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
+
+// Every answer says the server's time.
+void stamp_date(HttpResponse& response) {
+  response.set(http::field::date, http_date(std::chrono::system_clock::now()));
+}
 
 // The reply to a request that could not be read, or nothing when the
 // client simply went away.
@@ -70,16 +76,19 @@ asio::awaitable<void> HttpSession::serve() {
     // A body in a coding other than chunked has no end we could find but
     // the connection's: refused rather than read until the client hangs up.
     if (!error && parser.get().count(http::field::transfer_encoding) > 0 && !parser.chunked()) {
-      const auto reply =
+      auto reply =
           ApiResponder::unreadable_request(http::status::bad_request, "Only the chunked transfer coding is accepted");
+      stamp_date(reply);
       co_await http::async_write(stream_, reply, asio::redirect_error(asio::use_awaitable, error));
       break;
     }
     if (!error && !parser.is_done())
       co_await http::async_read(stream_, buffer_, parser, asio::redirect_error(asio::use_awaitable, error));
     if (error) {
-      if (auto reply = reply_to_read_error(error))
+      if (auto reply = reply_to_read_error(error)) {
+        stamp_date(*reply);
         co_await http::async_write(stream_, *reply, asio::redirect_error(asio::use_awaitable, error));
+      }
       break;
     }
     const auto request = parser.release();
@@ -93,6 +102,7 @@ asio::awaitable<void> HttpSession::serve() {
       response = co_await live_.respond(stream_, request);
     }
     stream_.expires_after(kIdleTimeout);
+    stamp_date(response);
     co_await http::async_write(stream_, response, asio::redirect_error(asio::use_awaitable, error));
     if (error || !response.keep_alive()) break;
   }

@@ -171,3 +171,34 @@ export function result_time_label(round_end, round_date, now) {
     if (days_ago === 1) return "Yesterday " + time;
     return pad_two(day.getDate()) + " " + MONTHS[day.getMonth()] + " " + time;
 }
+
+// ---- the computer's clock ----
+
+// What the counter is told of a computer clock that is off the server's by
+// offset_ms (the server's time less the computer's): null within a minute.
+export function clock_warning_text(offset_ms) {
+    const minutes = Math.round(Math.abs(offset_ms) / 60000);
+    if (Math.abs(offset_ms) <= 60000 || minutes === 0) return null;
+    const hours = Math.floor(minutes / 60);
+    const parts = [];
+    if (hours) parts.push(hours + (hours === 1 ? " hour" : " hours"));
+    if (minutes % 60) parts.push((minutes % 60) + (minutes % 60 === 1 ? " minute" : " minutes"));
+    return (
+        "This computer's clock is " +
+        parts.join(" ") +
+        (offset_ms > 0 ? " behind" : " ahead of") +
+        " the server's time. The draws and tickets follow the server's time; please set the computer's clock right."
+    );
+}
+
+// ---- a placement left unanswered ----
+
+// Whether an unanswered placement may go again by itself: only on the day
+// it was placed and while every one of its draws still takes bets (draw ids
+// repeat every day: yesterday's would become today's ticket). draw_ends and
+// bet_lock are null when not known.
+export function placement_resends_itself(placed_at_ms, draw_ends, bet_lock, now) {
+    if (!draw_ends || bet_lock === null || bet_lock === undefined) return false;
+    if (day_text(new Date(placed_at_ms)) !== day_text(now)) return false;
+    return draw_ends.every((round_end) => draw_takes_bets({ round_end }, bet_lock, now));
+}

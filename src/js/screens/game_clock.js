@@ -4,10 +4,12 @@
 // date and time are written. Everything is computed from the clock, so a
 // page that stalled is right again at its next tick.
 
-import { follow_clock, last_ended_draw, market_in_force, running_draw } from "./market_draws.js";
+import { draws_day, follow_clock, last_ended_draw, market_in_force, running_draw } from "./market_draws.js";
+import { load_day_again } from "./markets.js";
 import { check_jodi_cutoff } from "./jodi_offer.js";
 import { refresh_latest_results } from "./results_row.js";
-import { countdown_in_lock, countdown_text, seconds_left } from "../rules/draw_rules.js";
+import { countdown_in_lock, countdown_text, day_text, seconds_left } from "../rules/draw_rules.js";
+import { now as clock_now } from "../clock.js";
 
 const COUNTDOWN_RED = "#b91c1c";
 const COUNTDOWN_GREEN = "#15803d";
@@ -47,7 +49,9 @@ function ask_for_ended_draw_results(now) {
     if (same_market) setTimeout(() => refresh_latest_results(market).catch(() => {}), RESULTS_REFRESH_DELAY_MS);
 }
 
-export function game_tick(now = new Date()) {
+export function game_tick(now = clock_now()) {
+    // A terminal left on overnight: the new day's draws.
+    if (market_in_force().id !== null && draws_day() !== day_text(now)) load_day_again();
     follow_clock(now);
     show_countdown(now);
     check_jodi_cutoff(now);
@@ -65,7 +69,7 @@ function schedule_tick() {
             game_tick();
             schedule_tick();
         },
-        TICK_MS - (Date.now() % TICK_MS) + 5,
+        TICK_MS - (clock_now().getTime() % TICK_MS) + 5,
     );
 }
 

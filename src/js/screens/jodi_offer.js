@@ -4,6 +4,7 @@
 
 import { signal } from "../signal.js";
 import { draw_time_today } from "../rules/draw_rules.js";
+import { now as clock_now } from "../clock.js";
 
 const CUTOFF_KEY = "b_type_jodi_hide_time";
 
@@ -29,7 +30,7 @@ export function set_jodi_cutoff(round_end) {
 }
 
 // Once the cut-off has passed, JODI goes; at most once per cut-off set.
-export function check_jodi_cutoff(now = new Date()) {
+export function check_jodi_cutoff(now = clock_now()) {
     const cutoff = localStorage.getItem(CUTOFF_KEY);
     if (!cutoff || !(now > draw_time_today(cutoff, now))) return;
     offered = false;

@@ -6,6 +6,7 @@
 
 import { signal } from "../signal.js";
 import {
+    day_text,
     draw_kinds,
     draw_time_label,
     follow_choice,
@@ -18,6 +19,8 @@ const NO_MARKET_BET_LOCK = 10000;
 
 const state = {
     market: { id: null, name: "", bet_lock: NO_MARKET_BET_LOCK },
+    // The day ("YYYY-MM-DD") the draws were listed for.
+    day: "",
     draws: [],
     kinds: [],
     chosen: [],
@@ -49,6 +52,7 @@ function change(apply, clock = false) {
 export function put_market_in_force(market, draws, decided_ids, now) {
     change(() => {
         state.market = { id: market.id, name: String(market.name || ""), bet_lock: Number(market.bet_lock) };
+        state.day = day_text(now);
         state.draws = (draws || []).map((draw) => ({ ...draw, label: draw_time_label(draw.round_end) }));
         state.decided = new Set((decided_ids || []).map(String));
         state.kinds = kinds_at(now);
@@ -124,6 +128,11 @@ export function choose_first_draws(limit) {
 
 export function market_in_force() {
     return { ...state.market };
+}
+
+// The day the draws in force belong to ("" before any).
+export function draws_day() {
+    return state.day;
 }
 
 // Every draw with its kind and whether it is chosen, in list order.

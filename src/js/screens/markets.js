@@ -9,8 +9,9 @@ import { build_results_row, decided_draw_ids } from "./results_row.js";
 import { check_jodi_cutoff, offer_jodi, set_jodi_cutoff } from "./jodi_offer.js";
 import { get } from "../api.js";
 import { account_fields } from "../account.js";
-import { show_notice } from "../notices.js";
+import { show_notice, show_toast } from "../notices.js";
 import { play_sound } from "../sound.js";
+import { now } from "../clock.js";
 
 const CURRENT_MARKET_KEY = "current_market";
 const ALL_BAZAR_TEXT = "All Bazar";
@@ -45,7 +46,8 @@ function show_market_buttons() {
 
 function take_market_in_force(wanted, market, draws, results) {
     const was_default = choice.default_in_force;
-    put_market_in_force(market, draws, decided_draw_ids(results, new Date()), new Date());
+    const at = now();
+    put_market_in_force(market, draws, decided_draw_ids(results, at), at);
     choice.default_in_force = wanted.is_default;
     localStorage.setItem(CURRENT_MARKET_KEY, market.id);
     // JODI is offered when a modal market follows the default one; from one
@@ -66,8 +68,9 @@ function market_from_reply(wanted, data) {
     return { market: { id: first.id, name: first.name, bet_lock: first.bet_lock_time }, draws: data.default_game_list };
 }
 
-// wanted: {is_default: true} or {is_default: false, id, name, bet_lock}.
-function load_market(wanted) {
+// wanted: {is_default: true} or {is_default: false, id, name, bet_lock};
+// quiet: a failure is a toast (a load the counter did not ask for).
+function load_market(wanted, quiet = false) {
     const number = ++choice.loads;
     choice.loading = { ...wanted, number, name: wanted.is_default ? choice.default_name : wanted.name };
     show_market_buttons();
@@ -86,7 +89,7 @@ function load_market(wanted) {
             const name = choice.loading.name;
             choice.loading = null;
             show_market_buttons();
-            show_notice(
+            (quiet ? (message) => show_toast(message, "error") : show_notice)(
                 "The draws of " +
                     name +
                     " could not be loaded: " +
@@ -101,6 +104,18 @@ function load_market(wanted) {
 
 export function load_default_market() {
     return load_market({ is_default: true });
+}
+
+// At the day's change the market in force loads again, with the new day's
+// draws; a failed load is tried again a little later.
+const DAY_RELOAD_RETRY_MS = 30000;
+let day_reloaded_at = -Infinity;
+
+export function load_day_again() {
+    if (choice.loading || performance.now() - day_reloaded_at < DAY_RELOAD_RETRY_MS) return;
+    day_reloaded_at = performance.now();
+    load_market(choice.default_in_force ? { is_default: true } : { is_default: false, ...market_in_force() }, true);
+    load_market_buttons({ quiet: true });
 }
 
 // settings: those of the request (quiet at start-up).

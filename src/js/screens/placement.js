@@ -5,9 +5,10 @@
 // request and key before it is first sent; it stays there until the server
 // has answered (it is "unsettled"). Meanwhile no bet can be changed and Bet
 // sends exactly that request again; a game screen that starts and finds one
-// sends it before anything else can be placed. The server answers a repeated
-// key with its first answer, so a ticket is placed once however often it is
-// sent, and a ticket it took is stored and printed once.
+// sends it before anything else can be placed, when it is of the same day
+// and its draws still take bets, and otherwise asks the counter. The server
+// answers a repeated key with its first answer, so a ticket is placed once
+// however often it is sent, and a ticket it took is stored and printed once.
 
 import { bet_lock_changed, bets_locked, placement_in_flight, placement_unsettled, set_bet_lock } from "./bet_lock.js";
 import { chosen_draws, follow_clock, market_in_force } from "./market_draws.js";
@@ -16,7 +17,13 @@ import { refresh_balance } from "./account_box.js";
 import { current_play_total } from "./play_total.js";
 import { keyed_body_text, new_request_key, REFUSED_WITHOUT_REASON, request } from "../api.js";
 import { account_fields } from "../account.js";
-import { read_rows, run_statement } from "../local_database.js";
+import { now } from "../clock.js";
+import {
+    FORGET_PLACEMENT_SQL,
+    forget_placement_row,
+    keep_placement_row,
+    read_kept_placement,
+} from "../unsettled_placements.js";
 import {
     clear_pending_with,
     load_pending_bets,
@@ -26,18 +33,17 @@ import {
     stakes_by_number,
 } from "../pending_bets.js";
 import { print_ticket, STORE_TICKET_SQL } from "../ticket_store.js";
-import { show_notice } from "../notices.js";
+import { queue_dialog, show_notice } from "../notices.js";
 import { play_sound } from "../sound.js";
 import { ticket_bet_lines, placed_ticket_record } from "../rules/ticket_record.js";
-import { draw_time_label } from "../rules/draw_rules.js";
+import { clock_label, day_label, draw_time_label, placement_resends_itself } from "../rules/draw_rules.js";
 
 const PLACEMENT_NO_REPLY =
     "No answer from the server: this ticket is not confirmed yet. Your bets are kept and " +
     "cannot be changed until it is. Press Resend to send the same ticket again: it cannot be placed twice.";
-const FORGET_PLACEMENT_SQL = "DELETE FROM unsettled_placements WHERE request_key = $1;";
 
-// The placement whose answer has not arrived: {request_key, request_json,
-// ticket (the receipt's fields taken at the press)}, or null.
+// The placement whose answer has not arrived (as unsettled_placements.js
+// keeps it), or null.
 let unsettled_placement = null;
 
 function show_placement_state() {
@@ -71,6 +77,8 @@ function take_snapshot() {
     // counted here from the bets themselves.
     $("#play_balance").text(amount);
     return {
+        draw_ends: draws.map((draw) => draw.round_end),
+        bet_lock: market.bet_lock,
         request: {
             username: account.username,
             market_id: market.id,
@@ -95,31 +103,15 @@ function keep_placement(snapshot) {
     const kept = {
         request_key,
         request_json: keyed_body_text(snapshot.request, request_key),
-        ticket: snapshot.receipt,
+        receipt: snapshot.receipt,
+        placed_at: now().getTime(),
+        draw_ends: snapshot.draw_ends,
+        bet_lock: snapshot.bet_lock,
     };
-    return run_statement(
-        "keep_placement",
-        "INSERT INTO unsettled_placements (request_key, request_json, ticket_json, created_at) VALUES ($1, $2, $3, $4);",
-        [kept.request_key, kept.request_json, JSON.stringify(kept.ticket), new Date().toISOString()],
-    ).then(() => {
+    return keep_placement_row(kept).then(() => {
         settle(kept);
         return kept;
     });
-}
-
-// The placement an earlier run left unsettled, or null.
-function read_kept_placement() {
-    return read_rows(
-        "SELECT request_key, request_json, ticket_json FROM unsettled_placements ORDER BY created_at LIMIT 1;",
-    ).then((rows) =>
-        rows.length
-            ? {
-                  request_key: rows[0].request_key,
-                  request_json: rows[0].request_json,
-                  ticket: JSON.parse(rows[0].ticket_json),
-              }
-            : null,
-    );
 }
 
 // ---- the answer ----
@@ -129,7 +121,8 @@ function read_kept_placement() {
 // took is neither placed again nor stored twice. Then its receipt prints.
 function on_placement_accepted(kept, ticket_id) {
     show_notice("Bet Placed Successfully");
-    const encoded = placed_ticket_record(kept.ticket, ticket_id, new Date());
+    // A late answer prints the moment the ticket was placed.
+    const encoded = placed_ticket_record(kept.receipt, ticket_id, new Date(kept.placed_at));
     return clear_pending_with("the placed ticket", [
         [STORE_TICKET_SQL, [String(ticket_id), encoded]],
         [FORGET_PLACEMENT_SQL, [kept.request_key]],
@@ -155,7 +148,7 @@ function on_placement_refused(kept, message) {
     play_sound("error_sound_effect");
     show_notice(message);
     // Not forgotten, it stays unsettled: Resend is refused again.
-    return run_statement("forget_placement", FORGET_PLACEMENT_SQL, [kept.request_key]).then(
+    return forget_placement_row(kept.request_key).then(
         () => settle(null),
         () => {},
     );
@@ -181,6 +174,53 @@ function send_kept_placement(kept) {
     );
 }
 
+// ---- a placement of an earlier day, or whose draws have closed ----
+
+function placement_summary(kept) {
+    const placed = new Date(kept.placed_at);
+    const receipt = kept.receipt || {};
+    return (
+        "Placed on " +
+        day_label(placed).replace(/-/g, "/") +
+        " at " +
+        clock_label(placed) +
+        ": " +
+        String(receipt.bazar_name || "") +
+        ", draws " +
+        (receipt.game_time || []).join(", ") +
+        ", total " +
+        String(receipt.total_points || "") +
+        ". The server did not say whether it took this ticket. Look for it in My Records: if it is there, " +
+        "it was placed, so discard this one; if it is not, send it again (it is sent for today's draws)."
+    );
+}
+
+// The counter decides: send it again, discard it (its bets stay pending),
+// or decide later (Bet asks again).
+function ask_about_kept_placement(kept) {
+    return queue_dialog((dialogs) =>
+        dialogs.fire({
+            title: "A ticket was not confirmed",
+            text: placement_summary(kept),
+            icon: "warning",
+            showDenyButton: true,
+            showCancelButton: true,
+            confirmButtonText: "Send it again",
+            denyButtonText: "Discard it",
+            cancelButtonText: "Later",
+            allowOutsideClick: false,
+            background: "#ecfaec",
+        }),
+    ).then((outcome) => {
+        if (outcome && outcome.isConfirmed) return send_kept_placement(kept);
+        if (outcome && outcome.isDenied) return forget_placement_row(kept.request_key).then(() => settle(null));
+    });
+}
+
+function resends_itself(kept) {
+    return placement_resends_itself(kept.placed_at, kept.draw_ends, kept.bet_lock, now());
+}
+
 // ---- Bet ----
 
 // Why the bets as they stand cannot be placed, or null. The draws are
@@ -193,7 +233,7 @@ function reason_not_to_place() {
     const chosen_before = chosen_draws()
         .map((draw) => draw.game_id)
         .join(",");
-    follow_clock(new Date());
+    follow_clock(now());
     const chosen = chosen_draws();
     if (chosen.map((draw) => draw.game_id).join(",") !== chosen_before)
         return "A chosen draw has just closed for bets. Check the draws and the total, then press Bet again.";
@@ -206,6 +246,10 @@ function place_bet() {
     if (placement_in_flight()) return;
     play_sound("submit_bid_sound");
     set_bet_lock({ placing: true });
+    if (unsettled_placement && !resends_itself(unsettled_placement)) {
+        ask_about_kept_placement(unsettled_placement).finally(() => set_bet_lock({ placing: false }));
+        return;
+    }
     const kept = unsettled_placement
         ? Promise.resolve(unsettled_placement)
         : load_pending_bets().then(() => {
@@ -239,7 +283,7 @@ function guard_chart_clicks() {
 }
 
 // Binds Bet; a placement left unsettled by an earlier run is sent again
-// before anything else can be placed.
+// before anything else can be placed, or put to the counter.
 export function bind_placement() {
     bet_lock_changed.listen(show_placement_state);
     guard_chart_clicks();
@@ -249,7 +293,9 @@ export function bind_placement() {
         .then((kept) => {
             if (!kept) return;
             settle(kept);
-            return send_kept_placement(kept);
+            if (resends_itself(kept)) return send_kept_placement(kept);
+            // Asked without waiting: the answer may come much later.
+            ask_about_kept_placement(kept);
         })
         .catch((error) => console.warn("the unsettled placement could not be read:", error))
         .then(() => set_bet_lock({ placing: false }));

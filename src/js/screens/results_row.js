@@ -8,16 +8,17 @@ import { announce_result } from "./result_announcements.js";
 import { market_in_force, mark_decided } from "./market_draws.js";
 import { post } from "../api.js";
 import { day_text, result_time_label } from "../rules/draw_rules.js";
+import { now } from "../clock.js";
 
 const ROW_BOXES = 5;
 
 // The row's draws, newest first: {game_id, round_date, round_end, result}.
 let row_draws = [];
 
-function make_result_box(draw, now) {
+function make_result_box(draw, at) {
     return $('<div class="result_box"></div>').append(
         make_result_line(draw.result || null),
-        $('<div class="result_time font-bold"></div>').text(result_time_label(draw.round_end, draw.round_date, now)),
+        $('<div class="result_time font-bold"></div>').text(result_time_label(draw.round_end, draw.round_date, at)),
     );
 }
 
@@ -31,8 +32,8 @@ function make_empty_result_box() {
 function show_results_row() {
     const $row = $(".results_and_time_div");
     $row.children().not(".current_time_container").remove();
-    const now = new Date();
-    row_draws.forEach((draw) => $row.append(make_result_box(draw, now)));
+    const at = now();
+    row_draws.forEach((draw) => $row.append(make_result_box(draw, at)));
     for (let count = row_draws.length; count < ROW_BOXES; count++) $row.append(make_empty_result_box());
 }
 
@@ -63,7 +64,7 @@ function same_draw(a, b) {
 // round_date, round_end, time, result}. Announced; when it is of the market
 // in force, its draw closes and the row shows it.
 export function take_live_result(event) {
-    const now = new Date();
+    const at = now();
     const declared = {
         game_id: event.game_id,
         round_date: event.round_date,
@@ -76,12 +77,12 @@ export function take_live_result(event) {
         game_id: event.game_id,
         round_date: event.round_date,
         result: event.result,
-        time: event.round_end ? result_time_label(event.round_end, event.round_date, now) : String(event.time),
+        time: event.round_end ? result_time_label(event.round_end, event.round_date, at) : String(event.time),
     });
     if (event.game_id === undefined || String(event.market_id) !== String(market_in_force().id)) return;
-    if (!event.round_date || event.round_date === day_text(now)) mark_decided(event.game_id, now);
-    const at = row_draws.findIndex((draw) => same_draw(draw, declared));
-    if (at >= 0) row_draws[at] = { ...row_draws[at], result: declared.result };
+    if (!event.round_date || event.round_date === day_text(at)) mark_decided(event.game_id, at);
+    const place = row_draws.findIndex((draw) => same_draw(draw, declared));
+    if (place >= 0) row_draws[place] = { ...row_draws[place], result: declared.result };
     else row_draws = [declared].concat(row_draws).slice(0, Math.max(ROW_BOXES, row_draws.length));
     show_results_row();
 }
@@ -94,8 +95,8 @@ export function refresh_latest_results(market) {
         const elements = (reply.data || {}).getLast4Result || [];
         if (String(market.id) === String(market_in_force().id)) {
             build_results_row(elements);
-            const now = new Date();
-            decided_draw_ids(elements, now).forEach((game_id) => mark_decided(game_id, now));
+            const at = now();
+            decided_draw_ids(elements, at).forEach((game_id) => mark_decided(game_id, at));
         }
         const newest = elements[0];
         if (!newest || !newest.result) return;
@@ -105,7 +106,7 @@ export function refresh_latest_results(market) {
             game_id: newest.game_id,
             round_date: newest.round_date,
             result: newest.result,
-            time: result_time_label(newest.round_end, newest.round_date, new Date()),
+            time: result_time_label(newest.round_end, newest.round_date, now()),
         });
     });
 }

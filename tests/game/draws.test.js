@@ -928,3 +928,85 @@ describe(
         });
     },
 );
+
+// A terminal left on overnight: the server's clock (and so the terminal's,
+// which follows it) is put just before midnight; at the day's change the
+// day's markets and draws load again.
+describe('across midnight', () => {
+    const COUNTER_NIGHT = { username: 'counter9', name: 'Counter Nine', password: 'nine-secret' };
+    let server;
+    let host;
+    let page;
+    const requests = [];
+    const SECONDS_BEFORE_MIDNIGHT = 25;
+
+    before(async () => {
+        const now = new Date();
+        const midnight = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1).getTime();
+        const shift = Math.round((midnight - SECONDS_BEFORE_MIDNIGHT * 1000 - now.getTime()) / 1000);
+        server = await startServer({
+            env: {
+                LD_PRELOAD: '/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1',
+                FAKETIME: `+${shift}`,
+                // Timers of the server keep real time.
+                FAKETIME_DONT_FAKE_MONOTONIC: '1',
+            },
+        });
+        await server.admin('/admin/counters', { ...COUNTER_NIGHT, balance: 100 });
+        const { data } = await server.admin('/admin/markets', {
+            name: 'Night Bazar',
+            bet_lock_time: 1,
+            is_fixed: true,
+        });
+        // The day's first draw starts ten seconds after midnight; its last
+        // ends just before it.
+        for (const [start, end] of [
+            [SECONDS_BEFORE_MIDNIGHT + 10, SECONDS_BEFORE_MIDNIGHT + 900],
+            [-600, SECONDS_BEFORE_MIDNIGHT - 20],
+        ])
+            await server.admin('/admin/games', {
+                market_id: data.market_id,
+                start_offset_seconds: start,
+                end_offset_seconds: end,
+            });
+        host = await startHost({ config: { API_BASE_URL: server.url } });
+        page = host.page;
+        page.on('request', request => {
+            const match = request.url().match(/\/api\/counters\/(\w+)/);
+            if (match && request.method() !== 'OPTIONS') requests.push(match[1]);
+        });
+        await openGameScreen(host, server, COUNTER_NIGHT, { sound_on: 'off', ss_lock: 'off' });
+        await waitForGameView(page);
+    });
+    after(async () => {
+        if (host) await host.stop();
+        if (server) await server.stop();
+    });
+
+    test("at the day's change the draws load again, and the day's first draw is followed", async () => {
+        const count = name => requests.filter(request => request === name).length;
+        // The computer's clock is hours off the server's: the counter is told.
+        await waitFor(() => page.evaluate(() => Swal.isVisible()), { what: 'the clock notice' });
+        assert.match(await page.evaluate(() => Swal.getTitle().textContent), /^This computer's clock is /);
+        await page.evaluate(() => Swal.close());
+        const loads = count('getDefautMarket');
+        const listed = count('getMarkets');
+        await waitFor(() => count('getDefautMarket') > loads, {
+            what: "the load at the day's change",
+            timeoutMs: 45000,
+            intervalMs: 250,
+        });
+        await waitFor(() => count('getMarkets') > listed, { what: 'the markets again' });
+        await waitFor(
+            () =>
+                page.evaluate(
+                    () =>
+                        $('.game_time_select_element').first().hasClass('current_game') &&
+                        $('.game_time_select_element input.draw_box').first().prop('checked'),
+                ),
+            { what: "the day's first draw current and chosen", timeoutMs: 30000 },
+        );
+        assert.match(await page.evaluate(() => $('.current_time').text()), /^1[45]:[0-5]\d$/);
+        assert.equal(count('getDefautMarket'), loads + 1, 'loaded once');
+    });
+});

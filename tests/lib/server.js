@@ -15,7 +15,8 @@ const PAGE_ORIGIN = 'app://localhost';
 // (the same across restarts; a new one when omitted), executable (another
 // build of the server), args (more options of the server), database (a
 // PostgreSQL URI instead of the folder's SQLite file; instances given the
-// same one share it).
+// same one share it), env (more environment of the server, as for a clock
+// it is to read under faketime).
 async function startServer(options = {}) {
     const folder = options.folder || fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-server-'));
     const adminToken = options.adminToken || crypto.randomBytes(24).toString('hex');
@@ -38,7 +39,9 @@ async function startServer(options = {}) {
     ];
     if (options.demo) args.push('--demo');
     if (options.args) args.push(...options.args);
-    const child = startProcess(options.executable || path.join(DIST_DIR, 'vantoria-operator'), args);
+    const child = startProcess(options.executable || path.join(DIST_DIR, 'vantoria-operator'), args, {
+        env: { ...process.env, ...options.env },
+    });
     const server = { child, folder, adminToken, stop: () => stopProcess(child) };
     try {
         server.url = await waitFor(

@@ -282,7 +282,7 @@ describe('account pages', () => {
             await page.evaluate(() => document.querySelectorAll('#chart_view_view_in_modal [data-number]').length),
             330,
         );
-        const placedPrints = fs.readFileSync(printLog, 'utf8').trim().split('\n').slice(-2);
+        const placedPrints = fs.readFileSync(printLog, 'utf8').split('\n').filter(Boolean).slice(-2);
         assert.deepEqual(
             placedPrints.map(line => line.split(' ')[2]),
             ['', ''],

@@ -11,6 +11,7 @@ enum class Failure : int {
     invalid_input = 2,  // wrong arguments, malformed ticket, unknown language mode
     configuration = 3,  // printer.json missing or wrong
     output = 4,         // rendering, writing or printing failed
+    not_ready = 5,      // the printer says it cannot print: paper out, cover open, offline
 };
 
 class PrinterError : public std::runtime_error {

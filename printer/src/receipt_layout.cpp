@@ -24,6 +24,11 @@ constexpr int kRowGap = 4;
 constexpr int kSectionGap = 12;
 constexpr int kColumnGap = 28;
 constexpr int kRuleThickness = 2;
+constexpr double kCopyMarkSize = 36;
+constexpr int kCopyMarkPadding = 6;
+
+// The same word in both languages: it is the one every counter knows.
+constexpr const char* kCopyMark = "COPY";
 
 constexpr int kQuietZoneModules = 10;  // Code 128 needs ten modules clear on each side
 constexpr int kMaxModuleDots = 3;
@@ -59,6 +64,20 @@ public:
         pango_layout_set_width(layout.get(), content_width_ * PANGO_SCALE);
         pango_layout_set_alignment(layout.get(), PANGO_ALIGN_CENTER);
         y_ += draw(layout.get(), kMargin) + kRowGap;
+    }
+
+    // White text on a black bar across the paper: seen at a glance.
+    void inverted_banner(std::string_view text, double size) {
+        LayoutHandle layout = make_layout(text, size, true);
+        pango_layout_set_width(layout.get(), content_width_ * PANGO_SCALE);
+        pango_layout_set_alignment(layout.get(), PANGO_ALIGN_CENTER);
+        int height = 0;
+        pango_layout_get_pixel_size(layout.get(), nullptr, &height);
+        cairo_rectangle(cr_.get(), kMargin, y_, content_width_, height + 2 * kCopyMarkPadding);
+        cairo_fill(cr_.get());
+        cairo_set_source_rgb(cr_.get(), 1, 1, 1);
+        y_ += draw(layout.get(), kMargin, kCopyMarkPadding) + kCopyMarkPadding + kRowGap;
+        cairo_set_source_rgb(cr_.get(), 0, 0, 0);
     }
 
     // The label on the left, the value right-aligned, wrapping when long.
@@ -196,7 +215,7 @@ private:
 }  // namespace
 
 RenderedReceipt lay_out_receipt(const Ticket& ticket, Language language, int paper_width_dots,
-                                const ReceiptFonts& fonts) {
+                                const ReceiptFonts& fonts, ReceiptKind kind) {
     if (paper_width_dots < kMinPaperWidthDots || paper_width_dots > kMaxPaperWidthDots)
         throw PrinterError(Failure::output,
                            "paper width " + std::to_string(paper_width_dots) + " dots is out of range");
@@ -204,6 +223,7 @@ RenderedReceipt lay_out_receipt(const Ticket& ticket, Language language, int pap
     ReceiptComposer receipt(paper_width_dots, labels.pango_language, fonts);
 
     receipt.centred(ticket.company_name, kTitleSize, true);
+    if (kind == ReceiptKind::copy) receipt.inverted_banner(kCopyMark, kCopyMarkSize);
     receipt.rule();
     receipt.label_and_value(labels.date, ticket.date, kBodySize, false);
     receipt.label_and_value(labels.draw_time, ticket.draw_time, kBodySize, false);

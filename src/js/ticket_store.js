@@ -25,10 +25,11 @@ export function stored_ticket(ticket_id) {
     );
 }
 
-// Prints a ticket's receipt; a failure tells the counter the printer's own
-// reason and where to print it again. Resolves true once printed.
-export function print_ticket(ticket_id, encoded) {
-    return __HOST__.core.invoke("print_receipt", { ticketData: encoded, lnMode: print_language() }).then(
+// Prints a ticket's receipt, marked as a copy when it is printed again; a
+// failure tells the counter the printer's own reason and where to print it
+// again. Resolves true once printed.
+export function print_ticket(ticket_id, encoded, { copy = false } = {}) {
+    return __HOST__.core.invoke("print_receipt", { ticketData: encoded, lnMode: print_language(), copy }).then(
         () => true,
         (error) => {
             console.warn("the receipt was not printed:", error);

@@ -5,13 +5,14 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
-const { startHost, waitForPage, DIST_DIR } = require('../lib/host');
+const { startHost, waitForPage, placeExecutable, DIST_DIR } = require('../lib/host');
 
 const FIXTURE_HOST = process.env.VANTORIA_FIXTURE_HOST;
 const START_PAGE = 'app://localhost/index.html';
 
-// The host runs in a working directory of its own; each test puts the
-// printer program it needs at resources/printer/printer.exe under it.
+// The host runs from a folder of its own, which is also its working
+// directory; each test puts the printer program it needs at
+// resources/printer/printer.exe beside it.
 describe('print_receipt', () => {
     let host;
     let workDir;
@@ -33,7 +34,7 @@ describe('print_receipt', () => {
     before(async () => {
         workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-print-'));
         program = path.join(workDir, 'resources', 'printer', 'printer.exe');
-        host = await startHost({ executable: FIXTURE_HOST, cwd: workDir });
+        host = await startHost({ executable: placeExecutable(FIXTURE_HOST, workDir), cwd: workDir });
         await waitForPage(host.page, START_PAGE);
     });
     after(() => host && host.stop());
@@ -88,6 +89,23 @@ describe('print_receipt', () => {
         assert.match(reason, /^printer: \S/);
         const outcome = await print({ ticketData: args[0], lnMode: args[1] });
         assert.deepEqual(outcome, { error: `Child process exited with non-zero code: ${direct.status}: ${reason}` });
+    });
+
+    test('only copy: true adds --copy after the ticket and the language mode', async () => {
+        installProgram('printf "%s|%s|%s" "$#" "$2" "$3"');
+        const cases = [
+            [{ copy: true }, '3|en|--copy'],
+            [{ copy: false }, '2|en|'],
+            [{}, '2|en|'],
+            [{ copy: 'yes' }, '2|en|'],
+        ];
+        for (const [extra, output] of cases) {
+            assert.deepEqual(
+                await print({ ticketData: 'eyJ9', lnMode: 'en', ...extra }),
+                { ok: `Child process output: ${output}` },
+                JSON.stringify(extra),
+            );
+        }
     });
 
     test('arguments reach the program as they are, without a shell', async () => {

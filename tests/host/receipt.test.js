@@ -5,7 +5,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { startHost, waitForPage, DIST_DIR } = require('../lib/host');
+const { startHost, waitForPage, installTerminal } = require('../lib/host');
 
 const START_PAGE = 'app://localhost/index.html';
 
@@ -23,18 +23,19 @@ const ticketRecord = (ticketId, bazar) => ({
 });
 const encode = record => Buffer.from(JSON.stringify(record), 'utf8').toString('base64');
 
-// The real host runs the real printer program, copied with its configuration
-// and fonts into the host's working directory; receipts land beside it.
-describe('printing a receipt through the host', () => {
+// The real host runs the real printer program installed beside it with its
+// configuration and fonts, started as a shortcut with another "Start in"
+// folder would start it: receipts land beside the program all the same.
+describe('printing a receipt through the host started from another folder', () => {
     let host;
-    let workDir;
+    let terminal;
+    let startFolder;
     before(async () => {
-        workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-receipt-'));
-        fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), path.join(workDir, 'resources', 'printer'), {
-            recursive: true,
-        });
-        fs.rmSync(path.join(workDir, 'resources', 'printer', 'receipts'), { recursive: true, force: true });
-        host = await startHost({ cwd: workDir });
+        const workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-receipt-'));
+        terminal = installTerminal(path.join(workDir, 'terminal'));
+        startFolder = path.join(workDir, 'elsewhere');
+        fs.mkdirSync(startFolder);
+        host = await startHost({ executable: terminal.executable, cwd: startFolder });
         await waitForPage(host.page, START_PAGE);
     });
     after(() => host && host.stop());
@@ -53,7 +54,7 @@ describe('printing a receipt through the host', () => {
         );
         for (const [index, [id]] of tickets.entries()) {
             assert.match(replies[index], new RegExp(`^Child process output: receipt ${id} written to `));
-            const png = path.join(workDir, 'resources', 'printer', 'receipts', `${id}.png`);
+            const png = path.join(terminal.receiptsDir, `${id}.png`);
             const scanned = execFileSync('zbarimg', ['--raw', '-q', png], {
                 encoding: 'utf8',
                 stdio: ['ignore', 'pipe', 'ignore'],
@@ -62,6 +63,7 @@ describe('printing a receipt through the host', () => {
             assert.equal(scanned.slice(0, -1), id);
             assert.match(scanned.slice(-1), /\S/);
         }
+        assert.deepEqual(fs.readdirSync(startFolder), [], 'nothing is looked for or written in the start folder');
     });
 
     test('a malformed ticket is refused by the printer program with its exit status and reason', async () => {

@@ -9,7 +9,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const moment = require('../../node_modules/moment');
-const { startHost, makeUserHome, DIST_DIR } = require('../lib/host');
+const { startHost, makeUserHome, installTerminal } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const {
@@ -64,7 +64,7 @@ describe('account pages', () => {
         host = await startHost({
             user,
             cwd: workDir,
-            executable: path.join(DIST_DIR, 'vantoria'),
+            executable: path.join(workDir, 'vantoria'),
             config: { API_BASE_URL: server.url, RESULTS_CHART_URL: `${server.url}/chart` },
         });
         page = host.page;
@@ -146,13 +146,12 @@ describe('account pages', () => {
         });
         // The printer program, behind a stand-in that notes how it was called.
         workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-pages-'));
-        const printerDir = path.join(workDir, 'resources', 'printer');
-        fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), printerDir, { recursive: true });
+        const { printerDir } = installTerminal(workDir);
         fs.renameSync(path.join(printerDir, 'printer.exe'), path.join(printerDir, 'real-printer.exe'));
         printLog = path.join(workDir, 'prints.log');
         fs.writeFileSync(
             path.join(printerDir, 'printer.exe'),
-            `#!/bin/sh\necho "$2 $1" >> '${printLog}'\nexec "$(dirname "$0")/real-printer.exe" "$@"\n`,
+            `#!/bin/sh\necho "$2 $1 $3" >> '${printLog}'\nexec "$(dirname "$0")/real-printer.exe" "$@"\n`,
             { mode: 0o755 },
         );
         await startTerminal();
@@ -283,11 +282,18 @@ describe('account pages', () => {
             await page.evaluate(() => document.querySelectorAll('#chart_view_view_in_modal [data-number]').length),
             330,
         );
+        const placedPrints = fs.readFileSync(printLog, 'utf8').split('\n').filter(Boolean).slice(-2);
+        assert.deepEqual(
+            placedPrints.map(line => line.split(' ')[2]),
+            ['', ''],
+            'the first print after placement is no copy',
+        );
         fs.writeFileSync(printLog, '');
         await page.click('#re_print_ticket');
         await waitFor(() => fs.readFileSync(printLog, 'utf8').trim() !== '', { what: 'the re-print' });
-        const [mode, encoded] = fs.readFileSync(printLog, 'utf8').trim().split(' ');
+        const [mode, encoded, copy] = fs.readFileSync(printLog, 'utf8').trim().split(' ');
         assert.equal(mode, 'en');
+        assert.equal(copy, '--copy');
         assert.equal(JSON.parse(Buffer.from(encoded, 'base64').toString('utf8')).ticket_id, ids[0]);
         const receipt = path.join(workDir, 'resources', 'printer', 'receipts', `${ids[0]}.png`);
         await waitFor(() => fs.existsSync(receipt), { what: 'the receipt of the re-print' });

@@ -51,6 +51,33 @@ function getJson(url) {
     });
 }
 
+// Places a copy of an executable in folder (a hard link where the file
+// system allows) and returns its path.
+function placeExecutable(executable, folder) {
+    fs.mkdirSync(folder, { recursive: true });
+    const placed = path.join(folder, path.basename(executable));
+    try {
+        fs.linkSync(executable, placed);
+    } catch {
+        fs.copyFileSync(executable, placed);
+    }
+    return placed;
+}
+
+// A runnable terminal of the test's own in folder: the host with the printer
+// program, its configuration and fonts at resources/printer/ beside it, and
+// no receipts yet. The host runs the printer program found beside itself.
+function installTerminal(folder, executable = path.join(DIST_DIR, 'vantoria')) {
+    const printerDir = path.join(folder, 'resources', 'printer');
+    fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), printerDir, { recursive: true });
+    fs.rmSync(path.join(printerDir, 'receipts'), { recursive: true, force: true });
+    return {
+        executable: placeExecutable(executable, folder),
+        printerDir,
+        receiptsDir: path.join(printerDir, 'receipts'),
+    };
+}
+
 // options: executable (default build/dist/vantoria), cwd (default its
 // folder), user (from makeUserHome, reused across restarts), config
 // (config.json contents), env (extra variables).
@@ -128,6 +155,8 @@ module.exports = {
     IDENTIFIER,
     makeUserHome,
     writeInstallationConfig,
+    placeExecutable,
+    installTerminal,
     startHost,
     waitForPage,
     evaluateClosing,

@@ -12,7 +12,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { startHost, makeUserHome, DIST_DIR } = require('../lib/host');
+const { startHost, makeUserHome, installTerminal } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { startFaultProxy } = require('../lib/fault_proxy');
 const { waitFor } = require('../lib/processes');
@@ -39,6 +39,7 @@ describe('money actions whose answers are lost', () => {
     let host;
     let page;
     let workDir;
+    let executable;
     let draw;
     let faultMarketId;
     // Markets of the modal, for the switch on a slow and a cut network.
@@ -81,7 +82,7 @@ describe('money actions whose answers are lost', () => {
         host = await startHost({
             user,
             cwd: workDir,
-            executable: path.join(DIST_DIR, 'vantoria'),
+            executable,
             config: { API_BASE_URL: proxy.url },
         });
         page = host.page;
@@ -158,10 +159,7 @@ describe('money actions whose answers are lost', () => {
         }
         proxy = await startFaultProxy(server.url);
         workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-faults-'));
-        fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), path.join(workDir, 'resources', 'printer'), {
-            recursive: true,
-        });
-        fs.rmSync(receiptsDir(), { recursive: true, force: true });
+        executable = installTerminal(workDir).executable;
         await startTerminal();
     });
     after(async () => {

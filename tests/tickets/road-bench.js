@@ -8,7 +8,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { startHost, DIST_DIR } = require('../lib/host');
+const { startHost, installTerminal } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { openGameScreen, waitForGameView, waitForDialogGone } = require('../game/game_helpers');
@@ -21,11 +21,7 @@ const COUNTER = { username: 'benchroad', name: 'Bench Road', password: 'bench-se
 async function main() {
     const server = await startServer();
     const workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-road-bench-'));
-    fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), path.join(workDir, 'resources', 'printer'), {
-        recursive: true,
-    });
-    const receipts = path.join(workDir, 'resources', 'printer', 'receipts');
-    fs.rmSync(receipts, { recursive: true, force: true });
+    const { executable, receiptsDir: receipts } = installTerminal(workDir);
     let host;
     try {
         await server.admin('/admin/counters', { ...COUNTER, balance: 100000 });
@@ -43,7 +39,7 @@ async function main() {
         ).data;
         host = await startHost({
             cwd: workDir,
-            executable: path.join(DIST_DIR, 'vantoria'),
+            executable,
             config: { API_BASE_URL: server.url },
         });
         const page = host.page;

@@ -9,7 +9,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { startHost, DIST_DIR } = require('../lib/host');
+const { startHost, installTerminal } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const {
@@ -103,13 +103,9 @@ describe('placing and claiming', () => {
         ).data;
         // The printer program with its configuration, printing into a folder of the test's own.
         workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-road-'));
-        fs.cpSync(path.join(DIST_DIR, 'resources', 'printer'), path.join(workDir, 'resources', 'printer'), {
-            recursive: true,
-        });
-        fs.rmSync(path.join(workDir, 'resources', 'printer', 'receipts'), { recursive: true, force: true });
         host = await startHost({
             cwd: workDir,
-            executable: path.join(DIST_DIR, 'vantoria'),
+            executable: installTerminal(workDir).executable,
             config: { API_BASE_URL: server.url },
         });
         page = host.page;

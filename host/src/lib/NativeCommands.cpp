@@ -38,7 +38,10 @@ void registerNativeCommands(CommandDispatcher &dispatcher, QWidget *mainWindow, 
                    {{QStringLiteral("ticketData"), QStringLiteral("lnMode")},
                     false,
                     [&printer](const QJsonObject &args, const CommandDispatcher::Reply &reply) {
+                        // "copy" is optional: only Re Print gives it, as true.
+                        const auto kind = args.value(QStringLiteral("copy")).toBool() ? ReceiptPrinter::Kind::Copy
+                                                                                      : ReceiptPrinter::Kind::Original;
                         printer.print(args.value(QStringLiteral("ticketData")).toString(),
-                                      args.value(QStringLiteral("lnMode")).toString(), reply);
+                                      args.value(QStringLiteral("lnMode")).toString(), kind, reply);
                     }});
 }

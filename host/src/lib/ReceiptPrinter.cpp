@@ -2,7 +2,7 @@
 
 #include "StandardErrorTail.h"
 
-#include <QDir>
+#include <QCoreApplication>
 #include <QProcess>
 
 #include <cstdio>
@@ -41,18 +41,23 @@ QString exitError(int exitCode, const QString &reason)
 
 QString ReceiptPrinter::programPath()
 {
-    // Relative to the working directory, never looked up on the search path.
-    return QDir::currentPath() + QStringLiteral("/resources/printer/printer.exe");
+    // Beside the host's executable, whatever folder a shortcut starts it in;
+    // never looked up on the search path.
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/resources/printer/printer.exe");
 }
 
-void ReceiptPrinter::print(const QString &ticketData, const QString &lnMode, const CommandDispatcher::Reply &reply)
+void ReceiptPrinter::print(const QString &ticketData, const QString &lnMode, Kind kind,
+                           const CommandDispatcher::Reply &reply)
 {
     progressLine(QStringLiteral("Printing start"));
     const QString program = programPath();
-    m_worker.post([program, ticketData, lnMode, reply] {
+    QStringList arguments{ticketData, lnMode};
+    if (kind == Kind::Copy)
+        arguments << QStringLiteral("--copy");
+    m_worker.post([program, arguments, reply] {
         auto *process = new QProcess;
         process->setProgram(program);
-        process->setArguments({ticketData, lnMode});
+        process->setArguments(arguments);
         process->setInputChannelMode(QProcess::ForwardedInputChannel);
         auto errorTail = std::make_shared<StandardErrorTail>();
         QObject::connect(process, &QProcess::readyReadStandardError, process,

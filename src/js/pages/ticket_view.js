@@ -39,7 +39,7 @@ function re_print() {
             return;
         }
         show_toast("Printing ticket " + ticket_id + "...", "info");
-        return print_ticket(ticket_id, encoded).then((printed) => {
+        return print_ticket(ticket_id, encoded, { copy: true }).then((printed) => {
             if (printed) show_toast("Ticket " + ticket_id + " printed.", "success");
         });
     });

@@ -374,6 +374,26 @@ describe('money actions whose answers are lost', () => {
         await assertPlacedOnce(tickets, stored, printed);
     });
 
+    test('the terminal killed after keeping its placement and before the server had it: after the restart it goes by itself, once', async () => {
+        const [tickets, stored, printed] = [serverTickets(), await storedTickets(), receipts()];
+        const sendsBefore = posts('/bidPlaced/').length;
+        proxy.fail('POST', '/bidPlaced/', 'reset_before', 100);
+        await stakeOn('2');
+        await page.click('#bet_pace_btn');
+        await proxy.waitForRequests('POST', '/bidPlaced/', sendsBefore + 1);
+        process.kill(-host.child.pid, 'SIGKILL');
+        await host.stop();
+        proxy.heal();
+        assert.equal(serverTickets().length, tickets.length, 'the server never had it');
+
+        await startTerminal();
+        await waitForNotice(/^Bet Placed Successfully$/);
+        await closeNotice();
+        const sends = posts('/bidPlaced/').slice(sendsBefore);
+        assert.equal(new Set(sends.map(send => send.body)).size, 1, 'the kept request, unchanged');
+        await assertPlacedOnce(tickets, stored, printed);
+    });
+
     test("yesterday's unconfirmed placement at start-up is not sent by itself: the counter discards it or sends it", async () => {
         const yesterday = Date.now() - 86400000;
         const day = new Date(yesterday);

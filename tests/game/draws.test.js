@@ -923,7 +923,9 @@ describe(
             await waitFor(async () => (await currentId()) === days.home.current.game_id, {
                 what: "the draw of the server's time",
             });
-            assert.match(await page.evaluate(() => $('.current_time').text()), /^1[0-4]:[0-5]\d$/);
+            await waitFor(() => page.evaluate(() => /^1[0-4]:[0-5]\d$/.test($('.current_time').text())), {
+                what: 'the countdown of the draw of now',
+            });
             assert.equal(await page.evaluate(() => $('.current_date_time').hasClass('clock_off')), true);
         });
     },
@@ -959,16 +961,12 @@ describe('across midnight', () => {
             is_fixed: true,
         });
         // The day's first draw starts ten seconds after midnight; its last
-        // ends just before it.
-        for (const [start, end] of [
-            [SECONDS_BEFORE_MIDNIGHT + 10, SECONDS_BEFORE_MIDNIGHT + 900],
-            [-600, SECONDS_BEFORE_MIDNIGHT - 20],
+        // ends fifteen seconds before it.
+        for (const [round_start, round_end] of [
+            ['00:00:10', '00:15:10'],
+            ['23:50:00', '23:59:45'],
         ])
-            await server.admin('/admin/games', {
-                market_id: data.market_id,
-                start_offset_seconds: start,
-                end_offset_seconds: end,
-            });
+            await server.admin('/admin/games', { market_id: data.market_id, round_start, round_end });
         host = await startHost({ config: { API_BASE_URL: server.url } });
         page = host.page;
         page.on('request', request => {

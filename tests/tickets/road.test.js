@@ -416,9 +416,12 @@ describe('placing and claiming', () => {
         await page.click('#claim_win');
         await waitForNotice('Ticket not found');
         await closeNotice();
-        await waitFor(async () => (await page.evaluate(() => __HOST__.speech.pending())).at(-1) === 'Ticket not found', {
-            what: 'the refusal spoken',
-        });
+        await waitFor(
+            async () => (await page.evaluate(() => __HOST__.speech.pending())).at(-1) === 'Ticket not found',
+            {
+                what: 'the refusal spoken',
+            },
+        );
 
         // Re Print of the stored ticket writes the receipt again.
         fs.rmSync(receipt);

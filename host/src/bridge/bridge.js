@@ -86,6 +86,11 @@ Object.defineProperty(window, '__HOST__', {
             getName: () => call('app', 'getName'),
             getFrameworkVersion: () => call('app', 'getFrameworkVersion'),
         }),
+        // Hands a web, mail or telephone address to the system's default
+        // handler; resolves with whether it was handed over.
+        links: Object.freeze({
+            open: address => call('links', 'open', String(address)),
+        }),
         speech: Object.freeze({
             say: text => call('speech', 'say', String(text)),
             pending: () => call('speech', 'pending'),

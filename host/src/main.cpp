@@ -2,9 +2,12 @@
 #include "FileSetSchemeHandler.h"
 #include "HostApplication.h"
 #include "HostContext.h"
+#include "SingleInstance.h"
+#include "UserFolders.h"
 #include "ViewRendering.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include <cstdio>
@@ -15,6 +18,20 @@ int main(int argc, char *argv[])
     // starting the terminal from a shell has no use for them. QT_LOGGING_RULES
     // still turns them back on.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+
+    // A second start on the same profile shows the running terminal and ends
+    // before the web engine starts, so a double click costs nothing.
+    SingleInstance instance(UserFolders::configFolder());
+    if (!instance.claim()) {
+        const QCoreApplication messenger(argc, argv);
+        if (!instance.askRunningToShow()) {
+            std::fprintf(stderr, "vantoria: a terminal already runs for this user but does not answer\n");
+            return 1;
+        }
+        std::fprintf(stderr, "vantoria: already running for this user; its window is brought forward\n");
+        return 0;
+    }
+
     FileSetSchemeHandler::registerScheme();
     chooseViewRendering();
 
@@ -28,6 +45,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QLatin1String(AppIdentity::productName));
     QApplication::setApplicationVersion(QLatin1String(AppIdentity::version));
+    instance.listen();
     HostApplication host(std::move(*context));
+    QObject::connect(&instance, &SingleInstance::showRequested, &application, [&host] { host.bringWindowForward(); });
     return application.exec();
 }

@@ -35,9 +35,7 @@ QJsonArray pendingBets(int count)
 
 QJsonObject executed(int rowsAffected, qint64 lastInsertId)
 {
-    return {{QStringLiteral("ok"), true},
-            {QStringLiteral("value"), QJsonObject{{QStringLiteral("rowsAffected"), rowsAffected},
-                                                  {QStringLiteral("lastInsertId"), lastInsertId}}}};
+    return {{QStringLiteral("rowsAffected"), rowsAffected}, {QStringLiteral("lastInsertId"), lastInsertId}};
 }
 
 class Batch : public ::testing::Test
@@ -89,7 +87,7 @@ TEST_F(Batch, EveryEntryLandsAndAnswersAsExecuteWould)
     EXPECT_FALSE(inTransaction());
 }
 
-TEST_F(Batch, FailingEntryIsUndoneAloneAndTheOthersLand)
+TEST_F(Batch, FailingEntryUndoesTheWholeBatchAndRefusesIt)
 {
     struct Case
     {
@@ -99,7 +97,7 @@ TEST_F(Batch, FailingEntryIsUndoneAloneAndTheOthersLand)
     };
     const std::vector<Case> cases = {
         {"duplicate insert", insertEntry(QStringLiteral("128"), 99), duplicateError},
-        // The first statement of the text is undone with the second.
+        // The first statement of the text is undone with the rest.
         {"text failing halfway",
          {QStringLiteral("INSERT INTO charts (chart_name, b_number, b_amount, lead_no, sub_chart) "
                          "VALUES ('full_chart', '130', 1, '0', '0');")
@@ -115,25 +113,20 @@ TEST_F(Batch, FailingEntryIsUndoneAloneAndTheOthersLand)
         {"commit", {QStringLiteral("COMMIT;"), QJsonArray()}, "not authorized"},
         {"rollback", {QStringLiteral("ROLLBACK;"), QJsonArray()}, "not authorized"},
         {"nested begin", {QStringLiteral("BEGIN;"), QJsonArray()}, "not authorized"},
-        {"release of the entry's savepoint", {QStringLiteral("RELEASE batch_entry;"), QJsonArray()}, "not authorized"},
+        {"savepoint", {QStringLiteral("SAVEPOINT inner;"), QJsonArray()}, "not authorized"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         db->execute(QStringLiteral("DELETE FROM charts;"));
-        const QJsonArray results =
+        db->execute(insertSql,
+                    {QStringLiteral("full_chart"), QStringLiteral("127"), 3, QStringLiteral("0"), QStringLiteral("0")});
+        try {
             db->executeBatch({insertEntry(QStringLiteral("128"), 10), c.entry, insertEntry(QStringLiteral("129"), 5)});
-
-        ASSERT_EQ(results.size(), 3);
-        EXPECT_TRUE(results[0].toObject().value(QStringLiteral("ok")).toBool());
-        EXPECT_EQ(results[1],
-                  QJsonObject({{QStringLiteral("ok"), false}, {QStringLiteral("error"), QString::fromUtf8(c.error)}}));
-        EXPECT_TRUE(results[2].toObject().value(QStringLiteral("ok")).toBool());
-        EXPECT_EQ(numbers(), QStringList({QStringLiteral("128"), QStringLiteral("129")}));
-        EXPECT_EQ(db->select(QStringLiteral("SELECT b_amount FROM charts WHERE b_number = '128';"))
-                      .first()
-                      .toObject()
-                      .value(QStringLiteral("b_amount")),
-                  QJsonValue(QStringLiteral("10.0")));
+            ADD_FAILURE() << "the batch must be refused";
+        } catch (const SqlError &e) {
+            EXPECT_EQ(std::string(e.what()), std::string("batch entry 1 failed: ") + c.error);
+        }
+        EXPECT_EQ(numbers(), QStringList({QStringLiteral("127")})) << "what was there before stays, nothing else";
         EXPECT_FALSE(inTransaction());
     }
 }

@@ -20,8 +20,8 @@ struct ServerSettings {
   unsigned short port = 0;  // 0: any free port
   std::string database_path;
   std::vector<std::string> allowed_origins;
-  std::optional<std::string> admin_token;  // admin interface off without one
-  std::int64_t token_lifetime_seconds = 12 * 3600;
+  std::optional<std::string> admin_token;           // admin interface off without one
+  std::int64_t token_lifetime_seconds = 12 * 3600;  // from the session's last use (sliding)
   bool demo = false;
   std::optional<std::string> demo_password;
   int demo_history_days = kDefaultDemoHistoryDays;  // the past a new demo world gets

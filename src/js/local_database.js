@@ -36,22 +36,15 @@ export function read_rows(sql, values = []) {
 }
 
 // Statements ([sql, values]) applied as one transaction in their place in
-// the queue. Each statement still succeeds or fails on its own; resolves
-// with their results ({ok, error}).
+// the queue, all or nothing: resolves with their results (as run_statement
+// resolves) when every one applied; rejects, with nothing applied, on the
+// first that fails.
 export function run_batch(what, statements) {
     if (statements.length === 0) return Promise.resolve([]);
     return database()
         .then((db) => db.batch(statements))
-        .then(
-            (results) => {
-                results.forEach((result) => {
-                    if (!result.ok) report_failure(what, result.error);
-                });
-                return results;
-            },
-            (error) => {
-                report_failure(what, error);
-                throw error;
-            },
-        );
+        .catch((error) => {
+            report_failure(what, error);
+            throw error;
+        });
 }

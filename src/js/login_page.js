@@ -111,13 +111,22 @@ function login() {
     );
 }
 
+// The download page opens in the system's browser, which saves what it
+// downloads where the user expects and keeps one window for many presses;
+// the terminal's own window stays as it is.
+function open_download_page() {
+    __HOST__.links.open(DOWNLOAD_URL).then((opened) => {
+        if (!opened) show_notice("The download page could not be opened. Open " + DOWNLOAD_URL + " in a web browser.");
+    });
+}
+
 function start_login_page() {
     on_click("#close_btn", () => __HOST__.core.invoke("close_window"));
     on_click(".minimize_window", () => __HOST__.core.invoke("minimize_window"));
     check_version();
     on_click("#login_btn", login);
     on_click("#UpdateModalCrossButton", () => element(".UpdateModal").classList.remove("shown"));
-    on_click(".update_now", () => window.open(DOWNLOAD_URL, "_blank"));
+    on_click(".update_now", open_download_page);
     // Enter in a field never logs in; only the button does.
     element("#login_form").addEventListener("submit", (event) => event.preventDefault());
 }

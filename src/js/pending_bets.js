@@ -45,9 +45,9 @@ function move_legacy_motors(stored_kinds) {
             .forEach((key) => localStorage.removeItem(key));
     };
     if (statements.length === 0) return Promise.resolve(forget());
-    return run_batch("moving the motors", statements).then((results) => {
-        if (results.every((result) => result.ok)) forget();
-    });
+    // Kept in local storage until the store has them; a failed move is tried
+    // again at the next start.
+    return run_batch("moving the motors", statements).then(forget, () => {});
 }
 
 let loaded = null;

@@ -104,6 +104,68 @@ describe('SQL service through the bridge', () => {
         assert.equal(fs.existsSync(path.join(user.configHome, 'escape.db')), false);
     });
 
+    test('every connection commits durably: a write-ahead log synced at each commit', async () => {
+        const pragmas = await host.page.evaluate(async () => {
+            const found = [];
+            for (const address of ['sqlite:mydatabase.db', 'sqlite:second.db']) {
+                const db = await __HOST__.sql.load(address);
+                found.push([
+                    (await db.select('PRAGMA journal_mode;'))[0].journal_mode,
+                    (await db.select('PRAGMA synchronous;'))[0].synchronous,
+                ]);
+            }
+            return found;
+        });
+        assert.deepEqual(pragmas, [
+            ['wal', 2],
+            ['wal', 2],
+        ]);
+    });
+
+    test('a batch applies all or nothing: a failing entry leaves nothing behind and rejects', async () => {
+        const clear = ['DELETE FROM charts;', []];
+        const insert130 = [INSERT, ['full_chart', '130', 1, '0', '0']];
+        const cases = [
+            ['every entry applies', [clear, insert130], null],
+            ['a duplicate at the end', [clear, insert130, insert130], /^batch entry 2 failed: UNIQUE constraint/],
+            [
+                'an unknown table in the middle',
+                [clear, ['DELETE FROM no_such_table;', []], insert130],
+                /^batch entry 1 failed: no such table/,
+            ],
+            ['a commit of its own', [clear, ['COMMIT;', []], insert130], /^batch entry 1 failed: not authorized/],
+        ];
+        for (const [name, batch, refusal] of cases) {
+            const outcome = await host.page.evaluate(
+                async (address, insert, batch) => {
+                    const db = await __HOST__.sql.load(address);
+                    await db.execute('DELETE FROM charts;');
+                    await db.execute(insert, ['full_chart', '128', 10, '0', '0']);
+                    const settled = await db.batch(batch).then(
+                        results => ({ results }),
+                        error => ({ error }),
+                    );
+                    return { ...settled, rows: await db.select('SELECT b_number, b_amount FROM charts;') };
+                },
+                ADDRESS,
+                INSERT,
+                batch,
+            );
+            if (refusal) {
+                assert.match(String(outcome.error), refusal, name);
+                assert.deepEqual(outcome.rows, [{ b_number: '128', b_amount: '10.0' }], name);
+            } else {
+                assert.equal(outcome.error, undefined, name);
+                assert.deepEqual(
+                    outcome.results.map(result => result.rowsAffected),
+                    [1, 1],
+                    name,
+                );
+                assert.deepEqual(outcome.rows, [{ b_number: '130', b_amount: '1.0' }], name);
+            }
+        }
+    });
+
     test('a burst issued without waiting applies in the order issued', async () => {
         // Inserts, updates that need the row inserted just before, and full
         // clears with the sequence reset, all sent at once.
@@ -160,5 +222,49 @@ describe('SQL service through the bridge', () => {
             return db.select('SELECT b_number, b_amount FROM charts;');
         }, ADDRESS);
         assert.deepEqual(rows, [{ b_number: '555', b_amount: '7.0' }]);
+    });
+});
+
+describe("the pages' batches on the terminal's own file set", () => {
+    let host;
+    before(async () => {
+        host = await startHost();
+        await waitForPage(host.page, START_PAGE);
+    });
+    after(() => host && host.stop());
+
+    test('a placed ticket that cannot be stored keeps the pending bets, in memory and stored; one that can clears them', async () => {
+        const outcome = await host.page.evaluate(async () => {
+            const pending = await import('/js/pending_bets.js');
+            const db = await __HOST__.sql.load('sqlite:mydatabase.db');
+            const state = async () => ({
+                memory: pending.pending_rows().map(row => row.b_number),
+                stored: (await db.select('SELECT b_number FROM charts;')).map(row => row.b_number),
+                tickets: (await db.select('SELECT ticket_id FROM tickets;')).map(row => row.ticket_id),
+            });
+            await pending.load_pending_bets();
+            await pending.change_pending('entry', [
+                { set: { chart_name: 'full_chart', b_number: '128', amount: 1000 } },
+            ]);
+            const storeTicket = ['INSERT INTO tickets (ticket_id, ticket_data) VALUES ($1, $2);', ['T1', '{}']];
+            const refused = await pending
+                .clear_pending_with('the placed ticket', [storeTicket, ['INSERT INTO no_such_table VALUES (1);', []]])
+                .then(
+                    () => 'resolved',
+                    error => String(error),
+                );
+            const afterRefusal = await state();
+            const stored = await pending.clear_pending_with('the placed ticket', [storeTicket]);
+            return {
+                refused,
+                afterRefusal,
+                stored: stored.map(result => result.rowsAffected),
+                afterStore: await state(),
+            };
+        });
+        assert.match(outcome.refused, /^batch entry 1 failed: no such table/);
+        assert.deepEqual(outcome.afterRefusal, { memory: ['128'], stored: ['128'], tickets: [] });
+        assert.deepEqual(outcome.stored, [1]);
+        assert.deepEqual(outcome.afterStore, { memory: [], stored: [], tickets: ['T1'] });
     });
 });

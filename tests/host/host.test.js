@@ -5,7 +5,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const { startHost, makeUserHome, waitForPage, evaluateClosing } = require('../lib/host');
-const { waitFor } = require('../lib/processes');
+const { startProcess, waitFor } = require('../lib/processes');
 
 const FIXTURE_HOST = process.env.VANTORIA_FIXTURE_HOST;
 const START_PAGE = 'app://localhost/index.html';
@@ -227,6 +227,42 @@ describe('host lifetime', () => {
             assert.equal(await second.page.evaluate(() => localStorage.getItem('token')), 'kept-across-restarts');
         } finally {
             await second.stop();
+        }
+    });
+
+    test('a second start on the profile brings the running window forward and ends; another profile starts', async () => {
+        const user = makeUserHome();
+        const hosts = [await startHost({ executable: FIXTURE_HOST, user })];
+        try {
+            const [first] = hosts;
+            await waitForPage(first.page, START_PAGE);
+            const again = startProcess(first.executable, [], { cwd: path.dirname(first.executable), env: first.env });
+            assert.deepEqual(await again.exited, { code: 0, signal: null });
+            assert.match(again.output, /already running for this user/);
+            await waitFor(() => /another start on this profile/.test(first.child.output), { what: 'the request' });
+            await waitFor(() => first.page.evaluate(() => document.hasFocus()), {
+                what: 'the window to take the focus',
+            });
+
+            hosts.push(await startHost({ executable: FIXTURE_HOST }));
+            await waitForPage(hosts[1].page, START_PAGE);
+        } finally {
+            for (const host of hosts) await host.stop();
+        }
+    });
+
+    test('a terminal that crashed does not keep the next start out', async () => {
+        const user = makeUserHome();
+        const crashed = await startHost({ executable: FIXTURE_HOST, user });
+        await waitForPage(crashed.page, START_PAGE);
+        process.kill(-crashed.child.pid, 'SIGKILL'); // the host and its helpers, as a crash leaves them
+        await crashed.child.exited;
+        await crashed.stop();
+        const next = await startHost({ executable: FIXTURE_HOST, user });
+        try {
+            await waitForPage(next.page, START_PAGE);
+        } finally {
+            await next.stop();
         }
     });
 

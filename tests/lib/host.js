@@ -102,7 +102,7 @@ async function startHost(options = {}) {
 
     const spawnedAt = Date.now();
     const child = startProcess(executable, [], { cwd: options.cwd || path.dirname(executable), env });
-    const host = { child, user, xvfb, debugPort, spawnedAt, browser: null, page: null };
+    const host = { child, executable, env, user, xvfb, debugPort, spawnedAt, browser: null, page: null };
     host.stop = async () => {
         if (host.browser) await host.browser.disconnect().catch(() => {});
         const ended = await stopProcess(child);

@@ -1,8 +1,10 @@
 'use strict';
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const http = require('node:http');
-const { startHost, waitForPage } = require('../lib/host');
+const path = require('node:path');
+const { startHost, makeUserHome, waitForPage } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { freePort, waitFor } = require('../lib/processes');
 const { renderedFonts } = require('../lib/fonts');
@@ -35,14 +37,31 @@ async function fillLogin(page, username, password) {
     await page.type('#password', password);
 }
 
+// A stand-in for the system's browser: an xdg-open in the user's bin folder
+// that records the addresses it is given.
+function installStandInBrowser(user) {
+    const bin = path.join(user.home, 'bin');
+    const record = path.join(user.home, 'browser.txt');
+    fs.mkdirSync(bin, { recursive: true });
+    fs.writeFileSync(path.join(bin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`, { mode: 0o755 });
+    return () => (fs.existsSync(record) ? fs.readFileSync(record, 'utf8').split('\n').filter(Boolean) : []);
+}
+
 describe('login page against the reference server', () => {
     let server;
     let host;
+    let browserOpened;
     before(async () => {
         server = await startServer();
         await server.admin('/admin/counters', { ...COUNTER, balance: 500 });
         await server.admin('/admin/version', { version: '1.0.1', is_strickt_update: 'false' });
-        host = await startHost({ config: { API_BASE_URL: server.url, DOWNLOAD_URL: `${server.url}/download` } });
+        const user = makeUserHome();
+        browserOpened = installStandInBrowser(user);
+        host = await startHost({
+            user,
+            config: { API_BASE_URL: server.url, DOWNLOAD_URL: `${server.url}/download` },
+            env: { PATH: `${path.join(user.home, 'bin')}:${process.env.PATH}` },
+        });
         await waitForPage(host.page, START_PAGE);
     });
     after(async () => {
@@ -66,37 +85,38 @@ describe('login page against the reference server', () => {
             await reloadLoginPage(host);
             await waitFor(() => visible(host.page, '.UpdateModal'), { what: 'the update notice' });
             assert.equal(await visible(host.page, '#UpdateModalCrossButton'), strict === 'false', strict);
-            // The notice covers the form and the window icons.
+            // The notice covers the form; the window icons stay above it, so
+            // the terminal can still be closed.
             const covered = await host.page.evaluate(() =>
-                ['#login_btn', '#close_btn'].map(selector => {
+                ['#login_btn', '#close_btn', '.minimize_window'].map(selector => {
                     const box = document.querySelector(selector).getBoundingClientRect();
                     const top = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
                     return top.closest('.UpdateModal') !== null;
                 }),
             );
-            assert.deepEqual(covered, [true, true], strict);
+            assert.deepEqual(covered, [true, false, false], strict);
             if (strict === 'false') {
                 await host.page.click('#UpdateModalCrossButton');
                 assert.equal(await visible(host.page, '.UpdateModal'), false);
             }
         }
-        // "Update Now" opens the operator's download page in a window of its own.
+        // "Update Now" hands the operator's download page to the system's
+        // browser, at every press; the terminal opens no window of its own.
         await server.admin('/admin/version', { version: '1.0.2', is_strickt_update: 'true' });
         await reloadLoginPage(host);
         await waitFor(() => visible(host.page, '.UpdateModal'), { what: 'the update notice' });
-        const opened = new Promise(resolve => host.browser.once('targetcreated', resolve));
         await host.page.click('.update_now');
-        const popup = await (await opened).page();
-        await waitFor(() => popup.url() === `${server.url}/download`, { what: 'the download page' });
+        await host.page.click('.update_now');
+        const handed = await waitFor(() => (browserOpened().length >= 2 ? browserOpened() : null), {
+            what: 'the system browser',
+        });
+        assert.deepEqual(handed, [`${server.url}/download`, `${server.url}/download`]);
+        assert.equal((await host.browser.pages()).length, 1);
+        assert.equal(host.page.url(), START_PAGE);
         // The reference server's page tells the version to install and that it is compulsory.
-        await waitFor(
-            () => popup.evaluate(() => document.readyState === 'complete' && document.body.innerText).catch(() => null),
-            { what: 'the download page to load' },
-        );
-        const download = await popup.evaluate(() => document.body.innerText);
-        assert.match(download, /Version to install:\s+1\.0\.2/);
+        const download = await (await fetch(handed[0])).text();
+        assert.match(download, /Version to install:\s*(<[^>]*>\s*)*1\.0\.2/);
         assert.match(download, /compulsory/);
-        await popup.close();
         await server.admin('/admin/version', { version: '1.0.1', is_strickt_update: 'false' });
     });
 

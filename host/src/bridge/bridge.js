@@ -41,10 +41,10 @@ class Database {
     select(query, bindValues) {
         return call('sql', 'select', this.path, String(query), asParams(bindValues));
     }
-    // statements: [[query, bindValues], ...], run in one transaction. Resolves
-    // with one { ok: true, value } (as execute resolves) or { ok: false, error }
-    // per statement. Entries that are not arrays go as they are, for the host
-    // to refuse the whole batch.
+    // statements: [[query, bindValues], ...], run in one transaction, all or
+    // nothing. Resolves with one result per statement (as execute resolves);
+    // rejects with the first failure, nothing applied. Entries that are not
+    // arrays go as they are, for the host to refuse the whole batch.
     batch(statements) {
         if (!Array.isArray(statements)) return Promise.reject('batch expects an array of [query, bindValues] pairs');
         return call(
@@ -85,6 +85,11 @@ Object.defineProperty(window, '__HOST__', {
             getVersion: () => call('app', 'getVersion'),
             getName: () => call('app', 'getName'),
             getFrameworkVersion: () => call('app', 'getFrameworkVersion'),
+        }),
+        // Hands a web, mail or telephone address to the system's default
+        // handler; resolves with whether it was handed over.
+        links: Object.freeze({
+            open: address => call('links', 'open', String(address)),
         }),
         speech: Object.freeze({
             say: text => call('speech', 'say', String(text)),

@@ -21,6 +21,8 @@
 #include <QWebChannel>
 #include <QWebEngineProfile>
 
+#include <cstdio>
+
 HostApplication::HostApplication(HostContext context)
     : m_context(std::move(context))
     , m_quitOnSignal(std::make_unique<QuitOnSignal>())
@@ -55,6 +57,12 @@ HostApplication::HostApplication(HostContext context)
 
     m_window->open();
     m_page->load(QUrl(QStringLiteral("%1/%2").arg(QLatin1String(AppIdentity::origin), m_context.window.startPage)));
+}
+
+void HostApplication::bringWindowForward()
+{
+    std::fprintf(stderr, "vantoria: another start on this profile; bringing the window forward\n");
+    m_window->bringForward();
 }
 
 HostApplication::~HostApplication()

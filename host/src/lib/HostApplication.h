@@ -26,6 +26,9 @@ public:
     explicit HostApplication(HostContext context);
     ~HostApplication();
 
+    // Another start on the same profile asked for the terminal.
+    void bringWindowForward();
+
 private:
     HostContext m_context;
     std::unique_ptr<QuitOnSignal> m_quitOnSignal;

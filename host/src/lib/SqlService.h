@@ -29,8 +29,9 @@ public slots:
     void load(int requestId, const QString &address);
     void execute(int requestId, const QString &address, const QString &sql, const QJsonArray &params);
     void select(int requestId, const QString &address, const QString &sql, const QJsonArray &params);
-    // Runs [sql, params] pairs in one transaction (see SqliteDatabase::executeBatch);
-    // resolves with one {ok, value} or {ok, error} per pair.
+    // Runs [sql, params] pairs in one transaction, all or nothing (see
+    // SqliteDatabase::executeBatch); resolves with one execute result per
+    // pair, or rejects with the first failure.
     void batch(int requestId, const QString &address, const QJsonArray &statements);
     void close(int requestId, const QString &address);
 

@@ -85,10 +85,12 @@ SqliteDatabase::SqliteDatabase(const QString &filePath)
     // Another window or process on the same file waits for the lock instead
     // of failing at once.
     sqlite3_busy_timeout(m_db, 5000);
-    // With a write-ahead log, NORMAL syncs at checkpoints rather than at every
-    // statement: a crash of the program loses nothing, a power cut at most
-    // the last moments of entry, and a burst of chart clicks stays fast.
-    execute(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"));
+    // The file holds money: the unsettled placement written just before it
+    // is sent, and the ticket stored with the bets cleared. FULL syncs the
+    // write-ahead log at every commit, so a power cut cannot take back what
+    // the counter has already acted on (a placement forgotten would be
+    // placed again).
+    execute(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"));
 }
 
 SqliteDatabase::~SqliteDatabase()
@@ -213,27 +215,23 @@ QJsonArray SqliteDatabase::executeBatch(const QJsonArray &statements)
     execute(QStringLiteral("BEGIN IMMEDIATE;"));
     QJsonArray results;
     try {
-        for (const Entry &entry : entries) {
-            execute(QStringLiteral("SAVEPOINT batch_entry;"));
-            QJsonObject result;
-            try {
-                const TransactionControlRefused refused(m_db);
-                result = {{QStringLiteral("ok"), true}, {QStringLiteral("value"), execute(entry.sql, entry.params)}};
-            } catch (const SqlError &e) {
-                // Some failures (a full disk, an I/O error) end the whole
-                // transaction; the batch cannot go on then.
-                if (sqlite3_get_autocommit(m_db))
-                    throw;
-                execute(QStringLiteral("ROLLBACK TO batch_entry;"));
-                result = {{QStringLiteral("ok"), false}, {QStringLiteral("error"), QString::fromUtf8(e.what())}};
+        {
+            const TransactionControlRefused refused(m_db);
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                try {
+                    results.append(execute(entries[i].sql, entries[i].params));
+                } catch (const SqlError &e) {
+                    throw SqlError(QStringLiteral("batch entry %1 failed: %2")
+                                       .arg(i)
+                                       .arg(QString::fromUtf8(e.what()))
+                                       .toStdString());
+                }
             }
-            execute(QStringLiteral("RELEASE batch_entry;"));
-            results.append(result);
         }
         execute(QStringLiteral("COMMIT;"));
     } catch (...) {
-        // A failed COMMIT (a deferred constraint, a busy reader) leaves the
-        // transaction open.
+        // A failing entry undoes the whole batch; a failed COMMIT (a deferred
+        // constraint, a busy reader) leaves the transaction open too.
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
         throw;

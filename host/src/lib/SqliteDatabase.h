@@ -33,10 +33,9 @@ public:
     // Runs every statement of the text; answers the rows they return.
     QJsonArray select(const QString &sql, const QJsonArray &params = {});
     // Runs [sql, params] pairs as execute would, in one transaction, so that
-    // a burst lands whole or not at all. A failing entry is undone alone and
-    // the others go on; answers one {ok, value} or {ok, error} per entry.
-    // Throws, with nothing applied, for a malformed entry or when the
-    // transaction cannot be begun or committed.
+    // a burst lands whole or not at all; answers what execute answers, one
+    // per entry. Throws, with nothing applied, for a malformed or failing
+    // entry or when the transaction cannot be begun or committed.
     QJsonArray executeBatch(const QJsonArray &statements);
 
     sqlite3 *handle() const { return m_db; }

@@ -26,6 +26,14 @@ void TerminalWindow::open()
     activateWindow();
 }
 
+void TerminalWindow::bringForward()
+{
+    if (isMinimized() || !isVisible())
+        open();
+    raise();
+    activateWindow();
+}
+
 void TerminalWindow::changeEvent(QEvent *event)
 {
     QWebEngineView::changeEvent(event);

@@ -13,6 +13,8 @@ public:
 
     // Shows the window as the window table says, on the screen it opens on.
     void open();
+    // Restores the window if minimised, raises it and gives it the focus.
+    void bringForward();
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -42,7 +42,8 @@ commands:
       --demo-password-file  the demo counter's password (else a random one)
       --demo-days         days of past activity a new demo world gets,
                           default 60 (365 for a year; at most 3660)
-      --token-ttl         login session lifetime, default 43200
+      --token-ttl         seconds a login session lasts after its last
+                          use, default 43200
       --time-zone         zone of draw times and of every time the server
                           writes, a name of the zone database; default
                           Asia/Kolkata (the terminals' clock), whatever TZ says

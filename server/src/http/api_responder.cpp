@@ -62,10 +62,10 @@ std::string bearer_token(const HttpRequest& request) {
   return std::string(header.substr(scheme.size()));
 }
 
-void authenticate(Store& store, Call& call) {
-  const auto owner = call.bearer_token.empty()
-                         ? std::nullopt
-                         : store.accounts.session_owner(token_digest(call.bearer_token), call.now.epoch);
+void authenticate(Store& store, Call& call, std::int64_t token_lifetime_seconds) {
+  const auto owner = call.bearer_token.empty() ? std::nullopt
+                                               : store.accounts.session_owner(token_digest(call.bearer_token),
+                                                                              call.now.epoch, token_lifetime_seconds);
   if (!owner) throw Refusal(Refusal::Kind::Unauthenticated, "Your session has expired. Please log in again.");
   call.counter = store.accounts.counter(*owner);
 }
@@ -213,13 +213,13 @@ awaitable<Reply> ApiResponder::run_endpoint(const Endpoint& endpoint, Call& call
   const bool counter_only = endpoint.access == Access::Counter;
   if (const auto* handler = std::get_if<StoreHandler>(&endpoint.handler)) {
     co_return co_await services_.in_store([&](Store& store) {
-      if (counter_only) authenticate(store, call);
+      if (counter_only) authenticate(store, call, services_.token_lifetime_seconds);
       return apply_once(store, call, *handler);
     });
   }
   if (counter_only) {
     co_await services_.in_store([&](Store& store) {
-      authenticate(store, call);
+      authenticate(store, call, services_.token_lifetime_seconds);
       return true;
     });
   }

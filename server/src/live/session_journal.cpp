@@ -102,6 +102,10 @@ SessionJournal::SessionJournal(const std::string& database_location, RecoverySet
     // page cache of our own keeps the server's memory flat however many
     // sessions come and go.
     db_->execute("PRAGMA cache_size = -256");
+    // Not money, as on PostgreSQL above: a power loss that takes the
+    // journal's last moments only replays less, and each session opened is
+    // a commit.
+    db_->execute("PRAGMA synchronous = NORMAL");
     db_->execute(kSqliteSchema);
   }
 }

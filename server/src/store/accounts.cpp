@@ -87,11 +87,23 @@ void Accounts::end_other_sessions(std::int64_t counter_id, const std::string& ke
       .run();
 }
 
-std::optional<std::int64_t> Accounts::session_owner(const std::string& digest, std::int64_t now_epoch) {
-  auto statement = db_.prepare("SELECT counter_id FROM sessions WHERE token_digest = ?1 AND expires_at > ?2");
-  statement.bind(Blob{digest}, now_epoch);
-  if (!statement.next_row()) return std::nullopt;
-  return statement.integer(0);
+std::optional<std::int64_t> Accounts::session_owner(const std::string& digest, std::int64_t now_epoch,
+                                                    std::int64_t lifetime_seconds) {
+  std::int64_t owner = 0, expires_at = 0;
+  {
+    auto statement =
+        db_.prepare("SELECT counter_id, expires_at FROM sessions WHERE token_digest = ?1 AND expires_at > ?2");
+    statement.bind(Blob{digest}, now_epoch);
+    if (!statement.next_row()) return std::nullopt;
+    owner = statement.integer(0);
+    expires_at = statement.integer(1);
+  }
+  // The end moves at most once a minute, so that most requests only read.
+  constexpr std::int64_t kRenewalStep = 60;
+  const std::int64_t renewed = now_epoch + lifetime_seconds;
+  if (renewed - expires_at >= kRenewalStep)
+    db_.prepare("UPDATE sessions SET expires_at = ?1 WHERE token_digest = ?2").bind(renewed, Blob{digest}).run();
+  return owner;
 }
 
 std::int64_t Accounts::add_mobile_user(std::int64_t counter_id, std::string_view username, std::string_view name,

@@ -41,7 +41,12 @@ class Accounts {
 
   void open_session(const std::string& digest, std::int64_t counter_id, std::int64_t expires_at);
   void forget_expired_sessions(std::int64_t now_epoch);
-  std::optional<std::int64_t> session_owner(const std::string& digest, std::int64_t now_epoch);
+  // The counter of a session not yet expired at `now_epoch`. Each use
+  // moves the session's end to `lifetime_seconds` after it (sliding
+  // expiry): a counter working through a long shop day stays logged in,
+  // a token left unused for the lifetime ends.
+  std::optional<std::int64_t> session_owner(const std::string& digest, std::int64_t now_epoch,
+                                            std::int64_t lifetime_seconds);
   // Ends every session of the counter but the one with `keep_digest`.
   void end_other_sessions(std::int64_t counter_id, const std::string& keep_digest);
 

@@ -55,9 +55,10 @@ SqliteDatabase::SqliteDatabase(const std::string& path) {
   }
   sqlite3_busy_timeout(db_, 5000);
   execute("PRAGMA journal_mode=WAL");
-  // A commit survives a crash of the server; only a power loss may take
-  // the last commits with it. That trade buys thousands of tickets a second.
-  execute("PRAGMA synchronous=NORMAL");
+  // Money: a commit is on disk before the answer leaves, so a power loss
+  // cannot take back a ticket whose receipt has printed. In WAL mode FULL
+  // syncs the log at each commit (NORMAL only at checkpoints).
+  execute("PRAGMA synchronous=FULL");
   // Room for the pages every sale touches in a store of years: the unique
   // index of ticket numbers and the ticket draws' key, both written at
   // random places, and the ends of the tables and indexes that grow. Taken

@@ -229,8 +229,18 @@ describe('login page against the reference server', () => {
         assert.equal(outcome.answered, true);
         assert.equal(typeof outcome.message, 'string');
         assert.equal(outcome.unexpected, undefined);
-        await waitFor(() => noticeShown(host.page), { what: 'the notice' });
-        assert.equal(await host.page.evaluate(() => Swal.getTitle().textContent), outcome.message);
+        // Notices queue: the game page's own (its market could not load on
+        // this server) come first; the refusal's follows them.
+        await waitFor(
+            () =>
+                host.page.evaluate(message => {
+                    if (!window.Swal || !Swal.isVisible()) return false;
+                    if (Swal.getTitle().textContent === message) return true;
+                    Swal.close();
+                    return false;
+                }, outcome.message),
+            { what: 'the notice of the refusal' },
+        );
         await host.page.evaluate(() => Swal.close());
     });
 

@@ -6,7 +6,14 @@ const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { renderedFonts } = require('../lib/fonts');
 const { pageCall } = require('../lib/page_modules');
-const { openGameScreen, waitForGameView, openChartMenu, recordSounds, closeNotice } = require('./game_helpers');
+const {
+    openGameScreen,
+    waitForGameView,
+    openChartMenu,
+    recordSounds,
+    closeNotice,
+    chooseMarket: chooseMarketOf,
+} = require('./game_helpers');
 const { waitForChart, openChart } = require('../charts/chart_helpers');
 
 const COUNTER = { username: 'counter3', name: 'Counter Three', password: 'three-secret' };
@@ -244,23 +251,7 @@ describe(
             await page.select('#select_number', 'all');
         });
 
-        async function chooseMarket(name) {
-            await page.click('#all_bazar');
-            await waitFor(
-                () =>
-                    page.evaluate(
-                        () => $('#bazar_modal').is(':visible') && $('.bazar_buttons_list .button-bazar').length > 0,
-                    ),
-                { what: 'the market modal' },
-            );
-            await page.evaluate(
-                name =>
-                    $('.bazar_buttons_list .button-bazar')
-                        .filter((i, b) => b.textContent === name)[0]
-                        .click(),
-                name,
-            );
-        }
+        const chooseMarket = name => chooseMarketOf(page, name);
         const count = name => requests.filter(request => request === name).length;
 
         test('market modal: each market once however often it opens; choosing loads its draws; the same choice reloads nothing', async () => {

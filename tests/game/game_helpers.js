@@ -69,6 +69,28 @@ async function openChartMenu(page) {
     await page.click('.arro_open');
 }
 
+// Chooses a market in the market modal, as the counter does.
+async function chooseMarket(page, name) {
+    await page.click('#all_bazar');
+    await waitFor(
+        () =>
+            page.evaluate(
+                name =>
+                    $('#bazar_modal').is(':visible') &&
+                    $('.bazar_buttons_list .button-bazar').filter((i, b) => b.textContent === name).length === 1,
+                name,
+            ),
+        { what: `${name} in the market modal` },
+    );
+    await page.evaluate(
+        name =>
+            $('.bazar_buttons_list .button-bazar')
+                .filter((i, b) => b.textContent === name)[0]
+                .click(),
+        name,
+    );
+}
+
 // The title of the notice dialog shown, or null.
 function noticeTitle(page) {
     return page.evaluate(() => (window.Swal && Swal.isVisible() ? Swal.getTitle().textContent : null));
@@ -173,6 +195,7 @@ module.exports = {
     openGameScreen,
     waitForGameView,
     openChartMenu,
+    chooseMarket,
     loginReply,
     recordSounds,
     noticeTitle,

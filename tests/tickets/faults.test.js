@@ -16,7 +16,13 @@ const { startHost, makeUserHome, installTerminal } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { startFaultProxy } = require('../lib/fault_proxy');
 const { waitFor } = require('../lib/processes');
-const { openGameScreen, waitForGameView, noticeTitle, closeNotice: closeNoticeOf } = require('../game/game_helpers');
+const {
+    openGameScreen,
+    waitForGameView,
+    noticeTitle,
+    closeNotice: closeNoticeOf,
+    chooseMarket,
+} = require('../game/game_helpers');
 const {
     chooseAmount,
     selectLocal,
@@ -182,19 +188,7 @@ describe('money actions whose answers are lost', () => {
                     loading: $('#all_bazar').hasClass('market_loading'),
                 };
             });
-        const choose = async name => {
-            await page.click('#all_bazar');
-            await waitFor(() => page.evaluate(() => $('.bazar_buttons_list .button-bazar').length === 2), {
-                what: 'the market buttons',
-            });
-            await page.evaluate(
-                name =>
-                    $('.bazar_buttons_list .button-bazar')
-                        .filter((i, b) => b.textContent === name)[0]
-                        .click(),
-                name,
-            );
-        };
+        const choose = name => chooseMarket(page, name);
         const drawsOf = id => serverRows(`SELECT id FROM games WHERE market_id = ${id} ORDER BY id;`).map(r => r.id);
         assert.equal(await notice(), null, 'no dialog is left from before');
         await stakeOn('3');

@@ -198,7 +198,23 @@ describe('game screen start-up', () => {
                 body: '{}',
             })
         ).json();
-        assert.equal(await host.page.evaluate(() => Swal.getTitle().textContent), refusal.message);
+        // The market's load says what failed and why; the background reads
+        // say it in toasts, behind no dialog.
+        assert.equal(
+            await host.page.evaluate(() => Swal.getTitle().textContent),
+            `The draws of Vantoria could not be loaded: ${refusal.message} Press Vantoria to try again.`,
+        );
+        await waitFor(
+            () =>
+                host.page.evaluate(
+                    message =>
+                        [...document.querySelectorAll('.js-snackbar__message')].some(
+                            toast => toast.textContent === message,
+                        ),
+                    refusal.message,
+                ),
+            { what: 'the toasts of the background reads' },
+        );
         await waitForGameView(host.page);
         await host.page.evaluate(() => Swal.close());
         await waitFor(() => host.page.evaluate(() => $('.current_time').text() === 'NO GAME'), { what: 'NO GAME' });
@@ -209,10 +225,6 @@ describe('game screen start-up', () => {
             results: $('.results_and_time_div .result_box').first().text(),
         }));
         assert.deepEqual(state, { balance: 'loading...', market: 'Vantoria', draws: 0, results: 'Loading...' });
-        // Every refused start-up request brings its own notice, some late on a
-        // busy machine: once all are answered, the last is closed.
-        await host.page.waitForNetworkIdle({ idleTime: 1000 });
-        await host.page.evaluate(() => Swal.close());
         await waitForDialogGone(host.page);
         await host.page.click('.bet_amount');
         assert.equal(await pageCall(host.page, '/js/screens/amount_buttons.js', 'selected_bet_amount'), 100);

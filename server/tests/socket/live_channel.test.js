@@ -312,17 +312,20 @@ describe('live sessions that come back', () => {
       await away;
       for (const [message, username] of [['to all'], ['for beta', 'beta'], ['for alpha', 'alpha'], ['again for all']])
         await admin(server, '/admin/messages', username ? { message, username } : { message });
-      await admin(server, '/admin/results', { game_id: draw.game_id, triple: '370' });
+      const declared = await admin(server, '/admin/results', { game_id: draw.game_id, triple: '370' });
       await next(socket, 'connect', 5000);
       assert.equal(socket.recovered, true);
       await settle();
       assert.deepEqual(messages, ['before', 'to all', 'for alpha', 'again for all']);
-      // A result comes back from the journal as it was sent, its market last.
+      // A result comes back from the journal as it was sent, its fields in order.
       assert.equal(results.length, 1);
       assert.deepEqual(Object.entries(results[0]).slice(1), [
         ['time', clockTime(draw.round_end)],
         ['market_id', market.market_id],
         ['market_name', 'Away Market'],
+        ['game_id', draw.game_id],
+        ['round_date', declared.body.data.round_date],
+        ['round_end', draw.round_end],
       ]);
       // Its registration holds: a message for this counter alone arrives.
       await admin(server, '/admin/messages', { message: 'still yours', username: 'alpha' });

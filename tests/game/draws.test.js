@@ -193,11 +193,11 @@ describe(
         });
 
         test('a draw entering its bet lock closes and the choice moves to the next draw; Bet stakes that one', async () => {
-            // The current draw enters its one-minute lock six seconds from now.
+            // The current draw enters its one-minute lock twelve seconds from now.
             const now = Date.now();
             markets.lockGames = await addGames(markets['Lock Market'], [
-                [now - MINUTE, now + 66000],
-                [now + 66000, now + 16 * MINUTE],
+                [now - MINUTE, now + 72000],
+                [now + 72000, now + 16 * MINUTE],
             ]);
             await chooseMarket('Lock Market');
             const [ending, next] = markets.lockGames;
@@ -931,7 +931,8 @@ describe('across midnight', () => {
     let host;
     let page;
     const requests = [];
-    const SECONDS_BEFORE_MIDNIGHT = 25;
+    // Time enough for the terminal to start and show the day before.
+    const SECONDS_BEFORE_MIDNIGHT = 45;
 
     before(async () => {
         const now = new Date();
@@ -982,7 +983,7 @@ describe('across midnight', () => {
         const listed = count('getMarkets');
         await waitFor(() => count('getDefautMarket') > loads, {
             what: "the load at the day's change",
-            timeoutMs: 45000,
+            timeoutMs: 70000,
             intervalMs: 250,
         });
         await waitFor(() => count('getMarkets') > listed, { what: 'the markets again' });

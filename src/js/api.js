@@ -110,11 +110,7 @@ const wait_ms = (duration_ms) => new Promise((resolve) => setTimeout(resolve, du
 
 // Tells the counter that an action had no answer and goes out again.
 function show_resend_toast(send_number, sends) {
-    SnackBar({
-        message: "No answer from the server yet: sending again (" + send_number + " of " + sends + ")...",
-        status: "info",
-        position: "tr",
-    });
+    show_toast("No answer from the server yet: sending again (" + send_number + " of " + sends + ")...", "info");
 }
 
 // Sends a keyed money action until the server answers, at most four times,

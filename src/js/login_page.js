@@ -3,7 +3,7 @@
 import { request } from "./api.js";
 import { DOWNLOAD_URL } from "./installation.js";
 import { lock_pin_verifier, store_lock_pin_verifier } from "./lock_pin.js";
-import { show_notice } from "./notices.js";
+import { show_notice, show_toast } from "./notices.js";
 
 const VERSION_PATH = "/api/counters/get_current_version";
 const LOGIN_PATH = "/api/counters/login";
@@ -92,7 +92,7 @@ function login() {
         shown: false,
     }).then(
         (reply) => {
-            SnackBar({ message: (reply.message || "") + " Redirecting to game...", status: "success", position: "tr" });
+            show_toast((reply.message || "") + " Redirecting to game...", "success");
             store_login(reply.data || {}, verifier).then(
                 () => {
                     window.location = "game.html";

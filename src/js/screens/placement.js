@@ -14,7 +14,7 @@ import { bet_lock_changed, bets_locked, placement_in_flight, placement_unsettled
 import { chosen_draws, follow_clock, market_in_force } from "./market_draws.js";
 import { market_loading } from "./markets.js";
 import { refresh_balance } from "./account_box.js";
-import { current_play_total } from "./play_total.js";
+import { current_play_total, show_play_total } from "./play_total.js";
 import { keyed_body_text, new_request_key, REFUSED_WITHOUT_REASON, request } from "../api.js";
 import { account_fields } from "../account.js";
 import { now } from "../clock.js";
@@ -74,8 +74,8 @@ function take_snapshot() {
     const market = market_in_force();
     const amount = current_play_total();
     // The play total shown can lag behind the last click; the text sent is
-    // counted here from the bets themselves.
-    $("#play_balance").text(amount);
+    // counted here from the bets themselves, and shown.
+    show_play_total();
     return {
         draw_ends: draws.map((draw) => draw.round_end),
         bet_lock: market.bet_lock,

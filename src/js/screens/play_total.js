@@ -14,7 +14,9 @@ export function current_play_total() {
     return play_total_text(pending_total(), chosen_draw_count());
 }
 
-function show_play_total() {
+// Shows the total now, without waiting for the burst to end (Bet shows
+// what it sends).
+export function show_play_total() {
     shown_soon = false;
     $("#play_balance").text(current_play_total());
 }

@@ -87,6 +87,15 @@ export function show_notice(message) {
     return queue_dialog((dialogs) => fire_notice(dialogs, message));
 }
 
+// A toast says a thing once: the same sentence again while it shows (the
+// start-up reads all refused for one reason) adds nothing.
+const TOAST_SHOWN_MS = 5000;
+const toasts_showing = new Set();
+
 export function show_toast(message, status) {
-    SnackBar({ message: String(message), status, position: "tr" });
+    const text = String(message);
+    if (toasts_showing.has(text)) return;
+    toasts_showing.add(text);
+    setTimeout(() => toasts_showing.delete(text), TOAST_SHOWN_MS);
+    SnackBar({ message: text, status, position: "tr", timeout: TOAST_SHOWN_MS });
 }

@@ -201,9 +201,8 @@ describe(
             ]);
             await chooseMarket('Lock Market');
             const [ending, next] = markets.lockGames;
-            await waitFor(() => page.evaluate(() => $('#all_bazar').text() === 'Lock Market'), {
-                what: 'Lock Market',
-            });
+            // The button names the market at once; its draws come with its load.
+            await waitForDrawsOf(markets.lockGames, 'Lock Market');
             const kinds = async () =>
                 (await entries()).map(entry => [entry.label, entry.current, entry.checked, entry.disabled]);
             assert.deepEqual(await kinds(), [
@@ -252,6 +251,21 @@ describe(
         });
 
         const chooseMarket = name => chooseMarketOf(page, name);
+        // Waits until the list shows exactly these draws.
+        const waitForDrawsOf = (games, name) =>
+            waitFor(
+                () =>
+                    page.evaluate(
+                        ids =>
+                            JSON.stringify(
+                                $('.game_time_select_element')
+                                    .toArray()
+                                    .map(entry => Number(entry.dataset.game_id)),
+                            ) === JSON.stringify(ids),
+                        games.map(game => game.game_id),
+                    ),
+                { what: `the draws of ${name}` },
+            );
         const count = name => requests.filter(request => request === name).length;
 
         test('market modal: each market once however often it opens; choosing loads its draws; the same choice reloads nothing', async () => {
@@ -429,9 +443,7 @@ describe(
             ]);
             const [closed, ending, next] = markets.holdGames;
             await chooseMarket('Hold Market');
-            await waitFor(() => page.evaluate(() => $('.game_time_select_element').length === 3), {
-                what: 'the draws of Hold Market',
-            });
+            await waitForDrawsOf(markets.holdGames, 'Hold Market');
             const refreshes = () => requests.filter(name => name === 'getLast4Result').length;
             const refreshesBefore = refreshes();
             // Through the end: the countdown reaches 00:00 and stays; the

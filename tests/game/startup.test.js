@@ -225,7 +225,19 @@ describe('game screen start-up', () => {
             results: $('.results_and_time_div .result_box').first().text(),
         }));
         assert.deepEqual(state, { balance: 'loading...', market: 'Vantoria', draws: 0, results: 'Loading...' });
-        await waitForDialogGone(host.page);
+        // The account page's market list, asked for at start-up, is refused
+        // too and says so after the market's notice: once every request is
+        // answered, each notice queued is closed, until none follows.
+        await host.page.waitForNetworkIdle({ idleTime: 1000 });
+        const nextNotice = () =>
+            waitFor(() => host.page.evaluate(() => Swal.isVisible()), { what: 'a notice', timeoutMs: 1500 }).then(
+                () => true,
+                () => false,
+            );
+        while (await nextNotice()) {
+            await host.page.evaluate(() => Swal.close());
+            await waitForDialogGone(host.page);
+        }
         await host.page.click('.bet_amount');
         assert.equal(await pageCall(host.page, '/js/screens/amount_buttons.js', 'selected_bet_amount'), 100);
     });

@@ -93,12 +93,13 @@ test('the choice across a draw change: the current draw is followed only by a co
         assert.deepEqual(page.follow_choice(chosen, day, before, after), expected, `${chosen}: ${before} -> ${after}`);
 });
 
-test('the countdown: the time left to a draw end, to the second, red inside the bet lock', () => {
+test('the countdown: the time left to a draw end, to the second, 00:00 in its last second', () => {
     const left = [
         ['21:05:43', 900, '15:00'],
-        ['21:05:43.5', 900, '15:00'],
+        ['21:05:43.5', 899, '14:59'],
         ['21:05:44', 899, '14:59'],
-        ['21:20:42.2', 1, '00:01'],
+        ['21:20:41.9', 1, '00:01'],
+        ['21:20:42.2', 0, '00:00'],
         ['21:20:43', 0, '00:00'],
         ['21:40:00', 0, '00:00'],
         ['19:20:43', 7200, '120:00'],
@@ -107,16 +108,6 @@ test('the countdown: the time left to a draw end, to the second, red inside the 
         assert.equal(page.seconds_left('21:20:43', at(now)), seconds, now);
         assert.equal(page.countdown_text(seconds), text, now);
     }
-    // Red exactly while the draw takes no more bets.
-    const colours = [
-        [601, 10, false],
-        [600, 10, true], // 10:00 with a 10-minute lock: its bets have closed
-        [599, 10, true],
-        [1, 0, false],
-        [0, 0, true],
-        [5000, 10000, true],
-    ];
-    for (const [seconds, lock, red] of colours) assert.equal(page.countdown_in_lock(seconds, lock), red, `${seconds}`);
 });
 
 test('clock times, days and draw times are written as moment.js wrote them', () => {

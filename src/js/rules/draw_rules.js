@@ -117,21 +117,15 @@ export function draw_time_label(text) {
 
 // ---- the countdown ----
 
-// Whole seconds left to a draw's end, rounded up so that 00:00 comes with
-// the end itself; 0 after it.
+// Whole seconds left to a draw's end (the second under way counts as
+// gone, so the last second before the end reads 00:00); 0 after it.
 export function seconds_left(round_end, now) {
-    return Math.max(0, Math.ceil((draw_time_today(round_end, now) - now) / 1000));
+    return Math.max(0, Math.floor((draw_time_today(round_end, now) - now) / 1000));
 }
 
 // "mm:ss", minutes padded to two digits at least.
 export function countdown_text(seconds) {
     return pad_two(Math.floor(seconds / 60)) + ":" + pad_two(seconds % 60);
-}
-
-// The countdown is red while the draw takes no more bets: from the moment
-// no more than its bet lock is left (05:00 with a five-minute lock).
-export function countdown_in_lock(seconds, bet_lock_minutes) {
-    return seconds <= bet_lock_minutes * 60;
 }
 
 // ---- results ----

@@ -8,7 +8,7 @@ import { draws_day, follow_clock, last_ended_draw, market_in_force, running_draw
 import { load_day_again } from "./markets.js";
 import { check_jodi_cutoff } from "./jodi_offer.js";
 import { refresh_latest_results } from "./results_row.js";
-import { countdown_in_lock, countdown_text, day_text, seconds_left } from "../rules/draw_rules.js";
+import { countdown_text, day_text, draw_takes_bets, seconds_left } from "../rules/draw_rules.js";
 import { now as clock_now } from "../clock.js";
 
 const COUNTDOWN_RED = "#b91c1c";
@@ -28,10 +28,11 @@ function show_countdown(now) {
         $countdown.text("NO GAME").css("color", COUNTDOWN_RED);
         return;
     }
-    const left = seconds_left(draw.round_end, now);
+    // Red while the draw takes no more bets, as the server decides it.
+    const open = draw_takes_bets(draw, market_in_force().bet_lock, now);
     $countdown
-        .text(countdown_text(left))
-        .css("color", countdown_in_lock(left, market_in_force().bet_lock) ? COUNTDOWN_RED : COUNTDOWN_GREEN);
+        .text(countdown_text(seconds_left(draw.round_end, now)))
+        .css("color", open ? COUNTDOWN_GREEN : COUNTDOWN_RED);
 }
 
 // Each draw of the market in force that ends brings its result in once,

@@ -198,12 +198,7 @@ describe('game screen start-up', () => {
                 body: '{}',
             })
         ).json();
-        // The market's load says what failed and why; the background reads
-        // say it in toasts, behind no dialog.
-        assert.equal(
-            await host.page.evaluate(() => Swal.getTitle().textContent),
-            `The draws of Vantoria could not be loaded: ${refusal.message} Press Vantoria to try again.`,
-        );
+        // The background reads say it in toasts, behind no dialog.
         await waitFor(
             () =>
                 host.page.evaluate(
@@ -216,7 +211,6 @@ describe('game screen start-up', () => {
             { what: 'the toasts of the background reads' },
         );
         await waitForGameView(host.page);
-        await host.page.evaluate(() => Swal.close());
         await waitFor(() => host.page.evaluate(() => $('.current_time').text() === 'NO GAME'), { what: 'NO GAME' });
         const state = await host.page.evaluate(() => ({
             balance: $('#user_balance_display').text(),
@@ -225,19 +219,31 @@ describe('game screen start-up', () => {
             results: $('.results_and_time_div .result_box').first().text(),
         }));
         assert.deepEqual(state, { balance: 'loading...', market: 'Vantoria', draws: 0, results: 'Loading...' });
-        // The account page's market list, asked for at start-up, is refused
-        // too and says so after the market's notice: once every request is
-        // answered, each notice queued is closed, until none follows.
+        // Notices queue, in the order the refusals came: the market's load
+        // says what failed and why, the account pages' requests (made at
+        // start-up) the server's sentence. Once every request is
+        // answered, each is read and closed, until none follows.
         await host.page.waitForNetworkIdle({ idleTime: 1000 });
         const nextNotice = () =>
             waitFor(() => host.page.evaluate(() => Swal.isVisible()), { what: 'a notice', timeoutMs: 1500 }).then(
                 () => true,
                 () => false,
             );
+        const titles = [];
         while (await nextNotice()) {
+            titles.push(await host.page.evaluate(() => Swal.getTitle().textContent));
             await host.page.evaluate(() => Swal.close());
             await waitForDialogGone(host.page);
         }
+        const marketNotice = `The draws of Vantoria could not be loaded: ${refusal.message} Press Vantoria to try again.`;
+        assert.deepEqual(
+            [
+                titles.filter(title => title === marketNotice).length,
+                titles.every(title => [marketNotice, refusal.message].includes(title)),
+            ],
+            [1, true],
+            titles.join(' | '),
+        );
         await host.page.click('.bet_amount');
         assert.equal(await pageCall(host.page, '/js/screens/amount_buttons.js', 'selected_bet_amount'), 100);
     });

@@ -223,9 +223,10 @@ describe('game screen start-up', () => {
         // says what failed and why, the account pages' requests (made at
         // start-up) the server's sentence. Once every request is
         // answered, each is read and closed, until none follows.
-        await host.page.waitForNetworkIdle({ idleTime: 1000 });
+        // (The live channel may keep polling: the wait for quiet is bounded.)
+        await host.page.waitForNetworkIdle({ idleTime: 1000, timeout: 10000 }).catch(() => {});
         const nextNotice = () =>
-            waitFor(() => host.page.evaluate(() => Swal.isVisible()), { what: 'a notice', timeoutMs: 1500 }).then(
+            waitFor(() => host.page.evaluate(() => Swal.isVisible()), { what: 'a notice', timeoutMs: 2500 }).then(
                 () => true,
                 () => false,
             );

@@ -24,6 +24,15 @@ const MINUTE = 60000;
 function offsetTo(boundary, now = Date.now()) {
     return Math.round((boundary - now) / 1000);
 }
+// Records the name of every Counter API call the page makes into calls.
+function recordApiCalls(page, calls) {
+    page.on('request', request => {
+        const match = request.url().match(/\/api\/counters\/(\w+)/);
+        // Calls with a body are preceded by a preflight; count the calls.
+        if (match && request.method() !== 'OPTIONS') calls.push(match[1]);
+    });
+}
+
 // A draw time "HH:mm:ss" of today as a moment.
 function timeToday(text) {
     const [hours, minutes, seconds] = text.split(':').map(Number);
@@ -116,11 +125,7 @@ describe(
 
             host = await startHost({ config: { API_BASE_URL: server.url } });
             page = host.page;
-            page.on('request', request => {
-                const match = request.url().match(/\/api\/counters\/(\w+)/);
-                // Calls with a body are preceded by a preflight; count the calls.
-                if (match && request.method() !== 'OPTIONS') requests.push(match[1]);
-            });
+            recordApiCalls(page, requests);
             await openGameScreen(host, server, COUNTER, { sound_on: 'off', ss_lock: 'off' });
             await waitForGameView(page);
             await openChartMenu(page);
@@ -973,10 +978,7 @@ describe('across midnight', () => {
             await server.admin('/admin/games', { market_id: data.market_id, round_start, round_end });
         host = await startHost({ config: { API_BASE_URL: server.url } });
         page = host.page;
-        page.on('request', request => {
-            const match = request.url().match(/\/api\/counters\/(\w+)/);
-            if (match && request.method() !== 'OPTIONS') requests.push(match[1]);
-        });
+        recordApiCalls(page, requests);
         await openGameScreen(host, server, COUNTER_NIGHT, { sound_on: 'off', ss_lock: 'off' });
         await waitForGameView(page);
     });

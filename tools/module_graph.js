@@ -1,8 +1,8 @@
 'use strict';
 // The pages' module graph: who imports whom under src/js, read from the
 // modules' import lines. Prints it as a tree per folder (or as Graphviz
-// DOT with --dot) and exits non-zero when it finds a circle, a rule that
-// imports anything but rules, or a module no page reaches.
+// DOT with --dot) and exits non-zero when it finds a circle, an import that
+// points up a layer, or a module no page reaches.
 //
 //   node tools/module_graph.js          # the graph in words, and the checks
 //   node tools/module_graph.js --dot | dot -Tsvg > modules.svg
@@ -54,12 +54,21 @@ function circles(graph) {
     return found;
 }
 
-// Rules import nothing but rules.
-function impureRules(graph) {
+// The layers, top down: the pages' entry modules; the account pages; the
+// game screen's parts; the stores and services every page shares (the
+// modules directly under js/); the rules, which hold no page. An import
+// points down or across, never up: a rule imports nothing but rules.
+function layer(name) {
+    if (ENTRIES.includes(name)) return 4;
+    if (name.startsWith('js/pages/')) return 3;
+    if (name.startsWith('js/screens/')) return 2;
+    if (name.startsWith('js/rules/')) return 0;
+    return 1;
+}
+
+function upwardImports(graph) {
     return Object.entries(graph).flatMap(([name, imports]) =>
-        name.startsWith('js/rules/')
-            ? imports.filter(target => !target.startsWith('js/rules/')).map(target => `${name} -> ${target}`)
-            : [],
+        imports.filter(target => layer(target) > layer(name)).map(target => `${name} -> ${target}`),
     );
 }
 
@@ -83,7 +92,7 @@ function missing(graph) {
 function problems(graph) {
     return {
         circles: circles(graph).map(circle => circle.join(' -> ')),
-        impure_rules: impureRules(graph),
+        upward: upwardImports(graph),
         unreached: unreached(graph),
         missing: missing(graph),
     };

@@ -39,9 +39,9 @@ function start_game_page() {
     bind_screen_lock();
     pace_message_line();
     bind_chart_strip();
-    build_chart_strip(FIRST_CHART);
     // The first chart opens without its sound.
     show_chart(FIRST_CHART, false);
+    build_chart_strip();
     bind_info_view();
     bind_amount_buttons();
     $(".arro_close").hide();

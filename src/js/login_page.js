@@ -1,5 +1,6 @@
 // The login page: version check, update notice, login, window icons.
 
+import { keep_login } from "./account.js";
 import { request } from "./api.js";
 import { DOWNLOAD_URL } from "./installation.js";
 import { lock_pin_verifier, store_lock_pin_verifier } from "./lock_pin.js";
@@ -14,17 +15,6 @@ const NO_SIGNAL_LINE = "Failed to fetch server version No Singnal!.";
 function update_needed(server_version, running_version, is_strickt_update) {
     if (String(server_version) === String(running_version)) return null;
     return { strict: is_strickt_update === "true" };
-}
-
-// The local-storage entries a successful login writes (sl_pin aside).
-function login_storage_entries(data) {
-    const entries = { token: String(data.token) };
-    const user = data.user || {};
-    Object.keys(user).forEach((field) => {
-        const value = user[field];
-        entries["user_" + field] = value !== null && typeof value === "object" ? JSON.stringify(value) : String(value);
-    });
-    return entries;
 }
 
 // The login page runs without jQuery: it paints and takes a login with its
@@ -72,8 +62,7 @@ function set_login_busy(busy) {
 
 // verifier: the screen-lock verifier of the password, being derived.
 function store_login(data, verifier) {
-    const entries = login_storage_entries(data);
-    Object.keys(entries).forEach((key) => localStorage.setItem(key, entries[key]));
+    keep_login(data);
     return verifier.then(store_lock_pin_verifier);
 }
 

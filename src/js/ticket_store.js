@@ -5,7 +5,11 @@ import { read_rows } from "./local_database.js";
 import { show_notice } from "./notices.js";
 import { play_sound } from "./sound.js";
 
-export const STORE_TICKET_SQL = "INSERT INTO tickets (ticket_id, ticket_data) VALUES ($1, $2);";
+// The statement that stores a placed ticket's encoded record, to run inside
+// the transaction that settles its placement.
+export function store_ticket_statement(ticket_id, encoded) {
+    return ["INSERT INTO tickets (ticket_id, ticket_data) VALUES ($1, $2);", [String(ticket_id), encoded]];
+}
 
 const PRINT_LANGUAGES = ["en", "marathi"];
 const PRINT_LANGUAGE_KEY = "ln_mode";

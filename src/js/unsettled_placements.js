@@ -10,9 +10,13 @@
 
 import { read_rows, run_statement } from "./local_database.js";
 
-// Forgets a kept placement; also run inside the transaction that stores
-// its ticket.
-export const FORGET_PLACEMENT_SQL = "DELETE FROM unsettled_placements WHERE request_key = $1;";
+const FORGET_PLACEMENT_SQL = "DELETE FROM unsettled_placements WHERE request_key = $1;";
+
+// The statement that forgets a kept placement, to run inside the
+// transaction that stores its ticket.
+export function forget_placement_statement(request_key) {
+    return [FORGET_PLACEMENT_SQL, [request_key]];
+}
 
 export function keep_placement_row(kept) {
     return run_statement(

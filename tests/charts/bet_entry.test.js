@@ -531,36 +531,47 @@ describe('bet entry', () => {
         assert.ok(sounds.includes('change_chart_sound') && sounds.includes('clear_claim_sound'), sounds.join());
     });
 
-    test('a stored strip order is followed exactly; a chart without a page leaves the container empty', async () => {
+    test('a stored strip order is laid over the catalogue; a chart without a page leaves the container empty', async () => {
         await page.evaluate(() => {
             localStorage.setItem(
                 'chart_order',
                 JSON.stringify([
                     { id: 16, file: 'jodi', label: 'JODI', code: '' },
-                    { id: 3, file: 'full_chart', label: 'PANE', code: '' },
+                    { id: 3, file: 'full_chart', label: 'AN OLD LABEL', code: 'X' },
                     { id: 99, file: 'no_such_chart', label: 'NOWHERE', code: 'NO' },
                 ]),
             );
         });
-        await pageCall(page, '/js/screens/chart_strip.js', 'build_chart_strip', 'full_chart');
-        assert.deepEqual(
-            await page.evaluate(() =>
+        await pageCall(page, '/js/screens/chart_strip.js', 'build_chart_strip');
+        const strip = () =>
+            page.evaluate(() =>
                 $('#charts_container_div .button-charts')
                     .toArray()
-                    .map(b => b.getAttribute('data-chart')),
-            ),
-            ['jodi', 'full_chart', 'no_such_chart'],
-        );
-        await page.evaluate(() => $('#charts_container_div button[data-chart="no_such_chart"]')[0].click());
+                    .map(b => [b.getAttribute('data-chart'), b.querySelector('.fc').textContent]),
+            );
+        const firstOrder = (await pageCall(page, '/js/rules/chart_catalogue.js', 'default_chart_order')).map(entry => [
+            entry.file,
+            entry.label,
+        ]);
+        const byChart = new Map(firstOrder);
+        // The stored order first (with the catalogue's labels), then every
+        // chart it does not name, in the first order; an unknown chart drops out.
+        assert.deepEqual(await strip(), [
+            ['jodi', byChart.get('jodi')],
+            ['full_chart', byChart.get('full_chart')],
+            ...firstOrder.filter(([chart]) => chart !== 'jodi' && chart !== 'full_chart'),
+        ]);
+        await pageCall(page, '/js/screens/chart_view.js', 'show_chart', 'no_such_chart', false);
         await waitFor(() => page.evaluate(() => $('#chart_container').children().length === 0), {
             what: 'an empty container',
         });
         assert.equal(await page.evaluate(() => document.querySelector('#chart_container input[type=password]')), null);
         await page.evaluate(() => localStorage.setItem('chart_order', 'not a list'));
-        await pageCall(page, '/js/screens/chart_strip.js', 'build_chart_strip', 'full_chart');
+        await pageCall(page, '/js/screens/chart_strip.js', 'build_chart_strip');
         assert.equal(await page.evaluate(() => $('#charts_container_div').children().length), 0);
         await page.evaluate(() => localStorage.removeItem('chart_order'));
-        await pageCall(page, '/js/screens/chart_strip.js', 'build_chart_strip', 'full_chart');
+        await pageCall(page, '/js/screens/chart_strip.js', 'build_chart_strip');
+        assert.deepEqual(await strip(), firstOrder);
     });
 });
 

@@ -309,9 +309,8 @@ describe('account pages', () => {
             { what: 'the re-print said' },
         );
         // A ticket this terminal did not place is not in its store, and it says so.
-        await page.evaluate(() => {
-            $('#re_print_ticket').attr('data-ticket-id', '999999999999')[0].click();
-        });
+        await pageCall(page, '/js/pages/ticket_view.js', 'open_ticket_view', '999999999999', {}, null);
+        await page.click('#re_print_ticket');
         await waitForNotice(
             page,
             "Ticket 999999999999 is not in this terminal's store: it was not placed from here, so it cannot be printed here.",

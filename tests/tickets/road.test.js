@@ -421,9 +421,8 @@ describe('placing and claiming', () => {
 
         // Re Print of the stored ticket writes the receipt again.
         fs.rmSync(receipt);
-        await page.evaluate(id => {
-            $('#re_print_ticket').attr('data-ticket-id', id)[0].click();
-        }, ticketId);
+        await pageCall(page, '/js/pages/ticket_view.js', 'open_ticket_view', ticketId, {}, null);
+        await page.evaluate(() => $('#re_print_ticket')[0].click());
         await waitFor(() => fs.existsSync(receipt), { what: 'the re-printed receipt' });
     });
 });

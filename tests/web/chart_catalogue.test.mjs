@@ -7,6 +7,7 @@ import {
     CHART_CATALOGUE,
     LEAD_CODES,
     chart_of_entry,
+    arranged_chart_order,
     default_chart_order,
     entry_codes_for_length,
     lead_block,
@@ -150,17 +151,41 @@ test('the strip: one button per chart, named once, first ordered by id with the 
         order.map(entry => entry.file),
         files,
     );
+    // Ids are text, as the settings page has always saved them.
     assert.deepEqual(
         order.map(entry => entry.id),
-        [...Array.from({ length: 18 }, (_, i) => i + 1), 18],
+        [...Array.from({ length: 18 }, (_, i) => String(i + 1)), '18'],
     );
     for (const entry of order) {
         const row = CHART_CATALOGUE.find(candidate => candidate.chart === entry.file);
-        assert.deepEqual(entry, { id: row.strip_id, file: row.chart, label: row.label, code: row.code }, entry.file);
+        assert.deepEqual(
+            entry,
+            { id: String(row.strip_id), file: row.chart, label: row.label, code: row.code },
+            entry.file,
+        );
         assert.deepEqual(Object.keys(entry), ['id', 'file', 'label', 'code']);
     }
     assert.deepEqual(
-        order.filter(entry => entry.id === 18).map(entry => entry.label),
+        order.filter(entry => entry.id === '18').map(entry => entry.label),
         ['FHODI', 'KHETI'],
     );
+});
+
+test("the counter's order is laid over the catalogue: unknown and repeated names drop out, missing charts follow", () => {
+    const files = order => order.map(entry => entry.file);
+    const first = files(default_chart_order());
+    const cases = [
+        { names: [], expected: first },
+        { names: first, expected: first },
+        {
+            names: ['jodi', 'full_chart', 'no_such_chart', 'jodi', null],
+            expected: ['jodi', 'full_chart', ...first.filter(name => name !== 'jodi' && name !== 'full_chart')],
+        },
+        { names: [...first].reverse(), expected: [...first].reverse() },
+    ];
+    for (const { names, expected } of cases)
+        assert.deepEqual(files(arranged_chart_order(names)), expected, names.join());
+    // Every entry is the catalogue's own, in full.
+    const byFile = new Map(default_chart_order().map(entry => [entry.file, entry]));
+    for (const entry of arranged_chart_order(['kheti_pane', 'search'])) assert.deepEqual(entry, byFile.get(entry.file));
 });

@@ -100,10 +100,6 @@ export function reload_info_table(first_page) {
     $table.DataTable().ajax.reload(null, first_page !== false);
 }
 
-export function on_table_click(selector, handler) {
-    $(INFO_TABLE).on("click", selector, handler);
-}
-
 // ---- the date range ----
 
 export const report_range = { from_date: "", to_date: "" };

@@ -2,11 +2,11 @@
 // modals that add one, change a password, adjust a balance and delete one.
 // The modals outlive the page: every opening replaces their handlers.
 
-import { on_table_click, reload_info_table, server_paged_table, text_node } from "./info_tables.js";
+import { reload_info_table, server_paged_table, text_node } from "./info_tables.js";
 import { load_mobile_users } from "./directory.js";
-import { bind_modal_button, close_modal, open_modal } from "../screens/modals.js";
-import { refresh_balance } from "../screens/account_box.js";
-import { post, post_money_action } from "../api.js";
+import { submit_modal_action } from "./modal_actions.js";
+import { bind_modal_button, close_modal, modal_subject, open_modal } from "../screens/modals.js";
+import { post } from "../api.js";
 import { account_fields } from "../account.js";
 import { show_notice } from "../notices.js";
 
@@ -16,33 +16,29 @@ const ACTION_ICONS = {
     remove: '<svg viewBox="0 0 24 24" aria-hidden="true"><path d="M9 3h6l1 2h4v2H4V5h4zm-3 6h12l-1 12H7z"/></svg>',
 };
 
-// Posts one action on a mobile user (sent with a request key: a balance
-// adjustment or a deletion moves money); resolves with the answer when it
-// was done, otherwise shows why not and rejects.
-function post_user_action(action_type, mobile_user_id, mobile_user_name, extra) {
+// One action on the mobile user the modal in use was opened for, sent as a
+// money action (a balance adjustment or a deletion moves money): on success
+// the modal closes, the notice shows and after() tidies up; a refusal or no
+// answer is shown and leaves the modal as it is.
+function submit_user_action(modal, action_type, extra, done_message, after = () => {}) {
+    const user = modal_subject();
+    if (!user) return;
     const account = account_fields();
-    return post_money_action("/api/counters/manageAction", {
-        actionType: action_type,
-        counter_name: account.username,
-        counter_id: account.user_id,
-        mobile_user_id: String(mobile_user_id),
-        mobile_user_name,
-        ...extra,
-    });
-}
-
-// Runs an action; on success closes its modal, shows the notice, fetches
-// the balance again and asks for the first page again.
-function run_user_action(modal, action, done_message, after) {
-    action.then(
-        () => {
-            close_modal(modal);
-            show_notice(done_message);
-            if (after) after();
-            refresh_balance();
-            reload_info_table(true);
+    submit_modal_action(
+        "manageAction",
+        {
+            actionType: action_type,
+            counter_name: account.username,
+            counter_id: account.user_id,
+            mobile_user_id: String(user.id),
+            mobile_user_name: action_type === "edit_user" ? "" : String(user.username),
+            ...extra,
         },
-        () => {},
+        modal,
+        () => {
+            show_notice(done_message);
+            after();
+        },
     );
 }
 
@@ -76,11 +72,8 @@ function edit_user() {
         show_notice("Please enter password");
         return;
     }
-    run_user_action(
-        "#edit_mobile_user_modal",
-        post_user_action("edit_user", $("#edit_user_id").val(), "", { password }),
-        "Password Change Successful!",
-        () => $("#password1").val(""),
+    submit_user_action("#edit_mobile_user_modal", "edit_user", { password }, "Password Change Successful!", () =>
+        $("#password1").val(""),
     );
 }
 
@@ -91,66 +84,76 @@ function adjust_points() {
         return;
     }
     const type = $("#transaction_type").val();
-    run_user_action(
+    submit_user_action(
         "#add_balance_to_user_modal",
-        post_user_action("adjust_point", $("#adjust_user_id").val(), $("#adjust_user_name").val(), {
-            type,
-            amount,
-            remark: String($("#remarks_point").val()),
-        }),
+        "adjust_point",
+        { type, amount, remark: String($("#remarks_point").val()) },
         type === "debit" ? "Balance Debited Successfully!" : "Balance Added Successfully!",
         () => $("#recharege_amount, #remarks_point").val(""),
     );
 }
 
 function delete_user() {
-    run_user_action(
+    submit_user_action(
         "#delete_mobile_user_modal",
-        post_user_action("delete_user", $("#delete_user_id").val(), $("#delete_user_name").val(), {}),
+        "delete_user",
+        {},
         "User Deleted  Successfully...!",
         refresh_mobile_users,
     );
 }
 
-function action_link(kind, title, colour, row) {
+// The modals of the three actions on a listed user, each opened for it.
+const USER_ACTIONS = [
+    {
+        kind: "edit",
+        title: "Edit User",
+        colour: "#ffcc00",
+        open: (user) => {
+            $("#user_name1").val(user.username);
+            open_modal("#edit_mobile_user_modal", user);
+        },
+    },
+    {
+        kind: "adjust",
+        title: "Adjust Point",
+        colour: "#0065b3",
+        open: (user) => {
+            $("#adjust_user_label").text(user.username);
+            open_modal("#add_balance_to_user_modal", user);
+        },
+    },
+    {
+        kind: "remove",
+        title: "Delete User",
+        colour: "#d60000",
+        open: (user) => {
+            $("#selected_user_name_delete").text(user.username);
+            open_modal("#delete_mobile_user_modal", user);
+        },
+    },
+];
+
+function action_link(action, row) {
     const link = document.createElement("a");
     link.href = "#";
-    link.title = title;
-    link.className = "user_action user_action_" + kind;
-    link.style.color = colour;
-    link.innerHTML = ACTION_ICONS[kind];
-    link.setAttribute("data-id", String(row.id));
-    link.setAttribute("data-username", String(row.username));
+    link.title = action.title;
+    link.className = "user_action user_action_" + action.kind;
+    link.style.color = action.colour;
+    link.innerHTML = ACTION_ICONS[action.kind];
+    const user = { id: row.id, username: String(row.username) };
+    link.addEventListener("click", (event) => {
+        event.preventDefault();
+        action.open(user);
+    });
     return link;
 }
 
 function user_actions_cell(row) {
     const cell = document.createElement("span");
     cell.className = "user_actions";
-    cell.appendChild(action_link("edit", "Edit User", "#ffcc00", row));
-    cell.appendChild(action_link("adjust", "Adjust Point", "#0065b3", row));
-    cell.appendChild(action_link("remove", "Delete User", "#d60000", row));
+    USER_ACTIONS.forEach((action) => cell.appendChild(action_link(action, row)));
     return cell;
-}
-
-function open_user_modal(link) {
-    const id = link.getAttribute("data-id");
-    const username = link.getAttribute("data-username");
-    if (link.classList.contains("user_action_edit")) {
-        $("#user_name1").val(username);
-        $("#edit_user_id").val(id);
-        open_modal("#edit_mobile_user_modal");
-    } else if (link.classList.contains("user_action_adjust")) {
-        $("#adjust_user_id").val(id);
-        $("#adjust_user_name").val(username);
-        $("#adjust_user_label").text(username);
-        open_modal("#add_balance_to_user_modal");
-    } else {
-        $("#delete_user_id").val(id);
-        $("#delete_user_name").val(username);
-        $("#selected_user_name_delete").text(username);
-        open_modal("#delete_mobile_user_modal");
-    }
 }
 
 // User names hold no white space: the space bar does nothing and a paste
@@ -184,10 +187,6 @@ export function set_up_mobile_users() {
             { title: "Balance", cell: (row) => String(row.balance) },
             { title: "Action", orderable: false, cell: user_actions_cell },
         ],
-    });
-    on_table_click(".user_action", function (event) {
-        event.preventDefault();
-        open_user_modal(this);
     });
     $("#add_mob_btn").on("click", () => open_modal("#add_mobile_user_modal"));
     bind_user_name_input();

@@ -4,7 +4,6 @@ import {
     attach_date_range,
     fill_market_selector,
     mobile_user_options,
-    on_table_click,
     reload_info_table,
     report_range,
     result_cell,
@@ -29,6 +28,13 @@ function copy_ticket_id(ticket_id) {
     navigator.clipboard.writeText(ticket_id).then(() => show_toast("Id copied", "info"), fallback);
 }
 
+// A press on a ticket's id copies it.
+function ticket_id_cell(row) {
+    const cell = text_node(row.ticket_id, "font-bold ticket_id_text");
+    cell.addEventListener("click", () => copy_ticket_id(String(row.ticket_id)));
+    return cell;
+}
+
 function bet_amount_cell(row) {
     const cell = document.createElement("span");
     cell.className = "font-bold";
@@ -37,7 +43,7 @@ function bet_amount_cell(row) {
     button.type = "button";
     button.className = "view_chart_btn";
     button.textContent = "chart";
-    $(button).data({ place: row.place, ticket_id: String(row.ticket_id), market_id: row.market_id });
+    button.addEventListener("click", () => open_ticket_view(String(row.ticket_id), row.place, row.market_id));
     cell.appendChild(button);
     return cell;
 }
@@ -67,7 +73,7 @@ export function set_up_my_records() {
                     cell: (row) =>
                         text_node(moment(row.bid_date_time).format("DD/MM/YYYY"), "font-bold whitespace-nowrap"),
                 },
-                { title: "Ticket Id", cell: (row) => text_node(row.ticket_id, "font-bold ticket_id_text") },
+                { title: "Ticket Id", cell: ticket_id_cell },
                 { title: "Player", cell: (row) => text_node(row.username, "font-bold") },
                 { title: "Round Time", cell: (row) => draw_time_label(row.round_end) },
                 { title: "Bet Time", cell: (row) => moment(row.bid_date_time).format("hh:mm A") },
@@ -78,11 +84,5 @@ export function set_up_my_records() {
         });
         attach_date_range(false);
         $(".user_change_option, .market_change_option").on("change", () => reload_info_table(true));
-    });
-    on_table_click(".ticket_id_text", function () {
-        copy_ticket_id($(this).text());
-    });
-    on_table_click(".view_chart_btn", function () {
-        open_ticket_view($(this).data("ticket_id"), $(this).data("place"), $(this).data("market_id"));
     });
 }

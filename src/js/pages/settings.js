@@ -1,7 +1,8 @@
 // Settings: the chart strip's order, the counter's password on the server,
 // the screen-lock PIN and the language of printed receipts.
 
-import { active_chart, build_chart_strip, save_chart_order, stored_chart_order } from "../screens/chart_strip.js";
+import { build_chart_strip } from "../screens/chart_strip.js";
+import { chart_order, save_chart_order } from "../chart_order.js";
 import { post } from "../api.js";
 import { account_fields } from "../account.js";
 import { check_lock_pin, set_lock_pin } from "../lock_pin.js";
@@ -11,13 +12,8 @@ import { show_notice, show_toast } from "../notices.js";
 function list_chart_order() {
     const $list = $("#settings-list").empty();
     // Numbered by place: two charts share one catalogue id.
-    stored_chart_order().forEach((entry, place) => {
-        const $item = $('<li class="charts-li"></li>').attr({
-            "data-id": entry.id,
-            "data-file": entry.file,
-            "data-label": entry.label,
-            "data-code": entry.code,
-        });
+    chart_order().forEach((entry, place) => {
+        const $item = $('<li class="charts-li"></li>').attr("data-file", entry.file);
         $item.append(
             $('<span class="charts-li-id"></span>').text(place + 1),
             $('<span class="charts-li-label"></span>').text(entry.label),
@@ -27,20 +23,10 @@ function list_chart_order() {
     $list.sortable();
 }
 
+// The order the counter dragged the list into, as the list widget keeps it.
 function save_listed_order() {
-    const order = $("#settings-list .charts-li")
-        .map(function () {
-            const $item = $(this);
-            return {
-                id: String($item.attr("data-id")),
-                file: String($item.attr("data-file")),
-                label: String($item.attr("data-label")),
-                code: String($item.attr("data-code")),
-            };
-        })
-        .get();
-    save_chart_order(order);
-    build_chart_strip(active_chart());
+    save_chart_order($("#settings-list").sortable("toArray", { attribute: "data-file" }));
+    build_chart_strip();
     show_toast("New chart oder saved successfully.", "success");
 }
 

@@ -9,8 +9,11 @@ import { show_notice, show_toast } from "../notices.js";
 import { to_paise } from "../rules/amounts.js";
 import { ticket_view_blocks } from "../rules/info_rules.js";
 
+// The ticket the view was opened for last: Re Print prints it.
+let ticket_in_view = null;
+
 export function open_ticket_view(ticket_id, place, market_id) {
-    $("#re_print_ticket").attr("data-ticket-id", ticket_id);
+    ticket_in_view = String(ticket_id);
     $("#chart_view_modal .ticket_view_head").text("Bazar Name : " + market_name_of(market_id));
     const grid = document.querySelector("#chart_view_view_in_modal");
     grid.textContent = "";
@@ -27,7 +30,7 @@ export function open_ticket_view(ticket_id, place, market_id) {
 }
 
 function re_print() {
-    const ticket_id = $("#re_print_ticket").attr("data-ticket-id");
+    const ticket_id = ticket_in_view;
     if (!ticket_id) return;
     stored_ticket(ticket_id).then((encoded) => {
         if (!encoded) {

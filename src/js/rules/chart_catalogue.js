@@ -150,10 +150,32 @@ export function chart_of_entry(code, number_length) {
     return block ? block.chart : null;
 }
 
+// A strip entry as the stored order keeps it; every field is text.
+const order_entry = (entry) => ({
+    id: String(entry.strip_id),
+    file: entry.chart,
+    label: entry.label,
+    code: entry.code,
+});
+
 // The strip's first order: the catalogue by strip id, equal ids keeping
-// their catalogue order; the entries as the stored order keeps them.
+// their catalogue order.
 export function default_chart_order() {
     return CHART_CATALOGUE.map((entry, index) => ({ entry, index }))
         .sort((a, b) => a.entry.strip_id - b.entry.strip_id || a.index - b.index)
-        .map(({ entry }) => ({ id: entry.strip_id, file: entry.chart, label: entry.label, code: entry.code }));
+        .map(({ entry }) => order_entry(entry));
+}
+
+// The strip in the counter's order of chart names, laid over the
+// catalogue: names the catalogue does not hold (or holds twice) drop out,
+// charts the order does not name follow in their first order, and every
+// label and code is the catalogue's.
+export function arranged_chart_order(chart_names) {
+    const first_order = default_chart_order();
+    const named = [];
+    chart_names.forEach((name) => {
+        const entry = first_order.find((candidate) => candidate.file === name);
+        if (entry && !named.includes(entry)) named.push(entry);
+    });
+    return named.concat(first_order.filter((entry) => !named.includes(entry)));
 }

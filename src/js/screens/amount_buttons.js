@@ -1,6 +1,7 @@
 // The amount buttons above the charts: the amount a click on a chart stakes
 // (in paise; Delete is -1), and the custom amount's modal.
 
+import { close_modal, open_modal } from "./modals.js";
 import { signal } from "../signal.js";
 import { play_sound } from "../sound.js";
 import { to_paise } from "../rules/amounts.js";
@@ -27,7 +28,7 @@ function on_amount_button() {
     const $button = $(this);
     const role = $button.attr("data-sp");
     if (role === "custom_amount") {
-        $("#custom_bet_modal").removeClass("hidden");
+        open_modal("#custom_bet_modal");
         $("#custom_amount").trigger("focus");
     } else if (role === "delete_amount") {
         select_amount(DELETE_AMOUNT, $button, "button-coin-active");
@@ -40,7 +41,7 @@ function on_amount_button() {
 function on_set_custom_amount() {
     const typed = String($("#custom_amount").val());
     $(".custom_bet_button").text(typed);
-    $("#custom_bet_modal").addClass("hidden");
+    close_modal("#custom_bet_modal");
     select_amount(typed === "" ? 0 : to_paise(typed), $(".custom_bet_button"), "button-coin-c-active");
 }
 

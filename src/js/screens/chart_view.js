@@ -1,15 +1,18 @@
-// The chart shown in the chart container: its page (from charts/, or made
-// from the catalogue for a lead chart), the set-up of its kind, and the
-// screen layout it takes.
+// The chart shown in the chart container: which chart it is (the one last
+// chosen), its page (from charts/, or made from the catalogue), the set-up
+// of its kind, and the screen layout it takes.
 
 import { set_up_digit_chart, set_up_family_chart, set_up_full_chart, set_up_jodi_chart } from "./cell_charts.js";
 import { lead_chart_markup, set_up_lead_chart } from "./lead_charts.js";
-import { set_up_motor_chart } from "./motor_charts.js";
+import { motor_chart_markup, set_up_motor_chart } from "./motor_charts.js";
 import { set_up_search_chart } from "./search_chart.js";
+import { fetch_fragment, fragment_place } from "../page_fragments.js";
+import { signal } from "../signal.js";
 import { play_sound } from "../sound.js";
 import { chart_kind } from "../rules/chart_catalogue.js";
 
-// Each kind of chart: its set-up, and whether it takes the whole work row.
+// Each kind of chart: its set-up, whether it takes the whole work row, and
+// how its page is made when it is not a fragment of its own.
 const CHART_KINDS = {
     search: { set_up: set_up_search_chart },
     full_chart: { set_up: set_up_full_chart, whole_row: true },
@@ -17,52 +20,49 @@ const CHART_KINDS = {
     jodi_cells: { set_up: set_up_jodi_chart },
     lead: { set_up: set_up_lead_chart, markup: lead_chart_markup },
     family: { set_up: set_up_family_chart },
-    motor: { set_up: set_up_motor_chart },
+    motor: { set_up: set_up_motor_chart, markup: motor_chart_markup },
 };
 
-// ---- chart pages ----
+let chart_in_view = null;
 
-// Only the last requested page may fill the container: a slow answer to an
-// earlier click must not replace the chart chosen after it.
-let chart_page_request = 0;
-
-// Every chart page is one element naming its chart; anything else (a page
-// that does not exist comes back as the start page) is not put on screen.
-function is_chart_page(html, chart_name) {
-    const $root = $($.parseHTML(String(html))).filter(".chart_page");
-    return $root.length === 1 && $root.attr("data-chart") === chart_name;
+// The chart chosen last (its page may still be on its way), or null.
+export function chart_shown() {
+    return chart_in_view;
 }
 
+// Emitted with the chart's name when another chart is chosen.
+export const chart_shown_changed = signal();
+
+const chart_place = fragment_place();
+
+// Every chart page is one element naming its chart.
+const is_chart_page = (chart_name) => ($nodes) => {
+    const $root = $nodes.filter(".chart_page");
+    return $root.length === 1 && $root.attr("data-chart") === chart_name;
+};
+
 function chart_page(chart_name, kind) {
-    if (kind && kind.markup) return Promise.resolve(kind.markup(chart_name));
-    return Promise.resolve($.ajax({ url: "./charts/" + chart_name + ".html", dataType: "html", cache: true })).then(
-        (html) => {
-            if (is_chart_page(html, chart_name)) return html;
-            console.warn("no chart page for " + chart_name);
-            return null;
-        },
-    );
+    if (!kind) return null;
+    if (kind.markup) return kind.markup(chart_name);
+    return fetch_fragment("./charts/" + chart_name + ".html", is_chart_page(chart_name));
 }
 
 // with_sound: a chart chosen by the counter sounds; keep_layout: the chart
 // shown is shown again as it is laid out (its bets changed).
 export function show_chart(chart_name, with_sound, keep_layout = false) {
-    const request = ++chart_page_request;
+    if (chart_name !== chart_in_view) {
+        chart_in_view = chart_name;
+        chart_shown_changed.emit(chart_name);
+    }
     const kind = CHART_KINDS[chart_kind(chart_name)];
-    chart_page(chart_name, kind).then(
-        (page) => {
-            if (request !== chart_page_request) return;
-            if (page === null || !kind) {
-                $("#chart_container").empty();
-                return;
-            }
-            $("#chart_container").empty().append(page);
-            if (!keep_layout) lay_out_for(kind);
-            kind.set_up(chart_name);
-            if (with_sound) play_sound("change_chart_sound");
-        },
-        (failure) => console.warn("chart page " + chart_name + " not loaded:", failure && failure.statusText),
-    );
+    chart_place(chart_page(chart_name, kind), (page) => {
+        $("#chart_container").empty();
+        if (page === null) return;
+        $("#chart_container").append(page);
+        if (!keep_layout) lay_out_for(kind);
+        kind.set_up(chart_name);
+        if (with_sound) play_sound("change_chart_sound");
+    });
 }
 
 // ---- layouts ----

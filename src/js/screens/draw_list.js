@@ -20,7 +20,12 @@ function make_draw_entry(draw) {
         .attr("data-game_id", draw.game_id)
         .attr("data-round_start", draw.round_start)
         .attr("data-round_end", draw.round_end);
-    const $box = $('<input type="checkbox" class="draw_box">');
+    // A box shows the choice only: the press asks for a change, and the
+    // list is drawn again from what was chosen (a closed draw stays out).
+    const $box = $('<input type="checkbox" class="draw_box">').on("change", function () {
+        choose_draw(draw.game_id, this.checked);
+        show_draw_list();
+    });
     const $wrap = $('<label class="draw_box_wrap"></label>').append($box, '<span class="draw_tick"></span>');
     const $label = $('<span class="time_label"></span>').text(draw.label);
     return $entry.append($wrap, $label);
@@ -41,30 +46,25 @@ function paint_draw_entry($entry, draw) {
         .toggleClass("text-gray-600", draw.kind === "upcoming");
 }
 
-function same_draws($entries, draws) {
-    return (
-        $entries.length === draws.length &&
-        draws.every(
-            (draw, index) =>
-                $entries.eq(index).attr("data-game_id") === String(draw.game_id) &&
-                $entries.eq(index).attr("data-round_end") === String(draw.round_end),
-        )
-    );
-}
-
+// The draws the entries were made for (each its id and end), and their
+// entries; a new list of draws makes them again.
+let drawn_draws = "";
+let $draw_entries = $();
 let shown_current = null;
+
+const draws_key = (draws) => draws.map((draw) => draw.game_id + "@" + draw.round_end).join(",");
 
 function show_draw_list() {
     const $list = $(LIST);
     const draws = listed_draws();
-    let $entries = $list.children(".game_time_select_element");
-    if (!same_draws($entries, draws)) {
-        $entries.remove();
-        draws.forEach((draw) => $list.append(make_draw_entry(draw)));
-        $entries = $list.children(".game_time_select_element");
+    if (draws_key(draws) !== drawn_draws) {
+        $draw_entries.remove();
+        $draw_entries = $(draws.map((draw) => make_draw_entry(draw)[0]));
+        $list.append($draw_entries);
+        drawn_draws = draws_key(draws);
         shown_current = null;
     }
-    draws.forEach((draw, index) => paint_draw_entry($entries.eq(index), draw));
+    draws.forEach((draw, index) => paint_draw_entry($draw_entries.eq(index), draw));
     $list.find(".select_all_option input.select_all_box").prop("checked", select_all_on());
     const current = draws.find((draw) => draw.kind === "current");
     const current_id = current ? current.game_id : null;
@@ -106,12 +106,6 @@ export function bind_draw_list() {
     market_draws_changed.listen(show_draw_list);
     watch_list_shown($list[0]);
     $list.off(".draws");
-    // A box shows the choice only: the press asks for a change, and the
-    // list is drawn again from what was chosen (a closed draw stays out).
-    $list.on("change.draws", ".game_time_select_element input.draw_box", function () {
-        choose_draw($(this).closest(".game_time_select_element").attr("data-game_id"), this.checked);
-        show_draw_list();
-    });
     $list.on("click.draws", ".game_time_select_element label, .game_time_select_element .time_label", function (event) {
         // A press on a box's own label is followed by a click of the box
         // itself; count the press once.

@@ -1,7 +1,8 @@
 // The global entry box under the charts: a typed line becomes pending bets,
 // and the chart that shows them opens (or the search chart's tiles grow).
 
-import { active_chart, open_chart } from "./chart_strip.js";
+import { open_chart } from "./chart_strip.js";
+import { chart_shown } from "./chart_view.js";
 import { add_entry_tile, bind_entry_submit, write_entry } from "./search_chart.js";
 import { bind_entry_filter } from "./entry_box.js";
 import { entry_target_chart, filter_entry_text, placeholder_step } from "../rules/entry_line.js";
@@ -11,7 +12,7 @@ const GLOBAL_SWITCH_DELAY_MS = 500;
 function on_global_entry(entry, text) {
     write_entry(entry);
     $("#searchInputGlobal").val("");
-    if (active_chart() === "search") {
+    if (chart_shown() === "search") {
         add_entry_tile(entry, text);
         return;
     }

@@ -15,9 +15,11 @@ import { now } from "../clock.js";
 
 const CURRENT_MARKET_KEY = "current_market";
 const ALL_BAZAR_TEXT = "All Bazar";
+// The default market's button until the market's name arrives.
+const DEFAULT_MARKET_LABEL = "Vantoria";
 
 const choice = {
-    default_name: String($("#vantoria_bazar").text()),
+    default_name: DEFAULT_MARKET_LABEL,
     // Whether the market in force is the default one.
     default_in_force: true,
     // The market whose draws are on their way: {number, is_default, id,
@@ -125,10 +127,16 @@ export function load_market_buttons(settings = {}) {
         (reply) => {
             const $buttons = $(".bazar_buttons_list").empty();
             ((reply.data || {}).getMarkets || []).forEach((entry) => {
+                const wanted = {
+                    is_default: false,
+                    id: String(entry.market_id),
+                    name: String(entry.market_name),
+                    bet_lock: parseInt(entry.bet_lock_time, 10),
+                };
                 $('<button type="button" class="button-bazar"></button>')
-                    .text(entry.market_name)
-                    .attr("data-market_id", entry.market_id)
-                    .attr("data-bet_lock_time", entry.bet_lock_time)
+                    .text(wanted.name)
+                    .attr({ "data-market_id": wanted.id, "data-bet_lock_time": entry.bet_lock_time })
+                    .on("click", () => on_market_choice(wanted))
                     .appendTo($buttons);
             });
         },
@@ -152,14 +160,7 @@ function on_default_market_press() {
 }
 
 // A market of the modal: loaded unless it is in force or on its way.
-function on_market_choice() {
-    const $button = $(this);
-    const wanted = {
-        is_default: false,
-        id: String($button.attr("data-market_id")),
-        name: $button.text(),
-        bet_lock: parseInt($button.attr("data-bet_lock_time"), 10),
-    };
+function on_market_choice(wanted) {
     const loading = choice.loading;
     const in_force = !choice.default_in_force && String(market_in_force().id) === wanted.id;
     const on_its_way = loading && !loading.is_default && loading.id === wanted.id;
@@ -177,5 +178,4 @@ export function bind_market_switch() {
             load_market_buttons();
         });
     $(".bazar_modal_hide").off("click").on("click", hide_market_modal);
-    $(".bazar_buttons_list").off("click").on("click", ".button-bazar", on_market_choice);
 }

@@ -11,6 +11,37 @@ import { rupees_text } from "../rules/amounts.js";
 import { chart_entry } from "../rules/chart_catalogue.js";
 import { MOTOR_MIN_DIGITS, motor_panes, toggle_motor_digit } from "../rules/chart_rules.js";
 
+const MOTOR_DIGITS = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0"];
+// A colon and seven non-breaking spaces between a line's label and value.
+const VALUE_GAP = ":" + "\u00a0".repeat(7);
+
+function motor_info_line(label, value_class, first_value) {
+    const $value = $("<span></span>").addClass(value_class).text(first_value);
+    return $('<div class="motor_info_line"></div>').append(
+        $("<span></span>").text(label),
+        $("<span></span>").append(document.createTextNode(VALUE_GAP), $value),
+    );
+}
+
+// The page of a motor chart (both kinds alike): its digit buttons, the
+// motor's lines and the message area.
+export function motor_chart_markup(chart_name) {
+    const $digits = $('<div class="motor_digits"></div>').append(
+        MOTOR_DIGITS.map((digit) =>
+            $('<button type="button" class="button-motor"></button>').attr("data-digit", digit).text(digit),
+        ),
+    );
+    const $info = $('<div class="motor_info bg-slate-300"></div>').append(
+        motor_info_line("Motor", "motor_text_sp", ""),
+        motor_info_line("Total Number In Motor", "total_number_in_motor", "0"),
+        motor_info_line("Bet Amount", "total_bet_amount_motor", "0"),
+    );
+    return $('<div class="chart_page motor_chart_page"></div>')
+        .attr("data-chart", chart_name)
+        .append('<div class="motor_title bg-gray-500">SELECT MOTOR NUMBER</div>', $digits, $info)
+        .append('<div class="error_message"></div>')[0];
+}
+
 // A motor pane is never deleted by the Delete button: it is priced at 0.
 function amount_per_pane() {
     return Math.max(0, selected_bet_amount());

@@ -19,8 +19,8 @@ import { keyed_body_text, new_request_key, REFUSED_WITHOUT_REASON, request } fro
 import { account_fields } from "../account.js";
 import { now } from "../clock.js";
 import {
-    FORGET_PLACEMENT_SQL,
     forget_placement_row,
+    forget_placement_statement,
     keep_placement_row,
     read_kept_placement,
 } from "../unsettled_placements.js";
@@ -32,7 +32,7 @@ import {
     pending_total,
     stakes_by_number,
 } from "../pending_bets.js";
-import { print_ticket, STORE_TICKET_SQL } from "../ticket_store.js";
+import { print_ticket, store_ticket_statement } from "../ticket_store.js";
 import { queue_dialog, show_notice } from "../notices.js";
 import { play_sound } from "../sound.js";
 import { ticket_bet_lines, placed_ticket_record } from "../rules/ticket_record.js";
@@ -124,8 +124,8 @@ function on_placement_accepted(kept, ticket_id) {
     // A late answer prints the moment the ticket was placed.
     const encoded = placed_ticket_record(kept.receipt, ticket_id, new Date(kept.placed_at));
     return clear_pending_with("the placed ticket", [
-        [STORE_TICKET_SQL, [String(ticket_id), encoded]],
-        [FORGET_PLACEMENT_SQL, [kept.request_key]],
+        store_ticket_statement(ticket_id, encoded),
+        forget_placement_statement(kept.request_key),
     ]).then(
         () => {
             settle(null);

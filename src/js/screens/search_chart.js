@@ -42,42 +42,54 @@ export function write_entry(entry) {
 
 // ---- tiles ----
 
+// The summary's tiles in order, each an entry line's text and its element.
+let tiles = [];
+
 function make_tile(text) {
-    const $tile = $('<div class="tile_item"></div>');
-    $tile.append($('<span class="font-semibold"></span>').text(text));
-    $tile.append($('<button type="button" class="tile_delete" title="Delete"></button>').html(TRASH_ICON));
-    return $tile;
+    const tile = { text };
+    const $delete = $('<button type="button" class="tile_delete" title="Delete"></button>').html(TRASH_ICON);
+    // The tile's own press would put the deleted line back in the box.
+    $delete.on("click", (event) => {
+        event.stopPropagation();
+        delete_tile(tile);
+    });
+    tile.$element = $('<div class="tile_item"></div>')
+        .append($('<span class="font-semibold"></span>').text(text), $delete)
+        .on("click", () => $("#searchIpnput").val(tile.text));
+    return tile;
 }
 
 // Merges the entry into its tile (which flashes) or appends a new one.
 export function add_entry_tile(entry, typed_text) {
-    const $summary = $(".search_summary");
-    let merged = false;
-    $summary.children(".tile_item").each(function () {
-        const $text = $(this).children("span");
-        const sum = merge_tile_amount($text.text(), entry);
-        if (sum === null) return true;
-        $text.text(sum);
-        const $tile = $(this).addClass("bg-yellow-200");
-        setTimeout(() => $tile.removeClass("bg-yellow-200"), TILE_FLASH_MS);
-        merged = true;
-        return false;
-    });
-    if (!merged) $summary.append(make_tile(typed_text));
+    for (const tile of tiles) {
+        const sum = merge_tile_amount(tile.text, entry);
+        if (sum === null) continue;
+        tile.text = sum;
+        tile.$element.children("span").text(sum);
+        tile.$element.addClass("bg-yellow-200");
+        setTimeout(() => tile.$element.removeClass("bg-yellow-200"), TILE_FLASH_MS);
+        return;
+    }
+    const tile = make_tile(typed_text);
+    tiles.push(tile);
+    $(".search_summary").append(tile.$element);
 }
 
-function delete_tile($tile) {
-    const plan = tile_delete_plan($tile.children("span").text());
+function delete_tile(tile) {
+    const plan = tile_delete_plan(tile.text);
     const changes = plan.deletes.map((row) => ({ remove: row }));
     if (plan.motor) changes.push(...forget_motor_changes(plan.motor));
     change_pending("tile", changes);
-    $tile.remove();
+    tiles = tiles.filter((other) => other !== tile);
+    tile.$element.remove();
     play_sound("bet_place_sound");
 }
 
 function build_tiles() {
-    const $summary = $(".search_summary").empty();
-    tiles_from_rows(pending_rows(), pending_motors()).forEach((text) => $summary.append(make_tile(text)));
+    tiles = tiles_from_rows(pending_rows(), pending_motors()).map(make_tile);
+    $(".search_summary")
+        .empty()
+        .append(tiles.map((tile) => tile.$element));
 }
 
 // ---- submitting ----
@@ -116,14 +128,5 @@ export function set_up_search_chart() {
         play_sound("bet_place_sound");
         $input.val("");
     });
-    $(".search_summary")
-        .on("click", ".tile_delete", function (event) {
-            // The tile's own press would put the deleted line back in the box.
-            event.stopPropagation();
-            delete_tile($(this).closest(".tile_item"));
-        })
-        .on("click", ".tile_item", function () {
-            $input.val($(this).children("span").text());
-        });
     load_pending_bets().then(build_tiles, (error) => console.warn("the summary was not read:", error));
 }

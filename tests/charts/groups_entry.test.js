@@ -6,6 +6,8 @@ const assert = require('node:assert/strict');
 const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
+const { importRules } = require('../lib/rule_modules');
+const { pageTimer } = require('../lib/page_events');
 const { openGameScreen, waitForGameView, recordSounds, waitForNotice, closeNotice } = require('../game/game_helpers');
 const {
     chooseAmount,
@@ -19,14 +21,14 @@ const {
 } = require('./chart_helpers');
 
 const COUNTER = { username: 'counter14', name: 'Counter Fourteen', password: 'fourteen-secret' };
-// The pages' rule modules (ES modules), loaded before the tests.
+// The pages' rule modules, loaded before the tests.
 let tables;
 before(async () => {
-    const names = ['number_tables', 'chart_rules'];
-    tables = Object.assign({}, ...(await Promise.all(names.map(name => import(`../../src/js/rules/${name}.js`)))));
+    tables = await importRules('number_tables', 'chart_rules');
 });
 const members = (code, lead) => [...tables.LEAD_TABLES[code][lead]];
-const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
+// A global entry on another chart than search opens its chart this long after.
+const GLOBAL_SWITCH_DELAY_MS = 500;
 
 describe('lead charts, motors and entry lines', () => {
     let server;
@@ -305,7 +307,8 @@ describe('lead charts, motors and entry lines', () => {
             });
         });
         assert.equal(await typeEntry('#searchIpnput', '5x10'), '');
-        await wait(700);
+        // The tile flashes: tinted, then plain again.
+        await waitFor(() => page.evaluate(() => window.tints.length >= 2), { what: 'the flash of the tile' });
         const tiles = () =>
             page.evaluate(() =>
                 $('.search_summary .tile_item')
@@ -389,7 +392,8 @@ describe('lead charts, motors and entry lines', () => {
         await openChart(page, 'search');
         assert.equal(await typeEntry('#searchInputGlobal', '5x5'), '');
         assert.equal(await typeEntry('#searchInputGlobal', '5x5'), '');
-        await wait(700);
+        // Past the moment another chart would have opened.
+        await pageTimer(page, GLOBAL_SWITCH_DELAY_MS);
         assert.equal(
             await page.evaluate(() => $('#charts_container_div .button-charts-active').attr('data-chart')),
             'search',

@@ -6,18 +6,20 @@ const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
 const { startHost, makeUserHome } = require('../lib/host');
 const { startServer } = require('../lib/server');
+const { importRules } = require('../lib/rule_modules');
 const { openGameScreen, waitForGameView } = require('../game/game_helpers');
 const { openChart, waitForChart, pendingRows } = require('./chart_helpers');
 
 const COUNTER = { username: 'counter15', name: 'Counter Fifteen', password: 'fifteen-secret' };
 const KILLS = 6;
-// The pages' rule modules (ES modules), loaded before the test.
+// The pages' rule modules, loaded before the test.
 let tables;
 before(async () => {
-    const names = ['number_tables', 'chart_rules', 'chart_catalogue'];
-    tables = Object.assign({}, ...(await Promise.all(names.map(name => import(`../../src/js/rules/${name}.js`)))));
+    tables = await importRules('number_tables', 'chart_rules', 'chart_catalogue');
 });
-const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
+// The kill's moment is drawn at random on purpose: it is to land anywhere in
+// the clicks' writes, which announce no moment of their own.
+const randomMoment = () => new Promise(resolve => setTimeout(resolve, 300 + Math.floor(Math.random() * 900)));
 
 // Every group of rows that one click writes must be whole.
 function incompleteGroups(rows) {
@@ -80,7 +82,7 @@ test('killed in the middle of bursts, the store holds each motor and lead whole 
                     .click(),
             );
             await startClicking(host.page);
-            await wait(300 + Math.floor(Math.random() * 900));
+            await randomMoment();
             process.kill(-host.child.pid, 'SIGKILL');
             await host.stop();
         }

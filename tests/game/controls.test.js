@@ -1,14 +1,19 @@
 'use strict';
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { pageCall } = require('../lib/page_modules');
-const { openGameScreen, waitForGameView, recordSounds, pressKeys, scan, waitForDialogGone } = require('./game_helpers');
+const { addMarket, addDraws } = require('../lib/operator_setup');
+const { pageTurn, pageTimer } = require('../lib/page_events');
+const { startGameTerminal, recordSounds, pressKeys, scan, waitForDialogGone } = require('./game_helpers');
+const { settleStore } = require('../charts/chart_helpers');
 
 const COUNTER = { username: 'counter5', name: 'Counter Five', password: 'five-secret' };
-const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
+// A refused key in an entry box is told once the keys have stopped this long.
+const REFUSAL_TOLD_AFTER_MS = 80;
+// A dialog queued behind one shown outside the queue looks again this often.
+const OTHER_DIALOG_POLL_MS = 250;
 
 // The frame's own controls on the real host. The claim itself is tested with
 // the tickets: here the page's claim requests are recorded and never sent.
@@ -19,16 +24,9 @@ describe('game screen controls', () => {
     before(async () => {
         server = await startServer();
         await server.admin('/admin/counters', { ...COUNTER, balance: 100 });
-        const { data } = await server.admin('/admin/markets', { name: 'Home Bazar', bet_lock_time: 5, is_fixed: true });
-        await server.admin('/admin/games', {
-            market_id: data.market_id,
-            start_offset_seconds: -600,
-            end_offset_seconds: 1200,
-        });
-        host = await startHost({ config: { API_BASE_URL: server.url } });
+        await addDraws(server, await addMarket(server, 'Home Bazar', 5, true), [[-600, 1200]]);
+        host = await startGameTerminal(server, COUNTER, { storage: { sound_on: 'on', ss_lock: 'off' } });
         page = host.page;
-        await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off' });
-        await waitForGameView(page);
         await recordSounds(page);
         await page.evaluate(async () => {
             window.claims = [];
@@ -119,7 +117,7 @@ describe('game screen controls', () => {
             assert.deepEqual(await highlighted(), [['custom_amount', 'c']], `typed "${typed}"`);
         }
         assert.deepEqual(await page.evaluate(() => window.amountEvents.splice(0)), [3500, 0, -300, 1250]);
-        await wait(300);
+        await pageTurn(page);
         assert.deepEqual(await takeSounds(), Array(4).fill('bid_value_change'), 'Set itself plays nothing');
     });
 
@@ -142,7 +140,7 @@ describe('game screen controls', () => {
         await page.click('.volume_toggle');
         assert.deepEqual(await read(), [false, 'off', true]);
         await page.click('.bet_amount');
-        await wait(300);
+        await pageTurn(page);
         assert.deepEqual(await takeSounds(), [], 'silent while off');
         await page.click('.volume_toggle');
         assert.deepEqual(await read(), [true, 'on', false]);
@@ -187,7 +185,7 @@ describe('game screen controls', () => {
             });
         }
         assert.deepEqual(await takeClaims(), ['588154556362', '588154556362']);
-        await wait(300);
+        await pageTimer(page, REFUSAL_TOLD_AFTER_MS);
         assert.deepEqual(
             (await takeSounds()).filter(name => name === 'error_sound_effect'),
             [],
@@ -331,7 +329,7 @@ describe('game screen controls', () => {
             const box = await (await page.$(selector)).boundingBox();
             await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
         }
-        await wait(300);
+        await pageTurn(page);
         const after = await page.evaluate(async () => ({
             value: (await import('/js/screens/amount_buttons.js')).selected_bet_amount(),
             modal: $('#bazar_modal').hasClass('hidden'),
@@ -383,8 +381,14 @@ describe('game screen controls', () => {
             );
             await page.click(answer === 'Yes' ? '.swal2-confirm' : '.swal2-cancel');
         };
-        await confirmClear('No');
-        await wait(400);
+        // After No the question goes, and a notice queued behind it would
+        // have shown at the queue's next look.
+        const declined = async () => {
+            await confirmClear('No');
+            await waitForDialogGone(page);
+            await pageTimer(page, OTHER_DIALOG_POLL_MS);
+        };
+        await declined();
         assert.equal(await page.evaluate(() => Swal.isVisible()), false);
 
         await confirmClear('Yes');
@@ -400,8 +404,9 @@ describe('game screen controls', () => {
         await pageCall(page, '/js/pending_bets.js', 'change_pending', 'a bet', [
             { set: { chart_name: 'singlal', b_number: '5', amount: 50 } },
         ]);
-        await confirmClear('No');
-        await wait(400);
+        await declined();
+        // The store answers after any clearing asked of it before.
+        await settleStore(page);
         assert.equal(await pendingTotal(), 50, 'No keeps the bets');
         await confirmClear('Yes');
         await waitFor(async () => (await pendingTotal()) === 0, { what: 'the bets to be cleared' });

@@ -1,14 +1,18 @@
 'use strict';
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { renderedFonts } = require('../lib/fonts');
 const { pageCall } = require('../lib/page_modules');
+const { importRules } = require('../lib/rule_modules');
+const { skipNearMidnight } = require('../lib/today');
+const { addMarket: addMarketOf, addDraws } = require('../lib/operator_setup');
+const { watchContent, serverRoundTrip } = require('../lib/page_events');
 const {
     openGameScreen,
-    waitForGameView,
+    startGameTerminal,
+    clockTicks,
     openChartMenu,
     recordSounds,
     closeNotice,
@@ -17,8 +21,13 @@ const {
 const { waitForChart, openChart } = require('../charts/chart_helpers');
 
 const COUNTER = { username: 'counter3', name: 'Counter Three', password: 'three-secret' };
-const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
 const MINUTE = 60000;
+// A draw's name in the list, as the page makes it: its round end as "hh:mm A".
+let nameOf;
+before(async () => {
+    const { draw_time_label } = await importRules('draw_rules');
+    nameOf = game => draw_time_label(game.round_end);
+});
 
 // Draw times are created relative to now, to the second.
 function offsetTo(boundary, now = Date.now()) {
@@ -39,10 +48,6 @@ function timeToday(text) {
     const today = new Date();
     return new Date(today.getFullYear(), today.getMonth(), today.getDate(), hours, minutes, seconds).getTime();
 }
-const label = date => {
-    const hours = date.getHours();
-    return `${String(hours % 12 || 12).padStart(2, '0')}:${String(date.getMinutes()).padStart(2, '0')} ${hours < 12 ? 'AM' : 'PM'}`;
-};
 
 // The next minute boundary at least `lead` ms away.
 function boundaryAfter(lead) {
@@ -50,17 +55,10 @@ function boundaryAfter(lead) {
     return Math.ceil((now + lead) / MINUTE) * MINUTE;
 }
 
-// The whole timeline must lie within today.
-const tooCloseToMidnight = (() => {
-    const now = new Date();
-    const midnight = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1).getTime();
-    const dayStart = new Date(now.getFullYear(), now.getMonth(), now.getDate()).getTime();
-    return midnight - now.getTime() < 40 * MINUTE || now.getTime() - dayStart < 60 * MINUTE;
-})();
-
 describe(
     'markets and the draw list against the reference server',
-    { skip: tooCloseToMidnight && 'too close to midnight' },
+    // The whole timeline lies within today.
+    { skip: skipNearMidnight({ minutesBack: 60, minutesAhead: 40 }) },
     () => {
         let server;
         let host;
@@ -84,9 +82,7 @@ describe(
         }
 
         async function addMarket(name, lock, fixed = false) {
-            markets[name] = (
-                await server.admin('/admin/markets', { name, bet_lock_time: lock, is_fixed: fixed })
-            ).data.market_id;
+            markets[name] = await addMarketOf(server, name, lock, fixed);
         }
 
         before(async () => {
@@ -123,11 +119,11 @@ describe(
             ]);
             await addGames(markets['Quiet Market'], [[base + 10 * MINUTE, base + 20 * MINUTE]]);
 
-            host = await startHost({ config: { API_BASE_URL: server.url } });
+            host = await startGameTerminal(server, COUNTER, {
+                storage: { sound_on: 'off', ss_lock: 'off' },
+                beforeOpen: started => recordApiCalls(started.page, requests),
+            });
             page = host.page;
-            recordApiCalls(page, requests);
-            await openGameScreen(host, server, COUNTER, { sound_on: 'off', ss_lock: 'off' });
-            await waitForGameView(page);
             await openChartMenu(page);
         });
         after(async () => {
@@ -155,9 +151,6 @@ describe(
             );
         const countdown = () =>
             page.evaluate(() => [$('.current_time').text(), getComputedStyle($('.current_time')[0]).color]);
-
-        // A draw's name in the list: its round end as "hh:mm A".
-        const nameOf = game => label(new Date(timeToday(game.round_end)));
 
         test('default market at start-up: name, draws classified by the clock, results row', async () => {
             await waitFor(() => page.evaluate(() => $('#vantoria_bazar').text() === 'Home Bazar'), {
@@ -290,8 +283,10 @@ describe(
                 what: 'the buttons',
             });
             await page.click('.bazar_modal_hide');
+            // Each opening lists the markets again: wait for the new list.
+            const listed = await watchContent(page, '.bazar_buttons_list');
             await page.click('#all_bazar');
-            await wait(800);
+            await listed();
             const buttons = await page.evaluate(() =>
                 $('.bazar_buttons_list .button-bazar')
                     .toArray()
@@ -328,7 +323,7 @@ describe(
             await pageCall(page, '/js/sound.js', 'set_sound_on', true);
             await recordSounds(page);
             await chooseMarket('Jodi Later');
-            await wait(800);
+            await serverRoundTrip(page, server.url);
             assert.equal(count('getGameList'), loads, 'no reload for the market already shown');
             assert.equal(await page.evaluate(() => $('#bazar_modal').is(':visible')), false);
             assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), ['game_select_unselect']);
@@ -357,7 +352,8 @@ describe(
                     localStorage.getItem('b_type_jodi_hide_time'),
                 ]);
             assert.deepEqual(await state(), [true, 1, null]);
-            await wait(2500);
+            // The clock checks the cut-off at each tick.
+            await clockTicks(page, 2);
             assert.deepEqual(await state(), [true, 1, null], 'the loop does not act again');
             await chooseMarket('Eight Draws');
             await waitFor(() => page.evaluate(() => $('.game_time_select_element').length === 10), {
@@ -415,8 +411,9 @@ describe(
             assert.deepEqual(await renderedFonts(page, '.current_time'), ['DSEG14 Classic']);
             assert.deepEqual(await renderedFonts(page, '#vantoria_bazar'), ['Noto Sans']);
             const clock = await page.evaluate(() => $('.current_date_time').text());
-            await wait(1200);
-            assert.notEqual(await page.evaluate(() => $('.current_date_time').text()), clock);
+            await waitFor(async () => (await page.evaluate(() => $('.current_date_time').text())) !== clock, {
+                what: 'the clock to run',
+            });
 
             await page.click('#vantoria_bazar');
             await waitFor(() => page.evaluate(() => $('.game_time_select_element').length === 3), {
@@ -432,7 +429,7 @@ describe(
             assert.deepEqual(state, [true, 'All Bazar', true, String(markets['Home Bazar']), true]);
             const loads = count('getDefautMarket');
             await page.click('#vantoria_bazar');
-            await wait(600);
+            await serverRoundTrip(page, server.url);
             assert.equal(count('getDefautMarket'), loads, 'pressed while green: nothing');
         });
 
@@ -500,12 +497,18 @@ describe(
 
         test('after a stalled page the countdown is the time left at once', async () => {
             const [, , current] = markets.holdGames;
-            // The page does nothing for three seconds.
+            // The page does nothing for three seconds; then its first tick.
             await page.evaluate(() => {
                 const until = Date.now() + 3000;
                 while (Date.now() < until);
+                window.tickAfterStall = new Promise(resolve =>
+                    new MutationObserver((changes, observer) => {
+                        observer.disconnect();
+                        resolve();
+                    }).observe(document.querySelector('.current_date_time'), { childList: true }),
+                );
             });
-            await wait(1100);
+            await page.evaluate(() => window.tickAfterStall);
             const [text] = await countdown();
             const left = Math.ceil((timeToday(current.round_end) - Date.now()) / 1000);
             const [minutes, seconds] = text.split(':').map(Number);
@@ -602,8 +605,9 @@ describe(
                     { game_id: 4, round_start: '21:10:43', round_end: '21:25:43' },
                 ];
                 const market = { id: home, name: 'Home Bazar', bet_lock: 5 };
-                // The total follows once the tick's own work is done.
-                const settled = () => new Promise(resolve => setTimeout(resolve, 20));
+                // The total follows in a microtask after the tick's own work:
+                // a task queued after it runs once it has been shown.
+                const settled = () => new Promise(resolve => setTimeout(resolve, 0));
                 const tick = async text => {
                     game_tick(at(text));
                     await settled();
@@ -738,16 +742,9 @@ describe(
 
 // Long days: many draws have passed, so that a list left at the top shows
 // closed draws only. The times reach two and a half hours back.
-const tooEarlyForLongDays = (() => {
-    const now = new Date();
-    const dayStart = new Date(now.getFullYear(), now.getMonth(), now.getDate()).getTime();
-    const midnight = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1).getTime();
-    return now.getTime() - dayStart < 160 * MINUTE || midnight - now.getTime() < 45 * MINUTE;
-})();
-
 describe(
     'the current draw stays in view, also after a sleep',
-    { skip: tooEarlyForLongDays && 'too close to midnight' },
+    { skip: skipNearMidnight({ minutesBack: 160, minutesAhead: 45 }) },
     () => {
         const COUNTER_LONG = { username: 'counter8', name: 'Counter Eight', password: 'eight-secret' };
         let server;
@@ -763,33 +760,17 @@ describe(
                 spans.push([-index * length - 120, -(index - 1) * length - 120]);
             spans.push([-120, 900]);
             for (let index = 0; index < 3; index++) spans.push([900 + index * 600, 1500 + index * 600]);
-            const games = [];
-            for (const [start, end] of spans) {
-                games.push(
-                    (
-                        await server.admin('/admin/games', {
-                            market_id: market,
-                            start_offset_seconds: start,
-                            end_offset_seconds: end,
-                        })
-                    ).data,
-                );
-            }
+            const games = await addDraws(server, market, spans);
             return { games, current: games[pastDraws] };
         }
 
         before(async () => {
             server = await startServer();
             await server.admin('/admin/counters', { ...COUNTER_LONG, balance: 100 });
-            const home = (await server.admin('/admin/markets', { name: 'Long Day', bet_lock_time: 1, is_fixed: true }))
-                .data.market_id;
-            const other = (await server.admin('/admin/markets', { name: 'Busy Day', bet_lock_time: 1 })).data.market_id;
-            days.home = await addDay(home, 14, 600);
-            days.other = await addDay(other, 30, 240);
-            host = await startHost({ config: { API_BASE_URL: server.url } });
+            days.home = await addDay(await addMarketOf(server, 'Long Day', 1, true), 14, 600);
+            days.other = await addDay(await addMarketOf(server, 'Busy Day', 1), 30, 240);
+            host = await startGameTerminal(server, COUNTER_LONG, { storage: { sound_on: 'off', ss_lock: 'off' } });
             page = host.page;
-            await openGameScreen(host, server, COUNTER_LONG, { sound_on: 'off', ss_lock: 'off' });
-            await waitForGameView(page);
         });
         after(async () => {
             if (host) await host.stop();
@@ -976,11 +957,11 @@ describe('across midnight', () => {
             ['23:50:00', '23:59:45'],
         ])
             await server.admin('/admin/games', { market_id: data.market_id, round_start, round_end });
-        host = await startHost({ config: { API_BASE_URL: server.url } });
+        host = await startGameTerminal(server, COUNTER_NIGHT, {
+            storage: { sound_on: 'off', ss_lock: 'off' },
+            beforeOpen: started => recordApiCalls(started.page, requests),
+        });
         page = host.page;
-        recordApiCalls(page, requests);
-        await openGameScreen(host, server, COUNTER_NIGHT, { sound_on: 'off', ss_lock: 'off' });
-        await waitForGameView(page);
     });
     after(async () => {
         if (host) await host.stop();

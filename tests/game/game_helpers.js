@@ -3,7 +3,7 @@
 // keys the login page would write (token, user_ fields, screen-lock
 // verifier) are put into the web view's storage, then game.html is loaded.
 const crypto = require('node:crypto');
-const { waitForPage } = require('../lib/host');
+const { startHost, waitForPage } = require('../lib/host');
 const { waitFor } = require('../lib/processes');
 
 const START_PAGE = 'app://localhost/index.html';
@@ -60,6 +60,50 @@ async function waitForGameView(page) {
         what: 'the game view',
         timeoutMs: 15000,
     });
+}
+
+// A terminal of the test's own against server, showing the game screen of
+// counter. options: storage (as for openGameScreen), host (more options of
+// startHost), beforeOpen (called with the host before the game screen
+// loads, to watch its start).
+async function startGameTerminal(server, counter, options = {}) {
+    const hostOptions = options.host || {};
+    const host = await startHost({
+        ...hostOptions,
+        config: { API_BASE_URL: server.url, ...hostOptions.config },
+    });
+    try {
+        if (options.beforeOpen) await options.beforeOpen(host);
+        await openGameScreen(host, server, counter, options.storage);
+        await waitForGameView(host.page);
+        return host;
+    } catch (error) {
+        await host.stop();
+        throw error;
+    }
+}
+
+// Resolves once the game clock has ticked count more times. A tick ends by
+// writing the date and time, so what the ticks do has been done by then.
+function clockTicks(page, count = 1) {
+    return page.evaluate(
+        count =>
+            new Promise(resolve => {
+                let ticks = 0;
+                const observer = new MutationObserver(() => {
+                    ticks += 1;
+                    if (ticks < count) return;
+                    observer.disconnect();
+                    resolve();
+                });
+                observer.observe(document.querySelector('.current_date_time'), {
+                    childList: true,
+                    characterData: true,
+                    subtree: true,
+                });
+            }),
+        count,
+    );
 }
 
 // The full chart opens with the screen collapsed around it; the open arrow
@@ -194,6 +238,8 @@ module.exports = {
     GAME_PAGE,
     openGameScreen,
     waitForGameView,
+    startGameTerminal,
+    clockTicks,
     openChartMenu,
     chooseMarket,
     loginReply,

@@ -2,73 +2,55 @@
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const { startHost } = require('../lib/host');
 const { waitFor } = require('../lib/processes');
 const { pageCall } = require('../lib/page_modules');
-const { openGameScreen, waitForGameView, openChartMenu, recordSounds, waitForDialogGone } = require('./game_helpers');
+const { importRules } = require('../lib/rule_modules');
+const { skipNearMidnight } = require('../lib/today');
+const { addMarket, addDraws } = require('../lib/operator_setup');
+const { startGameTerminal, openChartMenu, recordSounds, waitForDialogGone } = require('./game_helpers');
 const { startServer } = require('../lib/server');
 
 const COUNTER = { username: 'counter6', name: 'Counter Six', password: 'six-secret' };
-const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
-const label = text => {
-    const [hours, minutes] = text.split(':').map(Number);
-    return `${String(hours % 12 || 12).padStart(2, '0')}:${String(minutes).padStart(2, '0')} ${hours < 12 ? 'AM' : 'PM'}`;
-};
-const tooCloseToMidnight = (() => {
-    const minutes = new Date().getHours() * 60 + new Date().getMinutes();
-    return minutes < 30 || minutes > 23 * 60 + 30;
-})();
 
 // The live channel between the terminal and the reference server: operator
 // messages, declared results, the channel indicator and reconnection.
-describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, () => {
+describe('live feed', { skip: skipNearMidnight({ minutesBack: 30, minutesAhead: 30 }) }, () => {
     let server;
     let host;
     let page;
     let closedDraw;
     let closedDraw2;
     let awayDraw;
+    // The rules of the page that name a draw ("hh:mm A") and a day ("YYYY-MM-DD").
+    let label;
+    let dayText;
     const sentFrames = [];
     const receivedFrames = [];
+    // Connections the page has opened to the live channel, attempts included.
+    let socketsOpened = 0;
     before(async () => {
+        ({ draw_time_label: label, day_text: dayText } = await importRules('draw_rules'));
         server = await startServer();
         await server.admin('/admin/counters', { ...COUNTER, balance: 100 });
-        const { data } = await server.admin('/admin/markets', { name: 'Home Bazar', bet_lock_time: 5, is_fixed: true });
-        closedDraw = (
-            await server.admin('/admin/games', {
-                market_id: data.market_id,
-                start_offset_seconds: -1500,
-                end_offset_seconds: -900,
-            })
-        ).data;
-        closedDraw2 = (
-            await server.admin('/admin/games', {
-                market_id: data.market_id,
-                start_offset_seconds: -900,
-                end_offset_seconds: -300,
-            })
-        ).data;
-        await server.admin('/admin/games', {
-            market_id: data.market_id,
-            start_offset_seconds: -300,
-            end_offset_seconds: 1200,
+        [closedDraw, closedDraw2] = await addDraws(server, await addMarket(server, 'Home Bazar', 5, true), [
+            [-1500, -900],
+            [-900, -300],
+            [-300, 1200],
+        ]);
+        [awayDraw] = await addDraws(server, await addMarket(server, 'Away Market', 5), [[-1200, -600]]);
+        host = await startGameTerminal(server, COUNTER, {
+            storage: { sound_on: 'on', ss_lock: 'off' },
+            beforeOpen: async started => {
+                const cdp = await started.page.target().createCDPSession();
+                await cdp.send('Network.enable');
+                cdp.on('Network.webSocketFrameSent', frame => sentFrames.push(frame.response.payloadData));
+                cdp.on('Network.webSocketFrameReceived', frame => receivedFrames.push(frame.response.payloadData));
+                cdp.on('Network.webSocketCreated', () => {
+                    socketsOpened += 1;
+                });
+            },
         });
-        const away = await server.admin('/admin/markets', { name: 'Away Market', bet_lock_time: 5 });
-        awayDraw = (
-            await server.admin('/admin/games', {
-                market_id: away.data.market_id,
-                start_offset_seconds: -1200,
-                end_offset_seconds: -600,
-            })
-        ).data;
-        host = await startHost({ config: { API_BASE_URL: server.url } });
         page = host.page;
-        const cdp = await page.target().createCDPSession();
-        await cdp.send('Network.enable');
-        cdp.on('Network.webSocketFrameSent', frame => sentFrames.push(frame.response.payloadData));
-        cdp.on('Network.webSocketFrameReceived', frame => receivedFrames.push(frame.response.payloadData));
-        await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off' });
-        await waitForGameView(page);
         await openChartMenu(page);
         await recordSounds(page);
     });
@@ -152,7 +134,9 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         assert.deepEqual(body, [`Home Bazar 370/0 ${lastAnnouncedTime()}`, ['text-red-600']]);
         await server.admin('/admin/messages', { message: 'Quiet please' });
         await waitFor(() => page.evaluate(() => $('#message_box').text() === 'Quiet please'), { what: 'the message' });
-        await wait(500);
+        // The dialog showed before the message came: its sound would have
+        // played as it showed, and the speech queue answers after any
+        // utterance asked before.
         assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), []);
         assert.equal((await speech()).length, spokenBefore);
         await page.evaluate(() => Swal.close());
@@ -165,8 +149,11 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
         const spokenBefore = (await speech()).length;
         const now = new Date();
         const yesterday = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 1);
-        const day = `${yesterday.getFullYear()}-${String(yesterday.getMonth() + 1).padStart(2, '0')}-${String(yesterday.getDate()).padStart(2, '0')}`;
-        await server.admin('/admin/results', { game_id: closedDraw2.game_id, triple: '370', round_date: day });
+        await server.admin('/admin/results', {
+            game_id: closedDraw2.game_id,
+            triple: '370',
+            round_date: dayText(yesterday),
+        });
         await server.admin('/admin/results', { game_id: awayDraw.game_id, triple: '128', triple2: '370' });
         await waitFor(
             () => page.evaluate(() => Swal.isVisible() && Swal.getTitle().textContent === 'Results Published'),
@@ -247,7 +234,9 @@ describe('live feed', { skip: tooCloseToMidnight && 'too close to midnight' }, (
             what: 'the indicator to show the channel down',
         });
         assert.match(await page.evaluate(() => $('.live_state').attr('title')), /results may be late/);
-        await wait(3000);
+        // The terminal tries again while the server is away.
+        const opened = socketsOpened;
+        await waitFor(() => socketsOpened > opened, { what: 'an attempt to reconnect', timeoutMs: 15000 });
         server = await startServer({ folder, port });
         await waitFor(async () => (await liveState()) === 'live_up', { what: 'the reconnection', timeoutMs: 15000 });
         await server.admin('/admin/messages', { message: 'Back online' });

@@ -1,56 +1,48 @@
 'use strict';
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startHost } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { pageCall } = require('../lib/page_modules');
-const { openGameScreen, waitForGameView, openChartMenu, recordSounds } = require('./game_helpers');
+const { importRules } = require('../lib/rule_modules');
+const { skipNearMidnight } = require('../lib/today');
+const { addMarket, addDraws } = require('../lib/operator_setup');
+const { pageTurn, pageTimer } = require('../lib/page_events');
+const { startGameTerminal, openChartMenu, recordSounds, waitForDialogGone } = require('./game_helpers');
 
 const COUNTER = { username: 'counter4', name: 'Counter Four', password: 'four-secret' };
-const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
-const label = text => {
-    const [hours, minutes] = text.split(':').map(Number);
-    return `${String(hours % 12 || 12).padStart(2, '0')}:${String(minutes).padStart(2, '0')} ${hours < 12 ? 'AM' : 'PM'}`;
-};
-const tooEarlyInTheDay = (() => {
-    const now = new Date();
-    return now.getHours() * 60 + now.getMinutes() < 60 || now.getHours() * 60 + now.getMinutes() > 23 * 60 + 30;
-})();
+// Results that come together are gathered this long into one announcement.
+const GATHER_MS = 700;
 
 // The results row and the result announcement, with results declared through
 // the server's admin interface.
-describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close to midnight' }, () => {
+describe('results row and announcements', { skip: skipNearMidnight({ minutesBack: 60, minutesAhead: 30 }) }, () => {
     let server;
     let host;
     let page;
-    const draws = [];
+    let draws;
+    // A draw's name, as the page makes it from its round end.
+    let label;
     before(async () => {
+        ({ draw_time_label: label } = await importRules('draw_rules'));
         server = await startServer();
         await server.admin('/admin/counters', { ...COUNTER, balance: 100 });
-        const { data } = await server.admin('/admin/markets', { name: 'Home Bazar', bet_lock_time: 5, is_fixed: true });
-        for (const [start, end] of [
-            [-50, -40],
-            [-40, -30],
-            [-30, -20],
-            [-20, 20],
-        ]) {
-            draws.push(
-                (
-                    await server.admin('/admin/games', {
-                        market_id: data.market_id,
-                        start_offset_seconds: start * 60,
-                        end_offset_seconds: end * 60,
-                    })
-                ).data,
-            );
-        }
+        const market = await addMarket(server, 'Home Bazar', 5, true);
+        const minutes = spans => spans.map(([start, end]) => [start * 60, end * 60]);
+        draws = await addDraws(
+            server,
+            market,
+            minutes([
+                [-50, -40],
+                [-40, -30],
+                [-30, -20],
+                [-20, 20],
+            ]),
+        );
         await server.admin('/admin/results', { game_id: draws[2].game_id, triple: '128', triple2: '370' });
         await server.admin('/admin/results', { game_id: draws[1].game_id, triple: '370' });
-        host = await startHost({ config: { API_BASE_URL: server.url } });
+        host = await startGameTerminal(server, COUNTER, { storage: { sound_on: 'on', ss_lock: 'off' } });
         page = host.page;
-        await openGameScreen(host, server, COUNTER, { sound_on: 'on', ss_lock: 'off' });
-        await waitForGameView(page);
         await openChartMenu(page);
         await recordSounds(page);
     });
@@ -133,13 +125,14 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
             `Result Published For Home Bazar Game Round ${label(draws[2].round_end)}`,
         ]);
         await page.evaluate(() => Swal.close());
+        await waitForDialogGone(page);
         // The same result again (the live channel, a second refresh) is not
         // announced again.
         await page.evaluate(async () => {
             const { market_in_force } = await import('/js/screens/market_draws.js');
             await (await import('/js/screens/results_row.js')).refresh_latest_results(market_in_force());
         });
-        await wait(1000);
+        await pageTimer(page, GATHER_MS);
         assert.equal(await page.evaluate(() => Swal.isVisible()), false, 'announced once');
     });
 
@@ -161,7 +154,8 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
                 .map(span => span.className),
         ]);
         assert.deepEqual(body, ['370/0 10:15 AM', ['text-red-600']]);
-        await wait(500);
+        // Sound and speech go with the dialog as it shows; the speech queue's
+        // answer comes after any utterance asked before.
         assert.deepEqual(await page.evaluate(() => window.soundLog.splice(0)), []);
         assert.equal((await page.evaluate(() => __HOST__.speech.pending())).length, 2);
         await page.evaluate(() => Swal.close());
@@ -193,7 +187,7 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
                     ? [Swal.getTitle().textContent, Swal.getHtmlContainer().innerText.replace(/\s+/g, ' ').trim()]
                     : null,
             );
-        await wait(1000);
+        await pageTimer(page, GATHER_MS);
         assert.deepEqual(await shown(), ['Bet Placed Successfully', ''], 'the notice is not replaced');
         await page.evaluate(() => Swal.close());
         await waitFor(async () => ((await shown()) || [])[0] === 'Results Published', { what: 'the results' });
@@ -215,7 +209,7 @@ describe('results row and announcements', { skip: tooEarlyInTheDay && 'too close
         await page.evaluate(async () => {
             (await import('/js/notices.js')).show_notice('Congratulation! You Win Rs. 250');
         });
-        await wait(500);
+        await pageTurn(page);
         assert.equal((await shown())[0], 'Result Published', 'the result is not replaced');
         await page.evaluate(() => Swal.close());
         await waitFor(async () => ((await shown()) || [])[0] === 'Congratulation! You Win Rs. 250', {

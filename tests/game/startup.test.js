@@ -9,7 +9,6 @@ const { pageCall } = require('../lib/page_modules');
 const { openGameScreen, waitForGameView, waitForDialogGone } = require('./game_helpers');
 
 const COUNTER = { username: 'counter9', name: 'Counter Nine', password: 'nine-secret' };
-const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 // Start-up of the game screen on the real host against the reference server.
 describe('game screen start-up', () => {
@@ -55,7 +54,6 @@ describe('game screen start-up', () => {
     test('sound off and the lock on: silent start, locked screen', async () => {
         await openGameScreen(host, server, COUNTER, { sound_on: 'off', ss_lock: 'on' });
         await waitForGameView(host.page);
-        await wait(1000);
         const state = await host.page.evaluate(async () => {
             const shown = selector => getComputedStyle(document.querySelector(selector)).display !== 'none';
             return {
@@ -68,6 +66,8 @@ describe('game screen start-up', () => {
             };
         });
         assert.deepEqual(state, { sound: false, locked: true, closedPadlock: true, crossedSpeaker: true });
+        // The host answers in the order asked: the start's utterance, had
+        // there been one, would be queued before this answer.
         assert.deepEqual(await host.page.evaluate(() => __HOST__.speech.pending()), []);
     });
 
@@ -138,7 +138,6 @@ describe('game screen start-up', () => {
             unlocked: true,
             sound: true,
         });
-        await wait(1000);
         assert.deepEqual(await host.page.evaluate(() => __HOST__.speech.pending()), ['Wellcome to Vantoria']);
     });
 

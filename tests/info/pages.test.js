@@ -21,11 +21,11 @@ const {
     closeNotice: closeNoticeOf,
 } = require('../game/game_helpers');
 const { pageCall } = require('../lib/page_modules');
+const { serverRoundTrip } = require('../lib/page_events');
 const { waitForChart, addBets, clearStore, waitForPlayTotal } = require('../charts/chart_helpers');
 
 const COUNTER = { username: 'counter30', name: 'Counter Thirty', password: 'thirty-secret' };
 const MARKUP_NAME = '<img src="x" onerror="window.injected = true">Mobile';
-const wait = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 describe('account pages', () => {
     let server;
@@ -245,8 +245,9 @@ describe('account pages', () => {
             ['jodi', '02', 12.5],
         ]);
         // Placing times are kept to the second, and tickets of one second
-        // have no order among them: the second ticket comes a second later.
-        await wait(1100);
+        // have no order among them: the second ticket comes in the next second.
+        const placedBy = Math.floor(Date.now() / 1000);
+        await waitFor(() => Math.floor(Date.now() / 1000) > placedBy, { what: 'the next second', intervalMs: 20 });
         await placeFromTerminal([['jodi', '01', 10]]);
         await page.click('.info_button');
         await page.click('.info_nenu_button[data-page="my_recodes"]');
@@ -360,7 +361,8 @@ describe('account pages', () => {
             await page.click(opener);
             await act();
             await waitForRequest(endpoint, before + 1);
-            await wait(500);
+            // Handlers bound more than once would have sent theirs by now.
+            await serverRoundTrip(page, server.url);
             assert.equal(sent(endpoint).length, before + 1, endpoint);
         }
         // The transfer is listed with its recipient and remarks as text.
@@ -401,7 +403,7 @@ describe('account pages', () => {
         await page.click('#password-submit');
         await waitForNotice(page, 'Password Change Successful!');
         await closeNotice();
-        await wait(300);
+        await serverRoundTrip(page, server.url);
         assert.deepEqual(
             sent('manageAction')
                 .slice(actions)
@@ -521,7 +523,15 @@ describe('account pages', () => {
         await page.type('#oldPIN', 'wrong');
         await page.type('#newPin', '4321');
         await page.click('#change_sl_pin');
-        await wait(300);
+        await waitFor(
+            () =>
+                page.evaluate(() =>
+                    [...document.querySelectorAll('.js-snackbar__message')].some(
+                        toast => toast.textContent === 'The old pin is not correct.',
+                    ),
+                ),
+            { what: 'the refusal of the old PIN' },
+        );
         assert.equal(await lockPinIs('4321'), false, 'a wrong old PIN changes nothing');
         await page.$eval('#oldPIN', input => {
             input.value = '';

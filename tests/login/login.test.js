@@ -8,6 +8,7 @@ const { startHost, makeUserHome, waitForPage } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { freePort, waitFor } = require('../lib/processes');
 const { renderedFonts } = require('../lib/fonts');
+const { serverRoundTrip } = require('../lib/page_events');
 
 // The login page loads the dialog library with its first notice.
 const noticeShown = page => page.evaluate(() => Boolean(window.Swal && Swal.isVisible()));
@@ -147,10 +148,18 @@ describe('login page against the reference server', () => {
     test('Enter in a field does not log in; a refused login shows the message and brings the button back', async () => {
         await reloadLoginPage(host);
         await fillLogin(host.page, COUNTER.username, COUNTER.password);
+        const logins = [];
+        const onRequest = request => {
+            if (request.url().includes('/api/counters/login') && request.method() === 'POST') logins.push(request);
+        };
+        host.page.on('request', onRequest);
         await host.page.keyboard.press('Enter');
         await host.page.focus('#username');
         await host.page.keyboard.press('Enter');
-        await new Promise(resolve => setTimeout(resolve, 500));
+        // A login the presses had sent would be seen before this answer.
+        await serverRoundTrip(host.page, server.url);
+        host.page.off('request', onRequest);
+        assert.equal(logins.length, 0, 'Enter sends no login');
         assert.equal(host.page.url(), START_PAGE);
         assert.equal(await host.page.evaluate(() => localStorage.getItem('token')), null);
 

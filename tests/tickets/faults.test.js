@@ -16,6 +16,7 @@ const { startHost, makeUserHome, installTerminal } = require('../lib/host');
 const { startServer } = require('../lib/server');
 const { startFaultProxy } = require('../lib/fault_proxy');
 const { waitFor } = require('../lib/processes');
+const { pageTurn } = require('../lib/page_events');
 const {
     openGameScreen,
     waitForGameView,
@@ -198,6 +199,12 @@ describe('money actions whose answers are lost', () => {
         // the new ones, and an answer overtaken by a later choice is dropped.
         proxy.fail('GET', `/getGameList/${modalMarkets['Slow Bazar']}`, 'delay', 1, 3000);
         const sends = posts('/bidPlaced/').length;
+        const slowAnswer = page.waitForResponse(
+            response =>
+                response.url().includes(`/getGameList/${modalMarkets['Slow Bazar']}`) &&
+                response.request().method() === 'GET',
+            { timeout: 60000 },
+        );
         await choose('Slow Bazar');
         assert.deepEqual(await inForce(), { ...home, button: 'Slow Bazar', loading: true });
         await page.click('#bet_pace_btn');
@@ -215,7 +222,9 @@ describe('money actions whose answers are lost', () => {
         await waitFor(async () => (await inForce()).market === 'Near Bazar', { what: 'Near Bazar in force' });
         assert.deepEqual(await inForce(), near);
         await proxy.waitForRequests('GET', `/getGameList/${modalMarkets['Slow Bazar']}`, 1);
-        await new Promise(resolve => setTimeout(resolve, 3500));
+        // The late answer has come in whole and the page has had its turn.
+        await (await slowAnswer).buffer();
+        await pageTurn(page);
         assert.deepEqual(await inForce(), near, 'the late answer of Slow Bazar is dropped');
 
         // Cut: the load says so, the market before stays, and choosing the

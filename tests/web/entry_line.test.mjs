@@ -5,6 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import * as page from '../../src/js/rules/entry_line.js';
 import { ticket_bet_lines } from '../../src/js/rules/ticket_record.js';
+import { LEAD_CODES } from '../../src/js/rules/chart_catalogue.js';
 
 // Types text one character at a time, filtering after each input event.
 function typeIntoEntry(text) {
@@ -34,24 +35,11 @@ const FAMILY_560 = '100 150 155 556 560 600';
 const SP_MOTOR_1234 = '123 124 134 234';
 const MP_MOTOR_1234 = '112 113 114 122 133 224 144 233 244 223 334 344';
 
-const ONE_DIGIT_CODES = [
-    // code, stored chart_name, sub_chart, panes per lead
-    ['SP', 'sp_pane', '', 12],
-    ['MPT', 'mp_pane', '', 10],
-    ['ABC', 'abc_cut', '', 9],
-    ['30C', 'chart_30', '30', 3],
-    ['40C', 'chart_30', '40', 4],
-    ['50C', 'chart_30', '50', 5],
-    ['60C', 'chart_30', '60', 6],
-    ['70C', 'chart_30', '70', 7],
-    ['FLC', 'fl_cut', '', 10],
-    ['ABR', 'abr_pane', '', 3],
-    ['SPC', 'sp_common', '', 36],
-    ['MPTC', 'mp_common', '', 19],
-    ['FOD', 'fhodi_pane', '', 5],
-    ['KHT', 'kheti_pane', '', 7],
-    ['PVT', 'panchvati_pane', '', 5],
-];
+// The codes of one-digit leads as the chart catalogue gives them (its own
+// test holds the table): [code, stored chart_name, sub_chart, panes per lead].
+const ONE_DIGIT_CODES = Object.values(LEAD_CODES)
+    .filter(block => block.lead_length === 1)
+    .map(block => [block.code, block.chart, block.sub_chart, block.panes_per_lead]);
 
 test('typing filter: what stays in the input after typing character by character', () => {
     const cases = [

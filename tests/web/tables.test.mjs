@@ -5,6 +5,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import * as maps from '../../src/js/rules/number_tables.js';
+import { LEAD_CODES } from '../../src/js/rules/chart_catalogue.js';
 
 // ---- independent number rules ----
 
@@ -88,31 +89,9 @@ const LEAD_RULES = {
     PVT: panchvati,
 };
 
-// The entry codes: code, stored chart_name, members per lead (null: not a
-// lead code).
-const CODES = [
-    ['SP', 'sp_pane', 12],
-    ['MPT', 'mp_pane', 10],
-    ['ABC', 'abc_cut', 9],
-    ['30C', 'chart_30', 3],
-    ['40C', 'chart_30', 4],
-    ['50C', 'chart_30', 5],
-    ['60C', 'chart_30', 6],
-    ['70C', 'chart_30', 7],
-    ['FLC', 'fl_cut', 10],
-    ['SPM', 'sp_moter', null],
-    ['MPM', 'mp_moter', null],
-    ['ABR', 'abr_pane', 3],
-    ['SPC', 'sp_common', 36],
-    ['MPTC', 'mp_common', 19],
-    ['FOD', 'fhodi_pane', 5],
-    ['KHT', 'kheti_pane', 7],
-    ['PVT', 'panchvati_pane', 5],
-    ['CP', 'cp', 10],
-    ['KT', 'family_pane', null],
-];
-const LEAD_CODES = CODES.filter(([, , m]) => m !== null).map(([code]) => code);
-const MEMBERS_PER_LEAD = Object.fromEntries(CODES.map(([code, , m]) => [code, m]));
+// The lead codes, with the chart that stores each and its members per lead,
+// come from the chart catalogue (its own test holds that table).
+const LEAD_CODE_NAMES = Object.keys(LEAD_CODES);
 
 // The family chart's heads, rows of five, with their member counts.
 const HEAD_TABLE = [
@@ -275,13 +254,13 @@ describe('motor lists', () => {
 
 describe('lead tables', () => {
     it('has one list of its members per lead of every lead code', () => {
-        assert.deepEqual(Object.keys(maps.LEAD_TABLES).sort(), [...LEAD_CODES].sort());
-        for (const code of LEAD_CODES) {
+        assert.deepEqual(Object.keys(maps.LEAD_TABLES).sort(), [...LEAD_CODE_NAMES].sort());
+        for (const code of LEAD_CODE_NAMES) {
             const leads = Object.keys(maps.LEAD_TABLES[code]);
             if (code !== 'CP') assert.deepEqual(leads.sort(), [...SUMS].sort(), code);
             for (const lead of leads) {
                 const list = maps.LEAD_TABLES[code][lead];
-                assert.equal(list.length, MEMBERS_PER_LEAD[code], `${code} ${lead}`);
+                assert.equal(list.length, LEAD_CODES[code].panes_per_lead, `${code} ${lead}`);
                 assert.equal(new Set(list).size, list.length, `${code} ${lead} repeats a member`);
                 assert.ok(
                     list.every(p => PANES.includes(p)),
@@ -536,19 +515,18 @@ describe('bet expansion', () => {
             maps.expand_lead_bet('40C', '4', 5),
             split('130 239 347 356').map(p => row('chart_30', p, 5, '4', '40')),
         );
-        const stored = Object.fromEntries(CODES.map(([code, chart]) => [code, chart]));
-        for (const code of LEAD_CODES) {
+        for (const code of LEAD_CODE_NAMES) {
             const subChart = /^[3-7]0C$/.test(code) ? code[0] + '0' : '';
             for (const lead of Object.keys(maps.LEAD_TABLES[code])) {
                 const rows = maps.expand_lead_bet(code, lead, 250);
                 assert.deepEqual(
                     rows,
-                    maps.LEAD_TABLES[code][lead].map(p => row(stored[code], p, 250, lead, subChart)),
+                    maps.LEAD_TABLES[code][lead].map(p => row(LEAD_CODES[code].chart, p, 250, lead, subChart)),
                     `${code} ${lead}`,
                 );
                 assert.equal(
                     rows.reduce((s, r) => s + r.b_amount, 0),
-                    250 * MEMBERS_PER_LEAD[code],
+                    250 * LEAD_CODES[code].panes_per_lead,
                     `${code} ${lead}`,
                 );
             }

@@ -268,11 +268,15 @@ describe(
 
         test('market modal: each market once however often it opens; choosing loads its draws; the same choice reloads nothing', async () => {
             await page.evaluate(() => {
-                // Presses of the strip's SEARCH button, which the jodi hide rule makes.
-                window.searchPresses = 0;
-                $('#charts_container_div button[data-chart="search"]').on('click', () => {
-                    window.searchPresses += 1;
-                });
+                // Each time the search chart's page is put on screen, as the
+                // jodi hide rule makes it.
+                window.searchOpenings = 0;
+                new MutationObserver(changes => {
+                    for (const change of changes)
+                        for (const node of change.addedNodes)
+                            if (node.matches && node.matches('.chart_page[data-chart="search"]'))
+                                window.searchOpenings += 1;
+                }).observe(document.querySelector('#chart_container'), { childList: true });
             });
             await chooseMarket('Jodi Later');
             await waitFor(() => page.evaluate(() => $('.game_time_select_element').length === 2), {
@@ -348,9 +352,10 @@ describe(
             const state = () =>
                 page.evaluate(() => [
                     $('#charts_container_div button[data-chart="jodi"]').css('display') === 'none',
-                    window.searchPresses,
+                    window.searchOpenings,
                     localStorage.getItem('b_type_jodi_hide_time'),
                 ]);
+            await waitFor(async () => (await state())[1] > 0, { what: 'the search chart opened' });
             assert.deepEqual(await state(), [true, 1, null]);
             // The clock checks the cut-off at each tick.
             await clockTicks(page, 2);

@@ -6,7 +6,7 @@ const { startServer } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { renderedFonts } = require('../lib/fonts');
 const { pageCall } = require('../lib/page_modules');
-const { openGameScreen, waitForGameView, waitForDialogGone } = require('./game_helpers');
+const { openGameScreen, waitForGameView } = require('./game_helpers');
 
 const COUNTER = { username: 'counter9', name: 'Counter Nine', password: 'nine-secret' };
 
@@ -232,8 +232,21 @@ describe('game screen start-up', () => {
         const titles = [];
         while (await nextNotice()) {
             titles.push(await host.page.evaluate(() => Swal.getTitle().textContent));
-            await host.page.evaluate(() => Swal.close());
-            await waitForDialogGone(host.page);
+            // The next queued notice may take the screen as this one fades:
+            // wait until this one has gone, whether or not another shows.
+            await host.page.evaluate(() => {
+                Swal.getPopup().dataset.readByTest = 'yes';
+                Swal.close();
+            });
+            await waitFor(
+                () =>
+                    host.page.evaluate(
+                        () =>
+                            !document.querySelector('.swal2-container') ||
+                            (Swal.isVisible() && !Swal.getPopup().dataset.readByTest),
+                    ),
+                { what: 'the notice read to go' },
+            );
         }
         const marketNotice = `The draws of Vantoria could not be loaded: ${refusal.message} Press Vantoria to try again.`;
         assert.deepEqual(

@@ -33,8 +33,18 @@ describe('sound and speech', () => {
             sound.play_sound('new_result_sound');
             sound.speak('Result Published For Game Round 10:15 AM');
         });
-        await wait(1000);
-        assert.deepEqual(soundRequests, []);
+        // A sound played with the switch on marks the moment: the page's
+        // requests are seen in the order it makes them, so a sound of the
+        // calls above would have come first. The host answers in the order
+        // asked, so an utterance would already be queued.
+        await host.page.evaluate(async () => {
+            const sound = await import('/js/sound.js');
+            sound.set_sound_on(true);
+            sound.play_sound('change_chart_sound');
+            sound.set_sound_on(false);
+        });
+        await waitFor(() => soundRequests.length > 0, { what: 'the marking sound' });
+        assert.deepEqual(soundRequests.splice(0), ['change_chart_sound']);
         assert.deepEqual(await host.page.evaluate(() => __HOST__.speech.pending()), []);
     });
 

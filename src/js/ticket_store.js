@@ -33,7 +33,7 @@ export function stored_ticket(ticket_id) {
 // failure tells the counter the printer's own reason and where to print it
 // again. Resolves true once printed.
 export function print_ticket(ticket_id, encoded, { copy = false } = {}) {
-    return __HOST__.core.invoke("print_receipt", { ticketData: encoded, lnMode: print_language(), copy }).then(
+    return __HOST__.core.invoke("print_recipt", { ticketData: encoded, lnMode: print_language(), copy }).then(
         () => true,
         (error) => {
             console.warn("the receipt was not printed:", error);

@@ -60,7 +60,7 @@ describe('printing on an ESC/POS printer through the host', () => {
     const print = (ticketId, extra = {}) =>
         host.page.evaluate(
             args =>
-                __HOST__.core.invoke('print_receipt', args).then(
+                __HOST__.core.invoke('print_recipt', args).then(
                     ok => ({ ok }),
                     error => ({ error }),
                 ),

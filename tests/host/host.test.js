@@ -79,18 +79,51 @@ describe('host with the fixture file set', () => {
         assert.doesNotMatch(host.child.output, /Init Parameters|qt\.webenginecontext/);
     });
 
-    test('application queries answer the identity of the program', async () => {
-        const identity = await host.page.evaluate(async () => [
-            await __HOST__.app.getVersion(),
-            await __HOST__.app.getName(),
-            await __HOST__.app.getFrameworkVersion(),
-        ]);
-        assert.equal(identity[0], '1.0.1');
-        assert.equal(identity[1], 'Vantoria');
-        assert.match(identity[2], /^6\.\d+\.\d+$/);
+    test('the program tells its version; calls the pages do not make are refused by the relay', async () => {
+        const outcome = await host.page.evaluate(async () => {
+            // Sent as the bridge sends, past window.__HOST__, which lacks them.
+            const rawCall = (object, method, args) =>
+                new Promise(resolve => {
+                    const id = `raw-${object}.${method}`;
+                    const listener = event => {
+                        const reply = JSON.parse(event.detail);
+                        if (reply.id !== id) return;
+                        document.removeEventListener('vantoria-host-reply', listener);
+                        resolve(reply);
+                    };
+                    document.addEventListener('vantoria-host-reply', listener);
+                    document.dispatchEvent(
+                        new CustomEvent('vantoria-host-request', {
+                            detail: JSON.stringify({ id, object, method, args }),
+                        }),
+                    );
+                });
+            const db = await __HOST__.sql.load('sqlite:mydatabase.db');
+            return {
+                version: await __HOST__.app.getVersion(),
+                onPage: [typeof __HOST__.app.getName, typeof __HOST__.app.getFrameworkVersion, typeof db.close],
+                refused: [
+                    await rawCall('app', 'getName', []),
+                    await rawCall('app', 'getFrameworkVersion', []),
+                    await rawCall('sql', 'close', [db.path]),
+                    await rawCall('app', 'getVersion', ['extra']),
+                ],
+            };
+        });
+        assert.equal(outcome.version, '1.0.1');
+        assert.deepEqual(outcome.onPage, ['undefined', 'undefined', 'undefined']);
+        assert.deepEqual(
+            outcome.refused.map(({ ok, value }) => ({ ok, value })),
+            [
+                { ok: false, value: 'app.getName is not available to the pages' },
+                { ok: false, value: 'app.getFrameworkVersion is not available to the pages' },
+                { ok: false, value: 'sql.close is not available to the pages' },
+                { ok: false, value: 'app.getVersion takes 0 arguments' },
+            ],
+        );
     });
 
-    test('commands: unknown names and bad arguments reject with a text', async () => {
+    test('commands: greet answers with the name; unknown names and bad arguments reject with a text', async () => {
         const outcomes = await host.page.evaluate(async () => {
             const settle = promise =>
                 promise.then(
@@ -98,18 +131,57 @@ describe('host with the fixture file set', () => {
                     error => ({ error }),
                 );
             return {
+                greet: await settle(__HOST__.core.invoke('greet', { name: 'Asha Pawar' })),
                 unknown: await settle(__HOST__.core.invoke('format_disk', {})),
-                missing: await settle(__HOST__.core.invoke('print_receipt', { lnMode: 'en' })),
-                wrongType: await settle(__HOST__.core.invoke('print_receipt', { ticketData: 42, lnMode: 'en' })),
-                noArgs: await settle(__HOST__.core.invoke('print_receipt')),
+                greetNoName: await settle(__HOST__.core.invoke('greet', {})),
+                greetNumber: await settle(__HOST__.core.invoke('greet', { name: 7 })),
+                printNoTicket: await settle(__HOST__.core.invoke('print_recipt', { lnMode: 'en' })),
+                printNumber: await settle(__HOST__.core.invoke('print_recipt', { ticketData: 42, lnMode: 'en' })),
+                printNoArgs: await settle(__HOST__.core.invoke('print_recipt')),
+                oldReceiptName: await settle(
+                    __HOST__.core.invoke('print_receipt', { ticketData: 'e30=', lnMode: 'en' }),
+                ),
             };
         });
-        for (const name of ['unknown', 'missing', 'wrongType', 'noArgs']) {
-            assert.equal(typeof outcomes[name].error, 'string', name);
-            assert.ok(outcomes[name].error.length > 0, name);
-        }
-        assert.match(outcomes.unknown.error, /format_disk/);
-        assert.match(outcomes.missing.error, /ticketData/);
+        assert.equal(typeof outcomes.greet.ok, 'string');
+        assert.match(outcomes.greet.ok, /Asha Pawar/);
+        const refusals = {
+            unknown: /format_disk/,
+            greetNoName: /`name`/,
+            greetNumber: /`name`/,
+            printNoTicket: /`ticketData`/,
+            printNumber: /`ticketData`/,
+            printNoArgs: /`ticketData`/,
+            oldReceiptName: /print_receipt not found/,
+        };
+        for (const [name, reason] of Object.entries(refusals)) assert.match(String(outcomes[name].error), reason, name);
+    });
+
+    test('a call the host leaves unanswered rejects at its time limit; its late answer is dropped', async () => {
+        const outcome = await host.page.evaluate(async () => {
+            // The host answers, but the answer is held back from the bridge
+            // until the call's time limit has passed.
+            const held = [];
+            const holdBack = event => {
+                event.stopImmediatePropagation();
+                held.push(event.detail);
+            };
+            window.addEventListener('vantoria-host-reply', holdBack, true);
+            const unanswered = await __HOST__.app.getVersion().then(
+                value => ({ value }),
+                error => ({ error }),
+            );
+            window.removeEventListener('vantoria-host-reply', holdBack, true);
+            for (const detail of held) document.dispatchEvent(new CustomEvent('vantoria-host-reply', { detail }));
+            return {
+                unanswered,
+                heldBack: held.map(detail => JSON.parse(detail).ok),
+                next: await __HOST__.app.getVersion(),
+            };
+        });
+        assert.deepEqual(outcome.unanswered, { error: 'app.getVersion got no answer from the host within 10 s' });
+        assert.deepEqual(outcome.heldBack, [true]);
+        assert.equal(outcome.next, '1.0.1');
     });
 
     test('the key-value store keeps pairs in a named file and refuses paths', async () => {

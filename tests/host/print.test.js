@@ -13,7 +13,7 @@ const START_PAGE = 'app://localhost/index.html';
 // The host runs from a folder of its own, which is also its working
 // directory; each test puts the printer program it needs at
 // resources/printer/printer.exe beside it.
-describe('print_receipt', () => {
+describe('print_recipt', () => {
     let host;
     let workDir;
     let program;
@@ -24,7 +24,7 @@ describe('print_receipt', () => {
     const print = args =>
         host.page.evaluate(
             args =>
-                __HOST__.core.invoke('print_receipt', args).then(
+                __HOST__.core.invoke('print_recipt', args).then(
                     ok => ({ ok }),
                     error => ({ error }),
                 ),
@@ -117,16 +117,21 @@ describe('print_receipt', () => {
         assert.equal(fs.existsSync(path.join(workDir, 'pwned')), false);
     });
 
-    test('a missing or non-text lnMode starts nothing', async () => {
-        const marker = path.join(workDir, 'started');
-        installProgram(`touch '${marker}'`);
-        for (const args of [{ ticketData: 'eyJ9' }, { ticketData: 'eyJ9', lnMode: 1 }, { lnMode: 'en' }]) {
-            const outcome = await print(args);
-            assert.equal(typeof outcome.error, 'string', JSON.stringify(args));
-            assert.doesNotMatch(outcome.error, /Child process/);
-        }
-        await new Promise(resolve => setTimeout(resolve, 300));
-        assert.equal(fs.existsSync(marker), false);
+    test('a missing or non-text argument is refused before the printer program starts', async () => {
+        const log = path.join(workDir, 'started.log');
+        installProgram(`echo "$1 $2" >> '${log}'`);
+        const refused = [
+            [{ ticketData: 'eyJ9' }, /`lnMode`/],
+            [{ ticketData: 'eyJ9', lnMode: 1 }, /`lnMode`/],
+            [{ ticketData: 'eyJ9', lnMode: null }, /`lnMode`/],
+            [{ lnMode: 'en' }, /`ticketData`/],
+        ];
+        for (const [args, reason] of refused)
+            assert.match(String((await print(args)).error), reason, JSON.stringify(args));
+        // Runs start in the order asked, so a refused call that had started
+        // the program would have written its line before this one's.
+        assert.deepEqual(await print({ ticketData: 'good', lnMode: 'en' }), { ok: 'Child process output: ' });
+        assert.deepEqual(fs.readFileSync(log, 'utf8').split('\n').filter(Boolean), ['good en']);
     });
 
     test('runs go side by side, and a stuck run holds up no other command', async () => {

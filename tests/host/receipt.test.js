@@ -48,7 +48,7 @@ describe('printing a receipt through the host started from another folder', () =
         const replies = await host.page.evaluate(
             calls =>
                 Promise.all(
-                    calls.map(([ticketData, lnMode]) => __HOST__.core.invoke('print_receipt', { ticketData, lnMode })),
+                    calls.map(([ticketData, lnMode]) => __HOST__.core.invoke('print_recipt', { ticketData, lnMode })),
                 ),
             tickets.map(([id, mode, bazar]) => [encode(ticketRecord(id, bazar)), mode]),
         );
@@ -68,7 +68,7 @@ describe('printing a receipt through the host started from another folder', () =
 
     test('a malformed ticket is refused by the printer program with its exit status and reason', async () => {
         const outcome = await host.page.evaluate(() =>
-            __HOST__.core.invoke('print_receipt', { ticketData: 'not base64!', lnMode: 'en' }).then(
+            __HOST__.core.invoke('print_recipt', { ticketData: 'not base64!', lnMode: 'en' }).then(
                 ok => ({ ok }),
                 error => ({ error }),
             ),

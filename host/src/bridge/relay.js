@@ -2,19 +2,11 @@
 // the web channel's transport; no page script can reach that world. For the
 // main frame of our own pages it carries the calls of window.__HOST__ (set up
 // in the page's world by bridge.js) to the host objects and their replies
-// back, as DOM events with JSON text. "@ORIGIN@" is the origin of our pages.
+// back, as DOM events with JSON text. It lets through the calls of the table
+// of host calls (HOST_CALLS, host_calls.js) and nothing else. "@ORIGIN@" is
+// the origin of our pages.
+/* global HOST_CALLS */
 if (window.top !== window || location.origin !== '@ORIGIN@') return;
-
-// What the pages may call: object -> method -> whether the host answers
-// later through the object's settled signal (true) or at once (false).
-const PERMITTED = {
-    core: { invoke: true },
-    sql: { load: true, execute: true, select: true, batch: true, close: true },
-    store: { load: true, get: true, set: true },
-    app: { getVersion: false, getName: false, getFrameworkVersion: false },
-    links: { open: false },
-    speech: { say: false, pending: false },
-};
 
 const reply = (id, ok, value) =>
     document.dispatchEvent(new CustomEvent('vantoria-host-reply', { detail: JSON.stringify({ id, ok, value }) }));
@@ -27,8 +19,8 @@ const connectedHost = () =>
     (hostObjects ??= new Promise(
         resolve =>
             new QWebChannel(qt.webChannelTransport, channel => {
-                for (const [name, methods] of Object.entries(PERMITTED)) {
-                    if (Object.values(methods).includes(true))
+                for (const [name, methods] of Object.entries(HOST_CALLS)) {
+                    if (Object.values(methods).some(call => call.answer === 'later'))
                         channel.objects[name].settled.connect((id, ok, value) =>
                             reply(id, ok, value === undefined ? null : value),
                         );
@@ -45,13 +37,18 @@ document.addEventListener('vantoria-host-request', event => {
         return;
     }
     const { id, object, method, args } = request;
-    const methods = Object.prototype.hasOwnProperty.call(PERMITTED, object) ? PERMITTED[object] : null;
-    if (!methods || !Object.prototype.hasOwnProperty.call(methods, method) || !Array.isArray(args)) {
+    const methods = Object.prototype.hasOwnProperty.call(HOST_CALLS, object) ? HOST_CALLS[object] : null;
+    const call = methods && Object.prototype.hasOwnProperty.call(methods, method) ? methods[method] : null;
+    if (!call) {
         reply(id, false, `${object}.${method} is not available to the pages`);
         return;
     }
+    if (!Array.isArray(args) || args.length !== call.args.length) {
+        reply(id, false, `${object}.${method} takes ${call.args.length} arguments`);
+        return;
+    }
     connectedHost().then(objects => {
-        if (methods[method]) objects[object][method](id, ...args);
+        if (call.answer === 'later') objects[object][method](id, ...args);
         else objects[object][method](...args, value => reply(id, true, value));
     });
 });

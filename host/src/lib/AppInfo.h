@@ -11,6 +11,4 @@ public:
 
 public slots:
     QString getVersion() const;
-    QString getName() const;
-    QString getFrameworkVersion() const;
 };

@@ -32,9 +32,11 @@ QWebEngineScript documentScript(const QString &name, const QByteArray &body, qui
 
 QList<QWebEngineScript> bridgeScripts()
 {
-    const QByteArray relay = readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + "\n"
+    // Both scripts read the one table of the calls the pages may make.
+    const QByteArray hostCalls = readResource(QStringLiteral(":/bridge/host_calls.js")) + "\n";
+    const QByteArray relay = readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + "\n" + hostCalls
                              + readResource(QStringLiteral(":/bridge/relay.js"));
+    const QByteArray bridge = hostCalls + readResource(QStringLiteral(":/bridge/bridge.js"));
     return {documentScript(QStringLiteral("host-bridge-relay"), relay, bridgeRelayWorld),
-            documentScript(QStringLiteral("host-bridge"), readResource(QStringLiteral(":/bridge/bridge.js")),
-                           QWebEngineScript::MainWorld)};
+            documentScript(QStringLiteral("host-bridge"), bridge, QWebEngineScript::MainWorld)};
 }

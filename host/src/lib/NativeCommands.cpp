@@ -1,5 +1,6 @@
 #include "NativeCommands.h"
 
+#include "AppIdentity.h"
 #include "CommandDispatcher.h"
 #include "ReceiptPrinter.h"
 
@@ -30,11 +31,17 @@ CommandDispatcher::Command windowRequest(CommandDispatcher &dispatcher, QWidget 
 
 void registerNativeCommands(CommandDispatcher &dispatcher, QWidget *mainWindow, ReceiptPrinter &printer)
 {
+    dispatcher.add(
+        QStringLiteral("greet"),
+        CommandDispatcher::immediate({QStringLiteral("name")}, true, [](const QJsonObject &args) -> QJsonValue {
+            return QStringLiteral("Hello, %1! You've been greeted from %2.")
+                .arg(args.value(QStringLiteral("name")).toString(), QLatin1String(AppIdentity::productName));
+        }));
     dispatcher.add(QStringLiteral("minimize_window"),
                    windowRequest(dispatcher, mainWindow, [](QWidget *window) { window->showMinimized(); }));
     dispatcher.add(QStringLiteral("close_window"),
                    windowRequest(dispatcher, mainWindow, [](QWidget *window) { window->close(); }));
-    dispatcher.add(QStringLiteral("print_receipt"),
+    dispatcher.add(QStringLiteral("print_recipt"),
                    {{QStringLiteral("ticketData"), QStringLiteral("lnMode")},
                     false,
                     [&printer](const QJsonObject &args, const CommandDispatcher::Reply &reply) {

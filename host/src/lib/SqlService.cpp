@@ -107,17 +107,3 @@ void SqlService::batch(int requestId, const QString &address, const QJsonArray &
     runOnLoaded(requestId, address,
                 [statements](SqliteDatabase &db) -> QJsonValue { return db.executeBatch(statements); });
 }
-
-void SqlService::close(int requestId, const QString &address)
-{
-    const auto found = m_connections.find(address);
-    if (found == m_connections.end()) {
-        resolve(requestId, QJsonValue::Null);
-        return;
-    }
-    Connection *connection = found->second.get();
-    connection->worker.post([this, connection, requestId] {
-        connection->database.reset();
-        resolve(requestId, QJsonValue::Null);
-    });
-}

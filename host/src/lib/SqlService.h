@@ -33,7 +33,6 @@ public slots:
     // SqliteDatabase::executeBatch); resolves with one execute result per
     // pair, or rejects with the first failure.
     void batch(int requestId, const QString &address, const QJsonArray &statements);
-    void close(int requestId, const QString &address);
 
 private:
     struct Connection;

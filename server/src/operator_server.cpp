@@ -4,12 +4,12 @@
 #include <boost/asio/signal_set.hpp>
 #include <csignal>
 
+#include "api/api_responder.hpp"
 #include "app/services.hpp"
+#include "counters/counter_announcer.hpp"
+#include "counters/counter_protocol.hpp"
 #include "demo/demo_scheduler.hpp"
-#include "http/api_responder.hpp"
 #include "http/listener.hpp"
-#include "live/counter_announcer.hpp"
-#include "live/counter_protocol.hpp"
 #include "live/live_channel.hpp"
 #include "live/live_hub.hpp"
 #include "security/session_tokens.hpp"
@@ -22,6 +22,7 @@ namespace {
 
 EndpointTable endpoint_table(bool with_admin) {
   EndpointTable table;
+  add_public_pages(table);
   add_session_endpoints(table);
   add_market_endpoints(table);
   add_ticket_endpoints(table);

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "counters/session_journal.hpp"
 #include "demo/demo_data.hpp"
 #include "http/listener.hpp"
 #include "live/live_settings.hpp"
-#include "live/session_journal.hpp"
 
 namespace vantoria {
 

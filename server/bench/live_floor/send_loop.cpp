@@ -3,9 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "counters/counter_events.hpp"
 #include "domain/draw_result.hpp"
 #include "domain/draw_schedule.hpp"
-#include "live/counter_events.hpp"
 #include "live/websocket_frame.hpp"
 
 namespace vantoria::floor {

@@ -10,7 +10,6 @@
 #include "app/services.hpp"
 #include "domain/calendar.hpp"
 #include "domain/refusal.hpp"
-#include "live/counter_announcer.hpp"
 #include "security/passwords.hpp"
 
 namespace vantoria {

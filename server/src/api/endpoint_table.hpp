@@ -9,19 +9,25 @@
 #include <vector>
 
 #include "api/call.hpp"
+#include "http/http_responder.hpp"
 
 namespace vantoria {
 
 class Services;
 class Store;
 
-// Who may call an endpoint.
-enum class Access { Anyone, Counter, Admin };
+// Who may call an endpoint. Public: a page for browsers and frames (the
+// results chart, the download page) or the load balancers' health check:
+// no origin check, no token, no envelope; its PageHandler makes the whole
+// reply.
+enum class Access { Anyone, Counter, Admin, Public };
 
 // Most handlers only need the store and run whole on the database thread,
 // token check included; the few that hash passwords are coroutines.
 using StoreHandler = std::function<Reply(Store&, Call&)>;
 using AsyncHandler = std::function<boost::asio::awaitable<Reply>(Services&, Call&)>;
+// A public entry's handler; the responder has checked the method.
+using PageHandler = std::function<boost::asio::awaitable<HttpResponse>(Services&, const HttpRequest&)>;
 
 // A money action may carry a `request_key`: the same request sent again
 // under its key is answered as the first time and applied once. A
@@ -32,7 +38,7 @@ enum class Effect { Other, MoneyAction };
 struct Endpoint {
   boost::beast::http::verb method;
   Access access;
-  std::variant<StoreHandler, AsyncHandler> handler;
+  std::variant<StoreHandler, AsyncHandler, PageHandler> handler;
   Effect effect = Effect::Other;
 };
 
@@ -57,5 +63,7 @@ void add_ticket_endpoints(EndpointTable& table);
 void add_account_endpoints(EndpointTable& table);
 void add_mobile_user_endpoints(EndpointTable& table);
 void add_admin_endpoints(EndpointTable& table);
+// The results chart, the download page and the health check.
+void add_public_pages(EndpointTable& table);
 
 }  // namespace vantoria

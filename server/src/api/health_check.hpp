@@ -1,10 +1,13 @@
 #pragma once
+#include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <string_view>
 
+#include "http/http_responder.hpp"
+
 namespace vantoria {
 
-class Store;
+class Services;
 
 // GET /health, for a load balancer in front of several instances (no
 // login, no origin check): 200 when the store answers a trivial query on
@@ -15,7 +18,7 @@ class Store;
 inline constexpr std::string_view kHealthPath = "/health";
 inline constexpr std::chrono::milliseconds kHealthDeadline{2000};
 
-// Runs on the database thread; throws when the store cannot be read.
-void check_store_answers(Store& store);
+// The check's reply: 200 or 503 with a line of plain text.
+boost::asio::awaitable<HttpResponse> health_check(Services& services, const HttpRequest& request);
 
 }  // namespace vantoria

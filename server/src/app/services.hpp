@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/announcer.hpp"
 #include "app/offload_thread.hpp"
 #include "security/login_throttle.hpp"
 #include "security/passwords.hpp"
@@ -11,15 +12,12 @@
 
 namespace vantoria {
 
-class CounterAnnouncer;
-
 // What request handlers reach: the store (only ever on the database thread,
 // through `in_store`), the thread for password hashing, the login throttle
 // and the live channel.
 class Services {
  public:
-  Services(Store& store, CounterAnnouncer& live, std::optional<std::string> admin_token,
-           std::int64_t token_lifetime_seconds)
+  Services(Store& store, Announcer& live, std::optional<std::string> admin_token, std::int64_t token_lifetime_seconds)
       : live(live), admin_token(std::move(admin_token)), token_lifetime_seconds(token_lifetime_seconds), store_(store) {
     // Made before any login is checked: the hashing thread takes work in turn.
     passwords_.post([this] { unknown_user_hash_ = hash_password(random_password()); });
@@ -55,7 +53,7 @@ class Services {
     passwords_.join();
   }
 
-  CounterAnnouncer& live;  // announcements to the connected counters
+  Announcer& live;  // announcements to the connected counters
   const std::optional<std::string> admin_token;
   const std::int64_t token_lifetime_seconds;
   LoginThrottle login_throttle;

@@ -12,7 +12,6 @@
 
 #include "app/services.hpp"
 #include "demo/demo_data.hpp"
-#include "live/counter_announcer.hpp"
 
 namespace vantoria {
 namespace {

@@ -9,11 +9,10 @@
 
 #include <boost/beast/websocket/rfc6455.hpp>
 
-#include "http/api_responder.hpp"
+#include "http/channel.hpp"
 #include "http/connection_tracker.hpp"
 #include "http/http_date.hpp"
 #include "http/http_responder.hpp"
-#include "live/live_channel.hpp"
 
 namespace vantoria {
 
@@ -35,13 +34,13 @@ void stamp_date(HttpResponse& response) {
 // client simply went away.
 std::optional<HttpResponse> reply_to_read_error(const boost::system::error_code& error) {
   if (error == http::error::body_limit)
-    return ApiResponder::unreadable_request(http::status::payload_too_large, "The request body is too large");
+    return HttpResponder::error_reply(http::status::payload_too_large, "The request body is too large", false);
   if (error == http::error::header_limit)
-    return ApiResponder::unreadable_request(http::status::request_header_fields_too_large,
-                                            "The request headers are too large");
+    return HttpResponder::error_reply(http::status::request_header_fields_too_large,
+                                      "The request headers are too large", false);
   if (error.category() == make_error_code(http::error::end_of_stream).category() &&
       error != http::error::end_of_stream && error != http::error::partial_message)
-    return ApiResponder::unreadable_request(http::status::bad_request, "The request is not valid HTTP");
+    return HttpResponder::error_reply(http::status::bad_request, "The request is not valid HTTP", false);
   return std::nullopt;
 }
 
@@ -64,9 +63,9 @@ void HttpSession::start() {
 asio::awaitable<void> HttpSession::serve() {
   for (;;) {
     http::request_parser<http::string_body> parser;
-    // The live channel may take larger bodies than the API (its own limit
-    // then applies to them).
-    parser.body_limit(std::max(kMaxBodyBytes, live_.max_body()));
+    // The channel may take larger bodies than the API (its own limit then
+    // applies to them).
+    parser.body_limit(std::max(kMaxBodyBytes, channel_.max_body()));
     parser.header_limit(kMaxHeaderBytes);
     stream_.expires_after(kIdleTimeout);
     boost::system::error_code error;
@@ -77,7 +76,7 @@ asio::awaitable<void> HttpSession::serve() {
     // the connection's: refused rather than read until the client hangs up.
     if (!error && parser.get().count(http::field::transfer_encoding) > 0 && !parser.chunked()) {
       auto reply =
-          ApiResponder::unreadable_request(http::status::bad_request, "Only the chunked transfer coding is accepted");
+          HttpResponder::error_reply(http::status::bad_request, "Only the chunked transfer coding is accepted", false);
       stamp_date(reply);
       co_await http::async_write(stream_, reply, asio::redirect_error(asio::use_awaitable, error));
       break;
@@ -93,13 +92,13 @@ asio::awaitable<void> HttpSession::serve() {
     }
     const auto request = parser.release();
     HttpResponse response;
-    if (!live_.serves(request.target())) {
+    if (!channel_.serves(request.target())) {
       response = co_await responder_.respond(request, client_);
     } else if (boost::beast::websocket::is_upgrade(request)) {
-      co_await live_.take_over(stream_, request, std::move(slot_));
-      co_return;  // the stream now belongs to the live channel, or is closed
+      co_await channel_.take_over(stream_, request, std::move(slot_));
+      co_return;  // the stream now belongs to the channel, or is closed
     } else {
-      response = co_await live_.respond(stream_, request);
+      response = co_await channel_.respond(stream_, request);
     }
     stream_.expires_after(kIdleTimeout);
     stamp_date(response);

@@ -8,20 +8,20 @@
 
 namespace vantoria {
 
+class Channel;
 class ConnectionSlot;
 class HttpResponder;
-class LiveChannel;
 
 // One client connection: reads requests one after another (keep-alive),
 // answers each through the responder and writes the reply, on the
-// connection's own strand. Requests for the live channel's path go to the live
-// channel instead, and a WebSocket upgrade there takes `stream_` over, as
-// Beast's advanced server does.
+// connection's own strand. Requests for the channel's path (the live
+// channel's) go to the channel instead, and a WebSocket upgrade there takes
+// `stream_` over, as Beast's advanced server does.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(boost::asio::ip::tcp::socket socket, std::shared_ptr<ConnectionSlot> slot, HttpResponder& responder,
-              LiveChannel& live)
-      : stream_(std::move(socket)), slot_(std::move(slot)), responder_(responder), live_(live) {}
+              Channel& channel)
+      : stream_(std::move(socket)), slot_(std::move(slot)), responder_(responder), channel_(channel) {}
 
   void start();
 
@@ -33,7 +33,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::shared_ptr<ConnectionSlot> slot_;
   boost::beast::flat_buffer buffer_;
   HttpResponder& responder_;
-  LiveChannel& live_;
+  Channel& channel_;
 };
 
 }  // namespace vantoria

@@ -14,11 +14,11 @@ namespace vantoria {
 namespace asio = boost::asio;
 
 Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, HttpResponder& responder,
-                   LiveChannel& live, ConnectionLimits limits)
+                   Channel& channel, ConnectionLimits limits)
     : io_(io),
       acceptor_(io),
       responder_(responder),
-      live_(live),
+      channel_(channel),
       connections_(std::make_shared<ConnectionTracker>(std::min(limits.max_total, ConnectionTracker::descriptor_room()),
                                                        limits.max_per_address)),
       pause_(io) {
@@ -66,7 +66,7 @@ asio::awaitable<void> Listener::accept_loop() {
     auto slot = error ? nullptr : connections_->admit(client);
     if (!slot) continue;  // over the limits: closed at once
     socket.set_option(asio::ip::tcp::no_delay(true), error);
-    std::make_shared<HttpSession>(std::move(socket), std::move(slot), responder_, live_)->start();
+    std::make_shared<HttpSession>(std::move(socket), std::move(slot), responder_, channel_)->start();
   }
 }
 

@@ -10,8 +10,8 @@
 
 namespace vantoria {
 
+class Channel;
 class HttpResponder;
-class LiveChannel;
 
 // Connections open at once: in all (never more than the descriptor limit
 // leaves room for) and from one client address.
@@ -26,7 +26,7 @@ struct ConnectionLimits {
 class Listener {
  public:
   Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, HttpResponder& responder,
-           LiveChannel& live, ConnectionLimits limits = {});
+           Channel& channel, ConnectionLimits limits = {});
 
   void start();
   void stop();
@@ -39,7 +39,7 @@ class Listener {
   boost::asio::io_context& io_;
   boost::asio::ip::tcp::acceptor acceptor_;
   HttpResponder& responder_;
-  LiveChannel& live_;
+  Channel& channel_;
   std::shared_ptr<ConnectionTracker> connections_;
   boost::asio::steady_timer pause_;
 };

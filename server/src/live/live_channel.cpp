@@ -64,24 +64,14 @@ HttpResponse refusal(const HttpRequest& request, EngineRefusal refusal) {
   const auto status = refusal == EngineRefusal::Forbidden         ? http::status::forbidden
                       : refusal == EngineRefusal::TooManySessions ? http::status::service_unavailable
                                                                   : http::status::bad_request;
-  HttpResponse response{status, request.version()};
-  response.set(http::field::server, "vantoria-operator");
-  response.set(http::field::content_type, "application/json");
-  response.keep_alive(request.keep_alive());
-  response.body() = nlohmann::json{{"code", code}, {"message", kMessages[code]}}.dump();
-  response.prepare_payload();
-  return response;
+  return http_reply(status, request.keep_alive(), {{"Content-Type", "application/json"}},
+                    nlohmann::json{{"code", code}, {"message", kMessages[code]}}.dump(), request.version());
 }
 
 HttpResponse text_reply(const HttpRequest& request, std::string body) {
-  HttpResponse response{http::status::ok, request.version()};
-  response.set(http::field::server, "vantoria-operator");
-  response.set(http::field::content_type, "text/plain; charset=UTF-8");
-  response.set(http::field::cache_control, "no-store");
-  response.keep_alive(request.keep_alive());
-  response.body() = std::move(body);
-  response.prepare_payload();
-  return response;
+  return http_reply(http::status::ok, request.keep_alive(),
+                    {{"Content-Type", "text/plain; charset=UTF-8"}, {"Cache-Control", "no-store"}}, std::move(body),
+                    request.version());
 }
 
 // Why a request of this transport cannot be served, if it cannot.

@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "http/api_responder.hpp"
+#include "http/channel.hpp"
 #include "http/cors_policy.hpp"
+#include "http/http_responder.hpp"
 #include "live/live_settings.hpp"
 #include "live/session_protocol.hpp"
 
@@ -19,7 +20,7 @@ class LiveSession;
 // the handshake, polling requests, and WebSocket connections (new sessions
 // and upgrades), with `protocol` running over each session. Every request
 // passes the origin check first.
-class LiveChannel {
+class LiveChannel final : public Channel {
  public:
   LiveChannel(boost::asio::io_context& io, std::string path, LiveHub& hub, SessionProtocolFactory protocol,
               CorsPolicy cors, LiveSettings settings)
@@ -30,17 +31,14 @@ class LiveChannel {
         cors_(std::move(cors)),
         settings_(settings) {}
 
-  bool serves(std::string_view target) const;
-  // Largest request body the channel takes.
-  std::size_t max_body() const { return settings_.max_payload; }
+  bool serves(std::string_view target) const override;
+  std::size_t max_body() const override { return settings_.max_payload; }
 
   // A polling request (or a refused one) read from `stream`.
-  boost::asio::awaitable<HttpResponse> respond(boost::beast::tcp_stream& stream, const HttpRequest& request);
-  // A WebSocket upgrade request: takes the stream over, or answers the
-  // refusal on it.
-  // `connection`: the connection's place, held as long as it is open.
+  boost::asio::awaitable<HttpResponse> respond(boost::beast::tcp_stream& stream, const HttpRequest& request) override;
+  // A WebSocket connection, new or an upgrade of a polling session.
   boost::asio::awaitable<void> take_over(boost::beast::tcp_stream& stream, const HttpRequest& request,
-                                         std::shared_ptr<void> connection);
+                                         std::shared_ptr<void> connection) override;
 
  private:
   boost::asio::awaitable<HttpResponse> handshake(boost::beast::tcp_stream& stream, const HttpRequest& request);

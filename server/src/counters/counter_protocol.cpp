@@ -1,9 +1,9 @@
-#include "live/counter_protocol.hpp"
+#include "counters/counter_protocol.hpp"
 
 #include <boost/asio/post.hpp>
 
+#include "counters/session_journal.hpp"
 #include "live/live_session.hpp"
-#include "live/session_journal.hpp"
 
 namespace vantoria {
 namespace {

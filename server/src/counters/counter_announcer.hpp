@@ -2,8 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "domain/draw_result.hpp"
-#include "domain/draw_schedule.hpp"
+#include "app/announcer.hpp"
 #include "live/socket_packet.hpp"
 
 namespace vantoria {
@@ -16,16 +15,13 @@ struct JournalledEvent;
 // journaled first (so that a session that comes back gets what it missed);
 // the journal delivers it with its offset to tell_counters, on every server
 // instance that shares the journal.
-class CounterAnnouncer {
+class CounterAnnouncer final : public Announcer {
  public:
   explicit CounterAnnouncer(SessionJournal& journal) : journal_(journal) {}
 
-  // `old_result` to every counter: the result of `draw` of the market named so.
   void announce_result(const DrawResult& result, const Draw& draw, const std::string& round_date,
-                       const std::string& market_name);
-  // `brodcast_counter` to every counter, or to those registered under
-  // `counter_name`.
-  void announce_message(const std::string& message, std::optional<std::string> counter_name);
+                       const std::string& market_name) override;
+  void announce_message(const std::string& message, std::optional<std::string> counter_name) override;
 
  private:
   void announce(SocketData event, std::optional<std::string> counter_name);

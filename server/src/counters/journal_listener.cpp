@@ -1,4 +1,4 @@
-#include "live/journal_listener.hpp"
+#include "counters/journal_listener.hpp"
 
 #include <poll.h>
 #include <sys/eventfd.h>

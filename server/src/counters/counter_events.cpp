@@ -1,6 +1,6 @@
-#include "live/counter_events.hpp"
+#include "counters/counter_events.hpp"
 
-#include "live/counter_protocol.hpp"
+#include "counters/counter_protocol.hpp"
 #include "live/engine_packet.hpp"
 
 namespace vantoria {

@@ -1,8 +1,8 @@
-#include "live/counter_announcer.hpp"
+#include "counters/counter_announcer.hpp"
 
-#include "live/counter_events.hpp"
+#include "counters/counter_events.hpp"
+#include "counters/session_journal.hpp"
 #include "live/live_hub.hpp"
-#include "live/session_journal.hpp"
 
 namespace vantoria {
 

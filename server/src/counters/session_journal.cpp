@@ -1,11 +1,11 @@
-#include "live/session_journal.hpp"
+#include "counters/session_journal.hpp"
 
 #include <boost/asio/post.hpp>
 #include <charconv>
 #include <iostream>
 
-#include "live/counter_events.hpp"
-#include "live/journal_listener.hpp"
+#include "counters/counter_events.hpp"
+#include "counters/journal_listener.hpp"
 #include "security/session_tokens.hpp"
 
 namespace vantoria {

@@ -88,13 +88,13 @@ TEST(BridgeTable, EveryCallIsASlotOfItsObjectAndEveryPublicSlotACall)
         std::set<std::string> expected;
         bool answersLater = false;
         for (auto call = calls.begin(); call != calls.end(); ++call) {
-            const QJsonObject spec = call.value().toObject();
-            const QString answer = spec.value(QStringLiteral("answer")).toString();
+            const QJsonObject entry = call.value().toObject();
+            const QString answer = entry.value(QStringLiteral("answer")).toString();
             EXPECT_TRUE(answer == QStringLiteral("later") || answer == QStringLiteral("at once"))
                 << answer.toStdString();
-            EXPECT_GT(spec.value(QStringLiteral("seconds")).toDouble(), 0) << call.key().toStdString();
+            EXPECT_GT(entry.value(QStringLiteral("seconds")).toDouble(), 0) << call.key().toStdString();
             answersLater = answersLater || answer == QStringLiteral("later");
-            expected.insert(slotFor(call.key(), spec).toStdString());
+            expected.insert(slotFor(call.key(), entry).toStdString());
         }
         EXPECT_EQ(publicSlotsOf(type), expected);
         if (answersLater)

@@ -103,34 +103,29 @@ function delete_user() {
     );
 }
 
-// The modals of the three actions on a listed user, each opened for it.
+// The three actions on a listed user: each opens its modal for the user,
+// named where the modal shows who it acts on.
 const USER_ACTIONS = [
     {
         kind: "edit",
         title: "Edit User",
         colour: "#ffcc00",
-        open: (user) => {
-            $("#user_name1").val(user.username);
-            open_modal("#edit_mobile_user_modal", user);
-        },
+        modal: "#edit_mobile_user_modal",
+        show_name: (name) => $("#user_name1").val(name),
     },
     {
         kind: "adjust",
         title: "Adjust Point",
         colour: "#0065b3",
-        open: (user) => {
-            $("#adjust_user_label").text(user.username);
-            open_modal("#add_balance_to_user_modal", user);
-        },
+        modal: "#add_balance_to_user_modal",
+        show_name: (name) => $("#adjust_user_label").text(name),
     },
     {
         kind: "remove",
         title: "Delete User",
         colour: "#d60000",
-        open: (user) => {
-            $("#selected_user_name_delete").text(user.username);
-            open_modal("#delete_mobile_user_modal", user);
-        },
+        modal: "#delete_mobile_user_modal",
+        show_name: (name) => $("#selected_user_name_delete").text(name),
     },
 ];
 
@@ -144,7 +139,8 @@ function action_link(action, row) {
     const user = { id: row.id, username: String(row.username) };
     link.addEventListener("click", (event) => {
         event.preventDefault();
-        action.open(user);
+        action.show_name(user.username);
+        open_modal(action.modal, user);
     });
     return link;
 }

@@ -515,7 +515,10 @@ describe(
             });
             await page.evaluate(() => window.tickAfterStall);
             const [text] = await countdown();
-            const left = Math.ceil((timeToday(current.round_end) - Date.now()) / 1000);
+            // Against the page's own clock (the server's time as its answers
+            // tell it), which a loaded machine may put a second from ours.
+            const pageNow = await page.evaluate(async () => (await import('/js/clock.js')).now().getTime());
+            const left = Math.ceil((timeToday(current.round_end) - pageNow) / 1000);
             const [minutes, seconds] = text.split(':').map(Number);
             assert.ok(Math.abs(minutes * 60 + seconds - left) <= 1, `${text} for ${left} s left`);
             await page.click('#vantoria_bazar');

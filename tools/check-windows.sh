@@ -61,7 +61,7 @@ linux_job="$work/linux-printer/job.bin"
 echo "   $(stat -c %s "$linux_job") bytes"
 
 echo "== mingw-w64: the Windows units and their tests"
-cmake -S printer/tests/windows -B "$work/windows-build" -DCMAKE_BUILD_TYPE=Release \
+cmake -S printer/tests/windows -B "$work/windows-build" -DCMAKE_BUILD_TYPE= \
     -DCMAKE_TOOLCHAIN_FILE="$repo/tools/windows/mingw-w64-x86_64.cmake" >/dev/null
 cmake --build "$work/windows-build" -j"$jobs" >/dev/null
 # The program runs from a folder named in Devanagari: it must still find itself.

@@ -79,7 +79,10 @@ std::string FilePortPrinters::take_printed(const std::wstring& name) const {
 // plain ASCII name, whatever script the printer's name is in.
 std::filesystem::path FilePortPrinters::port_of(const std::wstring& name) const {
     std::string file = "port";
-    for (wchar_t c : name) file += "-" + std::to_string(static_cast<unsigned>(c));
+    for (wchar_t c : name) {
+        file += '-';
+        file += std::to_string(static_cast<unsigned>(c));
+    }
     return folder_ / (file + ".bin");
 }
 

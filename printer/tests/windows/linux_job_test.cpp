@@ -17,6 +17,7 @@ TEST(LinuxJob, IsBuiltAlikeAndSpooledByteForByte) {
     const char* job_file = std::getenv("VANTORIA_LINUX_ESCPOS_JOB");
     ASSERT_NE(job_file, nullptr) << "VANTORIA_LINUX_ESCPOS_JOB names no job";
     std::ifstream in(job_file, std::ios::binary);
+    ASSERT_TRUE(in) << "cannot read " << job_file;
     const std::string linux_job(std::istreambuf_iterator<char>(in), {});
     const std::optional<printer_test::RasterJob> raster = printer_test::read_raster_job(linux_job);
     ASSERT_TRUE(raster) << job_file << " is not a raster job";

@@ -69,12 +69,16 @@ program_folder="$work/परीक्षण"
 mkdir -p "$program_folder"
 cp "$work/windows-build/vantoria_printer_windows_tests.exe" "$program_folder/"
 
+# A Wine program that hangs is ended after this long (the whole run takes
+# well under a minute); the prefix's server goes with the prefix.
+wine_limit=${WINE_TIME_LIMIT:-180}
+
 echo "== Wine: a new prefix"
-"$wine" wineboot --init >/dev/null 2>&1
-"$wineserver" -w
+timeout "$wine_limit" "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot did not set up the prefix"
+timeout "$wine_limit" "$wineserver" -w
 
 echo "== Wine: the tests, printing through Wine's spooler to file ports"
-VANTORIA_LINUX_ESCPOS_JOB=$(windows_path "$linux_job") \
+VANTORIA_LINUX_ESCPOS_JOB=$(windows_path "$linux_job") timeout "$wine_limit" \
     "$wine" "$program_folder/vantoria_printer_windows_tests.exe" --gtest_color=no
 echo
 echo "Checked under Wine $("$wine" --version): RAW documents byte for byte through the spooler"

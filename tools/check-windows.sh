@@ -28,7 +28,9 @@ fail() {
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || fail "mingw-w64 is missing: run tools/prepare.sh"
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-[ -x "$wine" ] && [ -x "$wineserver" ] || fail "Wine (wine64) is missing: run tools/prepare.sh"
+if [ ! -x "$wine" ] || [ ! -x "$wineserver" ]; then
+    fail "Wine (wine64) is missing: run tools/prepare.sh"
+fi
 [ -f "$build_dir/CMakeCache.txt" ] || fail "no Linux build in $build_dir: run tools/prepare.sh first"
 
 work=$(mktemp -d /tmp/check-windows.XXXXXX)
@@ -37,7 +39,9 @@ export WINEPREFIX=$work/wine-prefix WINEARCH=win64 WINEDEBUG=-all
 unset DISPLAY WAYLAND_DISPLAY
 export WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
-    [ -d "$WINEPREFIX" ] && "$wineserver" -k 2>/dev/null || true
+    if [ -d "$WINEPREFIX" ]; then
+        "$wineserver" -k 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT

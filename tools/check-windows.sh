@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Checks the printer program's Windows side as far as Linux can: the units
 # that need no Cairo or Pango (RAW documents through the print spooler, the
-# choice of printer, wide paths, the ESC/POS device and job builder) are
-# cross-compiled with mingw-w64 together with their tests, and run under Wine
-# in a throwaway prefix, where the spooler prints to printers whose port is a
-# file. The ESC/POS job the Linux printer program writes for a ticket must
-# come out of that spooler byte for byte. Drawing through a Windows printer
-# driver (Cairo's Win32 printing surface) needs Cairo built for Windows and
-# is compiled only by a Windows build.
+# choice of printer, documents through a printer's driver, wide paths, the
+# ESC/POS device and job builder) are cross-compiled with mingw-w64 together
+# with their tests, and run under Wine in a throwaway prefix, where the
+# spooler prints to printers whose port is a file. The ESC/POS job the Linux
+# printer program writes for a ticket must come out of that spooler byte for
+# byte. The drawing itself on a printer (Cairo's Win32 printing surface)
+# needs Cairo built for Windows and is compiled only by a Windows build.
 #
 # Installs nothing (tools/debian-packages.txt lists mingw-w64 and Wine;
 # tools/prepare.sh installs them) and leaves nothing behind. Uses the Linux
@@ -86,6 +86,7 @@ VANTORIA_LINUX_ESCPOS_JOB=$(windows_path "$linux_job") timeout "$wine_limit" \
     "$wine" "$program_folder/vantoria_printer_windows_tests.exe" --gtest_color=no
 echo
 echo "Checked under Wine $("$wine" --version): RAW documents byte for byte through the spooler"
-echo "(named printer, default printer, missing printer), the Linux program's ESC/POS job built"
-echo "alike by the Windows build and spooled unchanged, wide paths for files, fonts, the ESC/POS"
+echo "(named printer, default printer, missing printer); the Linux program's ESC/POS job built"
+echo "alike by the Windows build and spooled unchanged; documents through a printer's driver,"
+echo "a page for each sheet, dropped when unfinished; wide paths for files, fonts, the ESC/POS"
 echo "capture and the program's own folder."

@@ -16,14 +16,56 @@ const wchar_t* const kDriverName = L"Wine PostScript Driver";
     throw std::runtime_error(what + " (Windows error " + std::to_string(::GetLastError()) + ")");
 }
 
+// The sheet Wine's PostScript driver offers, as a PostScript printer
+// description: 80 mm wide and 100 mm long (227 x 283 points), at 300 dpi.
+const char* const kSheetDescription =
+    "*PPD-Adobe: \"4.3\"\n"
+    "*FormatVersion: \"4.3\"\n"
+    "*FileVersion: \"1.0\"\n"
+    "*LanguageVersion: English\n"
+    "*LanguageEncoding: ISOLatin1\n"
+    "*PCFileName: \"SHEET.PPD\"\n"
+    "*Manufacturer: \"Vantoria tests\"\n"
+    "*Product: \"(Sheet)\"\n"
+    "*ModelName: \"Sheet\"\n"
+    "*ShortNickName: \"Sheet\"\n"
+    "*NickName: \"Sheet\"\n"
+    "*PSVersion: \"(3010.000) 0\"\n"
+    "*LanguageLevel: \"3\"\n"
+    "*ColorDevice: False\n"
+    "*DefaultColorSpace: Gray\n"
+    "*DefaultResolution: 300dpi\n"
+    "*OpenUI *PageSize/Media Size: PickOne\n"
+    "*DefaultPageSize: Sheet\n"
+    "*PageSize Sheet/80 x 100 mm: \"<</PageSize[227 283]>>setpagedevice\"\n"
+    "*CloseUI: *PageSize\n"
+    "*DefaultImageableArea: Sheet\n"
+    "*ImageableArea Sheet/80 x 100 mm: \"0 0 227 283\"\n"
+    "*DefaultPaperDimension: Sheet\n"
+    "*PaperDimension Sheet/80 x 100 mm: \"227 283\"\n";
+const wchar_t* const kSheetDescriptionFile = L"vantoria-sheet.ppd";
+
+std::filesystem::path driver_folder(const std::wstring& environment) {
+    DWORD size = 0;
+    ::GetPrinterDriverDirectoryW(nullptr, const_cast<wchar_t*>(environment.c_str()), 1, nullptr, 0, &size);
+    std::wstring folder(size / sizeof(wchar_t), L'\0');
+    if (!::GetPrinterDriverDirectoryW(nullptr, const_cast<wchar_t*>(environment.c_str()), 1,
+                                      reinterpret_cast<LPBYTE>(folder.data()), size, &size))
+        fail("cannot find the printer driver folder");
+    folder.resize(folder.find(L'\0'));
+    return folder;
+}
+
 void install_driver() {
-    std::wstring name = kDriverName, environment = L"Windows x64", file = L"wineps.drv", datatype = L"RAW";
+    std::wstring name = kDriverName, environment = L"Windows x64", file = L"wineps.drv", datatype = L"RAW",
+                 description = kSheetDescriptionFile;
+    std::ofstream(driver_folder(environment) / description, std::ios::binary) << kSheetDescription;
     DRIVER_INFO_3W driver{};
     driver.cVersion = 3;
     driver.pName = name.data();
     driver.pEnvironment = environment.data();
     driver.pDriverPath = file.data();
-    driver.pDataFile = file.data();
+    driver.pDataFile = description.data();
     driver.pConfigFile = file.data();
     driver.pDefaultDataType = datatype.data();
     if (!::AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver), APD_COPY_NEW_FILES))

@@ -8,9 +8,10 @@ namespace printer_test {
 // Printers of the local spooler whose port is a file in a folder of their
 // own: the bytes a RAW document sends are exactly what lands in the file,
 // which the spooler replaces with each document. Made for Wine's spooler,
-// which prints each document to the port before EndDocPrinter returns; its
-// printers need a driver even for RAW documents, and Wine's PostScript
-// driver is the one it has.
+// which prints each document to the port before EndDocPrinter returns. Its
+// printers need a driver even for RAW documents; Wine's PostScript driver is
+// the one it has, here with sheets 80 mm by 100 mm at 300 dpi, so that what
+// is drawn through the driver arrives as PostScript, a page for each sheet.
 class FilePortPrinters {
 public:
     FilePortPrinters();

@@ -47,8 +47,8 @@ void DriverDocument::end_sheet() {
 }
 
 void DriverDocument::finish() {
-    finished_ = true;
-    if (::EndDoc(dc_) <= 0) fail_on_printer("the spooler did not take the whole document for the printer", queue_);
+    finished_ = ::EndDoc(dc_) > 0;
+    if (!finished_) fail_on_printer("the spooler did not take the whole document for the printer", queue_);
 }
 
 }  // namespace printer

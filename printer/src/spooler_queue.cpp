@@ -49,9 +49,11 @@ public:
     SpooledDocument(const SpooledDocument&) = delete;
     SpooledDocument& operator=(const SpooledDocument&) = delete;
 
+    // False when the spooler did not take the end; the document is then
+    // withdrawn as well.
     bool end() {
-        ended_ = true;
-        return ::EndPagePrinter(printer_) && ::EndDocPrinter(printer_);
+        ended_ = ::EndPagePrinter(printer_) && ::EndDocPrinter(printer_);
+        return ended_;
     }
 
 private:

@@ -35,6 +35,26 @@ TEST_F(PrinterConfigTest, ShippedDefaultWritesFilesBesideTheProgramOnEightyMilli
     EXPECT_EQ(config.files_folder, folder_ / "receipts");
 }
 
+// Switching the shipped file to another output is a change of one word: each
+// of its sections is ready to use.
+TEST_F(PrinterConfigTest, ShippedSectionsAreEachReadyToUse) {
+    std::ifstream shipped(PRINTER_DEFAULT_CONFIG);
+    const std::string text(std::istreambuf_iterator<char>(shipped), {});
+    const std::string files_output = R"("output": "files")";
+    const std::size_t at = text.find(files_output);
+    ASSERT_NE(at, std::string::npos);
+    const auto switched_to = [&](const std::string& output) {
+        return load(std::string(text).replace(at, files_output.size(), R"("output": ")" + output + "\""));
+    };
+
+    EXPECT_EQ(switched_to("escpos").output, PrinterConfig::Output::escpos_device);
+    EXPECT_EQ(switched_to("cups").output, PrinterConfig::Output::cups_queue);
+    const PrinterConfig spooler = switched_to("spooler");
+    EXPECT_EQ(spooler.output, PrinterConfig::Output::spooler_queue);
+    EXPECT_EQ(spooler.spooler_queue, "");  // the default printer
+    EXPECT_EQ(spooler.spooler_document, PrinterConfig::SpoolerDocument::driver);
+}
+
 TEST_F(PrinterConfigTest, ReadsEachOutput) {
     const PrinterConfig device = load(R"({"paper_width_dots": 384, "output": "escpos",
                                           "escpos": {"device": "/dev/usb/lp0", "cut": false}})");

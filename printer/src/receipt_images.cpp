@@ -8,7 +8,6 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace printer {

@@ -1,4 +1,5 @@
 #include "escpos_job.hpp"
+#include "file_names.hpp"
 #include "printer_error.hpp"
 #include "receipt_images.hpp"
 #include "receipt_output.hpp"
@@ -35,7 +36,7 @@ void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (out.fail()) throw PrinterError(Failure::output, "cannot write " + path.string());
+    if (out.fail()) throw PrinterError(Failure::output, "cannot write " + utf8_text(path));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "escpos_device.hpp"
 #include "escpos_job.hpp"
+#include "file_names.hpp"
 #include "printer_error.hpp"
 #include "printer_status.hpp"
 #include "receipt_images.hpp"
@@ -28,7 +29,7 @@ void refuse_unless_ready(std::optional<PrinterCondition> condition, const std::f
                          const char* consequence) {
     if (condition && *condition != PrinterCondition::ready)
         throw PrinterError(Failure::not_ready,
-                           condition_text(*condition) + " on the printer " + device.string() + "; " + consequence);
+                           condition_text(*condition) + " on the printer " + utf8_text(device) + "; " + consequence);
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ std::string print_on_escpos_device(const RenderedReceipt& receipt, const std::st
     refuse_unless_ready(before, device, "nothing was printed");
     printer.write(job);
     if (before) refuse_unless_ready(ask_condition(printer), device, "the receipt may be incomplete");
-    return "receipt " + ticket_id + " printed on " + device.string();
+    return "receipt " + ticket_id + " printed on " + utf8_text(device);
 }
 
 }  // namespace printer

@@ -1,5 +1,6 @@
 #include "escpos_device.hpp"
 
+#include "file_names.hpp"
 #include "printer_error.hpp"
 
 #include <fcntl.h>
@@ -95,7 +96,7 @@ std::optional<unsigned char> EscposDevice::ask_status(StatusRequest request, std
 }
 
 void EscposDevice::fail(const std::string& what) const {
-    throw PrinterError(Failure::output, what + path_.string() + ": " + std::strerror(errno));
+    throw PrinterError(Failure::output, what + utf8_text(path_) + ": " + std::strerror(errno));
 }
 
 }  // namespace printer

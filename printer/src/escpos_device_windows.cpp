@@ -1,5 +1,6 @@
 #include "escpos_device.hpp"
 
+#include "file_names.hpp"
 #include "printer_error.hpp"
 
 #include <windows.h>
@@ -47,7 +48,7 @@ std::optional<unsigned char> EscposDevice::ask_status(StatusRequest, std::chrono
 
 void EscposDevice::fail(const std::string& what) const {
     throw PrinterError(Failure::output,
-                       what + path_.string() + " (Windows error " + std::to_string(::GetLastError()) + ")");
+                       what + utf8_text(path_) + " (Windows error " + std::to_string(::GetLastError()) + ")");
 }
 
 }  // namespace printer

@@ -1,3 +1,4 @@
+#include "file_names.hpp"
 #include "printer_error.hpp"
 #include "receipt_images.hpp"
 #include "receipt_output.hpp"
@@ -49,7 +50,7 @@ void write_in_place(const std::filesystem::path& target, Write write) {
     if (error) {
         const std::string why = error.message();
         std::filesystem::remove(partial, error);
-        throw PrinterError(Failure::output, "cannot write " + target.string() + ": " + why);
+        throw PrinterError(Failure::output, "cannot write " + utf8_text(target) + ": " + why);
     }
 }
 
@@ -61,7 +62,7 @@ std::string write_receipt_files(const RenderedReceipt& receipt, const std::strin
     std::filesystem::create_directories(folder, error);
     if (error)
         throw PrinterError(Failure::output,
-                           "cannot create the receipt folder " + folder.string() + ": " + error.message());
+                           "cannot create the receipt folder " + utf8_text(folder) + ": " + error.message());
 
     const std::filesystem::path stem = folder / file_stem_for(ticket_id);
     const std::filesystem::path png = std::filesystem::path(stem).concat(".png");
@@ -70,7 +71,7 @@ std::string write_receipt_files(const RenderedReceipt& receipt, const std::strin
     const SurfaceHandle image = paint_receipt_image(receipt);
     write_in_place(png, [&](const std::filesystem::path& path) { write_png_file(image.get(), path); });
     write_in_place(pdf, [&](const std::filesystem::path& path) { write_pdf_file(receipt, path); });
-    return "receipt " + ticket_id + " written to " + png.string() + " and " + pdf.string();
+    return "receipt " + ticket_id + " written to " + utf8_text(png) + " and " + utf8_text(pdf);
 }
 
 }  // namespace printer

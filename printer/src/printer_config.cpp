@@ -1,5 +1,6 @@
 #include "printer_config.hpp"
 
+#include "file_names.hpp"
 #include "printer_error.hpp"
 #include "receipt_layout.hpp"
 
@@ -7,6 +8,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace printer {
 namespace {
@@ -46,6 +48,24 @@ public:
         return value.get<std::string>();
     }
 
+    // A text that may be left out or empty.
+    std::string optional_text(const json& object, const std::string& section, const std::string& key) const {
+        const auto found = object.find(key);
+        if (found == object.end()) return {};
+        if (!found->is_string()) fail("\"" + path_of(section, key) + "\" is not a text");
+        return found->get<std::string>();
+    }
+
+    // One of two named choices; the first when the key is left out.
+    template <typename Choice>
+    Choice either(const json& object, const std::string& section, const std::string& key,
+                  std::pair<const char*, Choice> first, std::pair<const char*, Choice> second) const {
+        const auto found = object.find(key);
+        if (found == object.end() || *found == first.first) return first.second;
+        if (*found == second.first) return second.second;
+        fail("\"" + path_of(section, key) + "\" is neither \"" + first.first + "\" nor \"" + second.first + "\"");
+    }
+
     std::filesystem::path path(const json& object, const std::string& section, const std::string& key) const {
         const std::filesystem::path value = std::filesystem::u8path(text(object, section, key));
         return value.is_absolute() ? value : file_.parent_path() / value;
@@ -67,7 +87,7 @@ public:
     }
 
     [[noreturn]] void fail(const std::string& why) const {
-        throw PrinterError(Failure::configuration, "printer configuration " + file_.string() + " " + why);
+        throw PrinterError(Failure::configuration, "printer configuration " + utf8_text(file_) + " " + why);
     }
 
 private:
@@ -101,16 +121,19 @@ PrinterConfig load_printer_config(const std::filesystem::path& file) {
         const json& cups = reader.section(config, "cups");
         result.output = PrinterConfig::Output::cups_queue;
         result.cups_queue = reader.text(cups, "cups", "queue");
-        const auto document = cups.find("document");
-        if (document == cups.end() || *document == "pdf") {
-            result.cups_document = PrinterConfig::CupsDocument::pdf;
-        } else if (*document == "escpos") {
-            result.cups_document = PrinterConfig::CupsDocument::escpos;
-        } else {
-            reader.fail("\"cups.document\" is neither \"pdf\" nor \"escpos\"");
-        }
+        result.cups_document =
+            reader.either(cups, "cups", "document", std::pair{"pdf", PrinterConfig::CupsDocument::pdf},
+                          std::pair{"escpos", PrinterConfig::CupsDocument::escpos});
+    } else if (output == "spooler") {
+        const json& spooler = reader.section(config, "spooler");
+        result.output = PrinterConfig::Output::spooler_queue;
+        result.spooler_queue = reader.optional_text(spooler, "spooler", "queue");
+        result.spooler_document =
+            reader.either(spooler, "spooler", "document", std::pair{"driver", PrinterConfig::SpoolerDocument::driver},
+                          std::pair{"escpos", PrinterConfig::SpoolerDocument::escpos});
+        result.spooler_cut = reader.flag(spooler, "spooler", "cut", true);
     } else {
-        reader.fail("\"output\" is \"" + output + "\", not one of files, escpos, cups");
+        reader.fail("\"output\" is \"" + output + "\", not one of files, escpos, cups, spooler");
     }
     return result;
 }

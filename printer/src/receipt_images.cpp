@@ -1,5 +1,6 @@
 #include "receipt_images.hpp"
 
+#include "file_names.hpp"
 #include "printer_error.hpp"
 
 #include <cairo-pdf.h>
@@ -7,7 +8,6 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace printer {
@@ -15,7 +15,7 @@ namespace {
 
 void check_status(cairo_status_t status, const std::filesystem::path& path) {
     if (status != CAIRO_STATUS_SUCCESS)
-        throw PrinterError(Failure::output, "cannot write " + path.string() + ": " + cairo_status_to_string(status));
+        throw PrinterError(Failure::output, "cannot write " + utf8_text(path) + ": " + cairo_status_to_string(status));
 }
 
 void paint_on_white(cairo_t* cr, const RenderedReceipt& receipt) {
@@ -36,9 +36,10 @@ const std::uint32_t* image_row(cairo_surface_t* image, int y) {
                                                   static_cast<std::size_t>(y) * cairo_image_surface_get_stride(image));
 }
 
-struct FileClose {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+cairo_status_t write_to_file(void* file, const unsigned char* data, unsigned int length) {
+    return std::fwrite(data, 1, length, static_cast<std::FILE*>(file)) == length ? CAIRO_STATUS_SUCCESS
+                                                                                 : CAIRO_STATUS_WRITE_ERROR;
+}
 
 }  // namespace
 
@@ -74,9 +75,9 @@ MonochromeBitmap threshold_to_monochrome(cairo_surface_t* image) {
 // a fraction of the time, for an image that has no colour.
 void write_png_file(cairo_surface_t* image, const std::filesystem::path& path) {
     const auto fail = [&](const std::string& why) {
-        throw PrinterError(Failure::output, "cannot write " + path.string() + ": " + why);
+        throw PrinterError(Failure::output, "cannot write " + utf8_text(path) + ": " + why);
     };
-    std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.string().c_str(), "wb"));
+    const FileHandle file = create_file(path);
     if (!file) fail("cannot create the file");
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -111,8 +112,10 @@ void write_png_file(cairo_surface_t* image, const std::filesystem::path& path) {
 
 void write_pdf_file(const RenderedReceipt& receipt, const std::filesystem::path& path) {
     const double points_per_dot = 72.0 / kDotsPerInch;
-    SurfaceHandle pdf(cairo_pdf_surface_create(path.string().c_str(), receipt.width_dots * points_per_dot,
-                                               receipt.height_dots * points_per_dot));
+    const FileHandle file = create_file(path);
+    if (!file) throw PrinterError(Failure::output, "cannot write " + utf8_text(path) + ": cannot create the file");
+    SurfaceHandle pdf(cairo_pdf_surface_create_for_stream(
+        write_to_file, file.get(), receipt.width_dots * points_per_dot, receipt.height_dots * points_per_dot));
     {
         ContextHandle cr(cairo_create(pdf.get()));
         cairo_scale(cr.get(), points_per_dot, points_per_dot);
@@ -121,6 +124,8 @@ void write_pdf_file(const RenderedReceipt& receipt, const std::filesystem::path&
     }
     cairo_surface_finish(pdf.get());
     check_status(cairo_surface_status(pdf.get()), path);
+    if (std::fflush(file.get()) != 0 || std::ferror(file.get()))
+        throw PrinterError(Failure::output, "cannot write " + utf8_text(path) + ": the disk refused the data");
 }
 
 }  // namespace printer

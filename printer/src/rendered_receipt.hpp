@@ -1,11 +1,9 @@
 #pragma once
 
 #include "cairo_handles.hpp"
+#include "printer_resolution.hpp"
 
 namespace printer {
-
-// Printer resolution of the common 58 mm and 80 mm thermal printers.
-constexpr double kDotsPerInch = 203.0;
 
 // A laid-out receipt: black drawing on a transparent recording, in printer
 // dots, ready to be replayed onto paper, an image or a PDF page.

@@ -3,6 +3,7 @@
 
 #include "check_character.hpp"
 #include "child_process.hpp"
+#include "raster_job_reader.hpp"
 #include "sample_tickets.hpp"
 
 #include <gtest/gtest.h>
@@ -155,7 +156,9 @@ TEST_F(InstalledPrinter, FailsWhenTheConfigurationIsMissingOrWrong) {
     const Case cases[] = {
         {"no printer.json", nullptr, "cannot be read"},
         {"not JSON", "output = files", "is not a JSON object"},
-        {"unknown output", R"({"output": "fax"})", "not one of files, escpos, cups"},
+        {"unknown output", R"({"output": "fax"})", "not one of files, escpos, cups, spooler"},
+        {"Windows spooler on Linux", R"({"output": "spooler", "spooler": {"queue": ""}})",
+         "output \"spooler\" is the Windows print spooler"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,25 +198,16 @@ TEST_F(InstalledPrinter, SendsAnEscposRasterJobToTheDevice) {
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
     EXPECT_EQ(run.standard_output, "receipt 90210 printed on " + device.string() + "\n");
 
-    const std::string job = read_file(device);
-    ASSERT_EQ(job.substr(0, 2), "\x1b\x40");
-    std::string raster;
-    int height = 0;
-    std::size_t at = 2;
-    while (job.compare(at, 4, std::string("\x1d\x76\x30\x00", 4)) == 0) {
-        const int bytes_wide = static_cast<unsigned char>(job[at + 4]) | static_cast<unsigned char>(job[at + 5]) << 8;
-        const int rows = static_cast<unsigned char>(job[at + 6]) | static_cast<unsigned char>(job[at + 7]) << 8;
-        ASSERT_EQ(bytes_wide, 576 / 8);
-        raster += job.substr(at + 8, static_cast<std::size_t>(bytes_wide) * rows);
-        height += rows;
-        at += 8 + static_cast<std::size_t>(bytes_wide) * rows;
-    }
-    EXPECT_EQ(job.substr(at), std::string("\x1d\x56\x42\x00", 4));
-    EXPECT_GT(height, 500);
+    const std::optional<printer_test::RasterJob> job = printer_test::read_raster_job(read_file(device));
+    ASSERT_TRUE(job) << "not a raster job";
+    EXPECT_EQ(job->bitmap.bytes_per_row, 576 / 8);
+    EXPECT_EQ(job->ending, std::string("\x1d\x56\x42\x00", 4));
+    EXPECT_GT(job->bitmap.height, 500);
 
     // PBM keeps the same bit order: most significant bit leftmost, 1 = black.
     const fs::path image = root_ / "paper.pbm";
-    std::ofstream(image, std::ios::binary) << "P4\n576 " << height << "\n" << raster;
+    std::ofstream(image, std::ios::binary) << "P4\n576 " << job->bitmap.height << "\n"
+                                           << std::string(job->bitmap.bits.begin(), job->bitmap.bits.end());
     EXPECT_EQ(decode_barcodes(image), scanned_text("90210"));
 }
 

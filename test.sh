@@ -8,6 +8,8 @@ bash tools/prepare.sh
 bash tools/lint.sh
 bash tools/prepare-sanitized.sh
 ctest --test-dir build --output-on-failure -j2
+# The printer program's Windows side, cross-compiled and run under Wine.
+bash tools/check-windows.sh
 # The server and the printer again under the sanitizers, and the fuzz
 # targets over their corpora.
 bash tools/test-sanitized.sh

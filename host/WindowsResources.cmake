@@ -1,0 +1,10 @@
+# Makes a host executable a windowed Windows program (no console window)
+# with the program's icon and a version resource from the project's version.
+function(vantoria_add_windows_resources target)
+  set(VANTORIA_EXECUTABLE_NAME "${target}")
+  set(VANTORIA_ICON_FILE "${VANTORIA_ICON}")
+  set(resource_file "${CMAKE_CURRENT_BINARY_DIR}/${target}.rc")
+  configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/resources/vantoria.rc.in" "${resource_file}" @ONLY)
+  target_sources(${target} PRIVATE "${resource_file}")
+  set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+endfunction()

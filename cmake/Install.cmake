@@ -18,6 +18,7 @@ if(WIN32)
   # The DLLs the programs link come from the folder of Qt's own (vcpkg's
   # bin/ holds every library it built); those of Windows itself are never
   # shipped. Names are matched in lower case, folders as Windows spells them.
+  # (install() takes these before the destination's arguments.)
   set(VANTORIA_DLL_SEARCH
       DIRECTORIES "$<TARGET_FILE_DIR:Qt6::Core>"
       PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-"
@@ -32,9 +33,8 @@ if(TARGET vantoria)
   if(WIN32)
     install(TARGETS vantoria RUNTIME_DEPENDENCY_SET vantoria_dlls
             RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT terminal)
-    install(RUNTIME_DEPENDENCY_SET vantoria_dlls
-            RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT terminal
-            ${VANTORIA_DLL_SEARCH})
+    install(RUNTIME_DEPENDENCY_SET vantoria_dlls ${VANTORIA_DLL_SEARCH}
+            RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT terminal)
     install(PROGRAMS ${CMAKE_INSTALL_SYSTEM_RUNTIME_LIBS} DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT terminal)
     # Qt 6.5 named the script's variable OUTPUT_SCRIPT; the deploy step for
     # Windows needs a Qt of its own anyway (vcpkg.json pins one).
@@ -53,9 +53,8 @@ if(TARGET vantoria-printer)
   if(WIN32)
     install(TARGETS vantoria-printer RUNTIME_DEPENDENCY_SET printer_dlls
             RUNTIME DESTINATION "${VANTORIA_PRINTER_INSTALL_DIR}" COMPONENT terminal)
-    install(RUNTIME_DEPENDENCY_SET printer_dlls
-            RUNTIME DESTINATION "${VANTORIA_PRINTER_INSTALL_DIR}" COMPONENT terminal
-            ${VANTORIA_DLL_SEARCH})
+    install(RUNTIME_DEPENDENCY_SET printer_dlls ${VANTORIA_DLL_SEARCH}
+            RUNTIME DESTINATION "${VANTORIA_PRINTER_INSTALL_DIR}" COMPONENT terminal)
     install(PROGRAMS ${CMAKE_INSTALL_SYSTEM_RUNTIME_LIBS} DESTINATION "${VANTORIA_PRINTER_INSTALL_DIR}"
             COMPONENT terminal)
   else()

@@ -17,7 +17,8 @@
 //   frames that the engine's requests for the pages' own files queue behind.
 //   Drawn in software, the pages look the same and the game screen opens in
 //   a third of the time.
-// - Windows: hardware, through Direct3D, which every Windows PC has a driver
-//   for. An installation whose driver misdraws or is slow sets
+// - Windows: hardware, through Direct3D, which Windows provides on every PC
+//   (its own software device where the card has no driver). An
+//   installation whose driver misdraws or is slow sets
 //   "VIEW_RENDERING": "software".
 void chooseViewRendering(std::optional<RenderingPath> configured);

@@ -11,6 +11,8 @@
 #include <QLoggingCategory>
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 int main(int argc, char *argv[])
 {
@@ -33,7 +35,6 @@ int main(int argc, char *argv[])
     }
 
     FileSetSchemeHandler::registerScheme();
-    chooseViewRendering();
 
     QString error;
     std::optional<HostContext> context = HostContext::buildOnOwnThread(&error);
@@ -41,12 +42,22 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "vantoria: cannot start: %s\n", qPrintable(error));
         return 101;
     }
+    chooseViewRendering(context->renderingPath);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QLatin1String(AppIdentity::productName));
     QApplication::setApplicationVersion(QLatin1String(AppIdentity::version));
     instance.listen();
-    HostApplication host(std::move(*context));
-    QObject::connect(&instance, &SingleInstance::showRequested, &application, [&host] { host.bringWindowForward(); });
+    std::optional<HostApplication> host(std::in_place, std::move(*context));
+    QObject::connect(&instance, &SingleInstance::showRequested, &application, [&host] {
+        if (host)
+            host->bringWindowForward();
+    });
+    // The host closes (the engine writing out the pages' storage) while the
+    // application quits, not after: when Windows ends the session, Qt quits
+    // from inside the end-session message, and the process may be ended as
+    // soon as that message is answered. A signal, a closed window and
+    // close_window take the same path.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &application, [&host] { host.reset(); });
     return application.exec();
 }

@@ -11,7 +11,8 @@ HostContext HostContext::build()
 {
     const InstallationConfig config =
         InstallationConfig::readFile(UserFolders::configFolder() + QStringLiteral("/config.json"));
-    HostContext context{WindowTable{}, FileSet(QStringLiteral(":/fileset"), config.scriptOverrides())};
+    HostContext context{WindowTable{}, FileSet(QStringLiteral(":/fileset"), config.scriptOverrides()),
+                        config.renderingPath()};
     if (!context.fileSet.hasStartPage())
         throw std::runtime_error("the interface file set has no start page");
     return context;

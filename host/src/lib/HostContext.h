@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileSet.h"
+#include "RenderingPath.h"
 
 #include <QSize>
 #include <QString>
@@ -22,6 +23,7 @@ struct HostContext
 {
     WindowTable window;
     FileSet fileSet;
+    std::optional<RenderingPath> renderingPath; // empty: the platform's default
 
     // Builds the context from the embedded file set and the installation's
     // config.json; throws std::runtime_error when it cannot.

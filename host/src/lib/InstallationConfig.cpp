@@ -14,6 +14,25 @@ const QStringList &InstallationConfig::knownKeys()
     return keys;
 }
 
+const QString &InstallationConfig::renderingKey()
+{
+    static const QString key = QStringLiteral("VIEW_RENDERING");
+    return key;
+}
+
+namespace {
+
+std::optional<RenderingPath> renderingPathNamed(const QString &name)
+{
+    if (name == QLatin1String("software"))
+        return RenderingPath::Software;
+    if (name == QLatin1String("hardware"))
+        return RenderingPath::Hardware;
+    return std::nullopt;
+}
+
+}
+
 InstallationConfig InstallationConfig::readFile(const QString &path)
 {
     QFile file(path);
@@ -43,16 +62,25 @@ InstallationConfig InstallationConfig::parse(const QByteArray &json, QString *er
     InstallationConfig config;
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (!knownKeys().contains(it.key())) {
-            *error =
-                QStringLiteral("unknown key \"%1\" (known: %2)").arg(it.key(), knownKeys().join(QStringLiteral(", ")));
+        const bool isRendering = it.key() == renderingKey();
+        if (!isRendering && !knownKeys().contains(it.key())) {
+            *error = QStringLiteral("unknown key \"%1\" (known: %2, %3)")
+                         .arg(it.key(), knownKeys().join(QStringLiteral(", ")), renderingKey());
             return {};
         }
         if (!it.value().isString()) {
             *error = QStringLiteral("the value of \"%1\" must be text").arg(it.key());
             return {};
         }
-        config.m_values.insert(it.key(), it.value().toString());
+        if (!isRendering) {
+            config.m_values.insert(it.key(), it.value().toString());
+            continue;
+        }
+        config.m_renderingPath = renderingPathNamed(it.value().toString());
+        if (!config.m_renderingPath) {
+            *error = QStringLiteral("the value of \"%1\" must be \"software\" or \"hardware\"").arg(it.key());
+            return {};
+        }
     }
     return config;
 }

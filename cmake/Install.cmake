@@ -60,8 +60,22 @@ if(TARGET vantoria-printer)
   else()
     install(TARGETS vantoria-printer RUNTIME DESTINATION "${VANTORIA_PRINTER_INSTALL_DIR}" COMPONENT terminal)
   endif()
-  install(FILES "${CMAKE_SOURCE_DIR}/printer/printer.json" DESTINATION "${VANTORIA_PRINTER_INSTALL_DIR}"
-          COMPONENT terminal)
+  if(WIN32)
+    # An installed terminal prints on the PC's default printer: the program's
+    # folder under Program Files is no place for receipt files.
+    file(READ "${CMAKE_SOURCE_DIR}/printer/printer.json" printer_settings)
+    string(REPLACE "\"output\": \"files\"" "\"output\": \"spooler\"" spooler_settings "${printer_settings}")
+    if(spooler_settings STREQUAL printer_settings)
+      message(FATAL_ERROR "printer/printer.json no longer names the files output the installer replaces")
+    endif()
+    set(printer_settings "${spooler_settings}")
+    file(WRITE "${CMAKE_BINARY_DIR}/installed/printer.json" "${printer_settings}")
+    install(FILES "${CMAKE_BINARY_DIR}/installed/printer.json" DESTINATION "${VANTORIA_PRINTER_INSTALL_DIR}"
+            COMPONENT terminal)
+  else()
+    install(FILES "${CMAKE_SOURCE_DIR}/printer/printer.json" DESTINATION "${VANTORIA_PRINTER_INSTALL_DIR}"
+            COMPONENT terminal)
+  endif()
   # The build copies the receipt fonts beside the built program.
   install(DIRECTORY "${VANTORIA_DIST_DIR}/resources/printer/fonts" DESTINATION "${VANTORIA_PRINTER_INSTALL_DIR}"
           COMPONENT terminal)

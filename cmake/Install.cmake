@@ -57,10 +57,6 @@ if(TARGET vantoria-printer)
             RUNTIME DESTINATION "${VANTORIA_PRINTER_INSTALL_DIR}" COMPONENT terminal)
     install(PROGRAMS ${CMAKE_INSTALL_SYSTEM_RUNTIME_LIBS} DESTINATION "${VANTORIA_PRINTER_INSTALL_DIR}"
             COMPONENT terminal)
-  else()
-    install(TARGETS vantoria-printer RUNTIME DESTINATION "${VANTORIA_PRINTER_INSTALL_DIR}" COMPONENT terminal)
-  endif()
-  if(WIN32)
     # An installed terminal prints on the PC's default printer: the program's
     # folder under Program Files is no place for receipt files.
     file(READ "${CMAKE_SOURCE_DIR}/printer/printer.json" printer_settings)
@@ -68,11 +64,11 @@ if(TARGET vantoria-printer)
     if(spooler_settings STREQUAL printer_settings)
       message(FATAL_ERROR "printer/printer.json no longer names the files output the installer replaces")
     endif()
-    set(printer_settings "${spooler_settings}")
-    file(WRITE "${CMAKE_BINARY_DIR}/installed/printer.json" "${printer_settings}")
+    file(WRITE "${CMAKE_BINARY_DIR}/installed/printer.json" "${spooler_settings}")
     install(FILES "${CMAKE_BINARY_DIR}/installed/printer.json" DESTINATION "${VANTORIA_PRINTER_INSTALL_DIR}"
             COMPONENT terminal)
   else()
+    install(TARGETS vantoria-printer RUNTIME DESTINATION "${VANTORIA_PRINTER_INSTALL_DIR}" COMPONENT terminal)
     install(FILES "${CMAKE_SOURCE_DIR}/printer/printer.json" DESTINATION "${VANTORIA_PRINTER_INSTALL_DIR}"
             COMPONENT terminal)
   endif()

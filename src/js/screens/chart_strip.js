@@ -40,11 +40,6 @@ export function build_chart_strip() {
     show_jodi_button(jodi_offered());
 }
 
-// Chooses a chart as its button's press does.
-export function open_chart(chart_name) {
-    show_chart(chart_name, true);
-}
-
 // ---- the strip's ends ----
 
 // More buttons than the strip shows: a cue at each end, each on a row of its
@@ -85,7 +80,7 @@ export function bind_chart_strip() {
     jodi_offer_changed.listen(({ offered, at_cutoff }) => {
         show_jodi_button(offered);
         // Past the cut-off the search chart opens in place of whatever was shown.
-        if (at_cutoff) open_chart("search");
+        if (at_cutoff) show_chart("search", true);
     });
     // Emptied by a ticket or Clear: the chart shown shows it.
     pending_changed.listen(({ cleared }) => {

@@ -1,8 +1,7 @@
 // The global entry box under the charts: a typed line becomes pending bets,
 // and the chart that shows them opens (or the search chart's tiles grow).
 
-import { open_chart } from "./chart_strip.js";
-import { chart_shown } from "./chart_view.js";
+import { chart_shown, show_chart } from "./chart_view.js";
 import { add_entry_tile, bind_entry_submit, write_entry } from "./search_chart.js";
 import { bind_entry_filter } from "./entry_box.js";
 import { entry_target_chart, filter_entry_text, placeholder_step } from "../rules/entry_line.js";
@@ -17,7 +16,7 @@ function on_global_entry(entry, text) {
         return;
     }
     const target = entry_target_chart(entry);
-    setTimeout(() => open_chart(target), GLOBAL_SWITCH_DELAY_MS);
+    setTimeout(() => show_chart(target, true), GLOBAL_SWITCH_DELAY_MS);
 }
 
 function animate_placeholder(input, state) {

@@ -218,12 +218,14 @@ describe('game screen controls', () => {
     });
 
     test('the claim box claims what it holds: a scanned code without its check character, a typed id whole', async () => {
-        const claimBox = async (text, delay) => {
+        // A scan's keys come hard on each other (no gap at all, so that a
+        // busy machine cannot stretch them); typing by hand leaves 120 ms.
+        const claimBox = async (text, gapMs) => {
             await page.$eval('#barcode_claim', input => {
                 input.value = '';
+                input.focus();
             });
-            await page.type('#barcode_claim', text, { delay });
-            await page.keyboard.press('Enter');
+            await keys(scan(text, gapMs));
         };
         await claimBox(await barcode('588154556362'), 0);
         await claimBox('588154556362', 120);

@@ -151,6 +151,9 @@ describe(
             );
         const countdown = () =>
             page.evaluate(() => [$('.current_time').text(), getComputedStyle($('.current_time')[0]).color]);
+        // The page's own clock: the server's time as its answers' Dates tell
+        // it, which may stand a second or so from ours.
+        const pageNow = () => page.evaluate(async () => (await import('/js/clock.js')).now().getTime());
 
         test('default market at start-up: name, draws classified by the clock, results row', async () => {
             await waitFor(() => page.evaluate(() => $('#vantoria_bazar').text() === 'Home Bazar'), {
@@ -184,7 +187,7 @@ describe(
             // The countdown is the time left to the current draw's end, in
             // green while bets are taken.
             const [text, colour] = await countdown();
-            const left = Math.ceil((timeToday(current.round_end) - Date.now()) / 1000);
+            const left = Math.ceil((timeToday(current.round_end) - (await pageNow())) / 1000);
             const [minutes, seconds] = text.split(':').map(Number);
             assert.ok(Math.abs(minutes * 60 + seconds - left) <= 1, `${text} for ${left} s left`);
             assert.equal(colour, 'rgb(21, 128, 61)');
@@ -515,10 +518,7 @@ describe(
             });
             await page.evaluate(() => window.tickAfterStall);
             const [text] = await countdown();
-            // Against the page's own clock (the server's time as its answers
-            // tell it), which a loaded machine may put a second from ours.
-            const pageNow = await page.evaluate(async () => (await import('/js/clock.js')).now().getTime());
-            const left = Math.ceil((timeToday(current.round_end) - pageNow) / 1000);
+            const left = Math.ceil((timeToday(current.round_end) - (await pageNow())) / 1000);
             const [minutes, seconds] = text.split(':').map(Number);
             assert.ok(Math.abs(minutes * 60 + seconds - left) <= 1, `${text} for ${left} s left`);
             await page.click('#vantoria_bazar');

@@ -190,7 +190,7 @@ function recordSounds(page) {
 // Key presses as a scanner sends them, timed by the page's own timers (the
 // test's calls into the page can be late on a busy machine, and the barcode
 // capture is about the gaps between keys). steps: [character or 'Enter',
-// gap after it in ms]. Each key goes down, then presses, on the focused
+// gap after it in ms; 0 presses the next key at once]. Each key goes down, then presses, on the focused
 // element and bubbles like a typed one; a character whose key nothing
 // stopped goes into the focused text field, as typing puts it there.
 function pressKeys(page, steps) {
@@ -222,7 +222,9 @@ function pressKeys(page, steps) {
                     const [text, gapMs] = steps[index];
                     if (text === 'Enter') press(13);
                     else press(text.charCodeAt(0));
-                    setTimeout(() => next(index + 1), gapMs);
+                    // No gap: the next key in the same task.
+                    if (gapMs === 0) next(index + 1);
+                    else setTimeout(() => next(index + 1), gapMs);
                 };
                 next(0);
             }),

@@ -35,11 +35,17 @@ using PageHandler = std::function<boost::asio::awaitable<HttpResponse>(Services&
 // work through apply_once (api/money_action.hpp).
 enum class Effect { Other, MoneyAction };
 
+// Which admins may call an Admin endpoint: a clerk declares results, posts
+// messages and decides withdrawals; money moves and settings are the
+// operator's.
+enum class AdminRole { Clerk, Operator };
+
 struct Endpoint {
   boost::beast::http::verb method;
   Access access;
   std::variant<StoreHandler, AsyncHandler, PageHandler> handler;
   Effect effect = Effect::Other;
+  AdminRole role = AdminRole::Operator;  // the least role that may call it (Admin endpoints)
 };
 
 class EndpointTable {

@@ -3,6 +3,8 @@
 // the audit log with its effect (or refused), and lists come as CSV.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/server_fixture.hpp"
 
 namespace vantoria::testing {
@@ -146,8 +148,12 @@ TEST_F(AdminBackOffice, ActionsWithoutTheSessionsAntiForgeryTokenAreRefused) {
   const auto other = session_of("ravi", kClerkPassword);
   EXPECT_EQ(call(session, http::verb::post, "/admin/messages", message, other.csrf).status, 403);
   // A page of another origin is refused outright; the listener's own passes.
-  EXPECT_EQ(call(session, http::verb::get, "/admin/me", {}, std::nullopt, "http://evil.example").status, 403);
-  EXPECT_EQ(call(session, http::verb::get, "/admin/me", {}, std::nullopt, "http://127.0.0.1").status, 200);
+  EXPECT_EQ(
+      call(session, http::verb::get, "/admin/me", nlohmann::json::object(), std::nullopt, "http://evil.example").status,
+      403);
+  EXPECT_EQ(
+      call(session, http::verb::get, "/admin/me", nlohmann::json::object(), std::nullopt, "http://127.0.0.1").status,
+      200);
 }
 
 TEST_F(AdminBackOffice, AClerkMayNotMoveMoneyAndTheRefusalIsAudited) {

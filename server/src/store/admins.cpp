@@ -15,8 +15,10 @@ Admin read_admin(const Statement& row) {
 std::int64_t Admins::create(std::string_view username, std::string_view name, const std::string& password_hash,
                             AdminRole role, const LocalTime& now) {
   Transaction transaction(db_);
-  auto taken = db_.prepare("SELECT 1 FROM admins WHERE lower(username) = lower(?1)");
-  if (taken.bind(username).next_row()) throw conflict("The username is already taken");
+  {
+    auto taken = db_.prepare("SELECT 1 FROM admins WHERE lower(username) = lower(?1)");
+    if (taken.bind(username).next_row()) throw conflict("The username is already taken");
+  }
   const auto id = db_.prepare(
                          "INSERT INTO admins (username, name, password_hash, role, created_at) "
                          "VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id")

@@ -195,7 +195,8 @@ TEST_F(AdminBackOffice, AnAuditEntryStandsOrFallsWithItsEffect) {
   std::vector<std::pair<std::string, std::string>> seen;
   for (const auto& entry : entries) seen.emplace_back(entry.at("action"), entry.at("outcome"));
   ASSERT_EQ(seen.size(), 4u);  // newest first, the login last
-  EXPECT_EQ(seen[3], std::pair<std::string, std::string>("/admin/login", "ok"));
+  EXPECT_EQ(seen[3].first, "/admin/login");
+  EXPECT_EQ(seen[3].second, "ok");
   EXPECT_EQ(seen[2].first, "/admin/markets");
   EXPECT_EQ(seen[2].second, "ok");
   EXPECT_EQ(entries[2].at("detail"), nlohmann::json({{"market_id", market.data().at("market_id")}}).dump());

@@ -10,6 +10,7 @@
 #include "counters/counter_protocol.hpp"
 #include "demo/demo_scheduler.hpp"
 #include "http/listener.hpp"
+#include "http/no_channel.hpp"
 #include "live/live_channel.hpp"
 #include "live/live_hub.hpp"
 #include "security/session_tokens.hpp"
@@ -20,6 +21,11 @@ namespace asio = boost::asio;
 
 namespace {
 
+void add_back_office(EndpointTable& table) {
+  add_admin_endpoints(table);
+  add_audit_endpoints(table);
+}
+
 EndpointTable endpoint_table(bool with_admin) {
   EndpointTable table;
   add_public_pages(table);
@@ -28,7 +34,16 @@ EndpointTable endpoint_table(bool with_admin) {
   add_ticket_endpoints(table);
   add_account_endpoints(table);
   add_mobile_user_endpoints(table);
-  if (with_admin) add_admin_endpoints(table);
+  if (with_admin) add_back_office(table);
+  return table;
+}
+
+// The admin listener's: the back office's endpoints with its logins. (The
+// back office's pages are to be added here, as public entries.)
+EndpointTable admin_endpoint_table() {
+  EndpointTable table;
+  add_back_office(table);
+  add_admin_session_endpoints(table);
   return table;
 }
 
@@ -46,9 +61,12 @@ OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std
   announcer_ = std::make_unique<CounterAnnouncer>(*journal_);
   if (settings.demo)
     demo_credentials_ = prepare_demo(*store_, settings.demo_password, local_now(), settings.demo_history_days);
-  services_ = std::make_unique<Services>(*store_, *announcer_, settings.admin_token, settings.token_lifetime_seconds);
-  responder_ = std::make_unique<ApiResponder>(*services_, endpoint_table(settings.admin_token.has_value()),
-                                              CorsPolicy(settings.allowed_origins));
+  services_ = std::make_unique<Services>(*store_, *announcer_, settings.admin_token, settings.token_lifetime_seconds,
+                                         settings.admin_session_lifetime_seconds);
+  // With a listener of their own, the admin paths are not on the counters' port.
+  responder_ = std::make_unique<ApiResponder>(
+      *services_, endpoint_table(settings.admin_token.has_value() && !settings.admin_listen),
+      CorsPolicy(settings.allowed_origins));
   live_channel_ = std::make_unique<LiveChannel>(
       io_, "/socket.io/", *live_hub_,
       [journal = journal_.get()](LiveSession& session) { return std::make_unique<CounterProtocol>(session, *journal); },
@@ -56,6 +74,14 @@ OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std
   const asio::ip::tcp::endpoint endpoint{asio::ip::make_address(settings.host), settings.port};
   listener_ = std::make_unique<Listener>(io_, endpoint, *responder_, *live_channel_, settings.connections);
   listener_->start();
+  if (settings.admin_listen) {
+    admin_responder_ = std::make_unique<ApiResponder>(*services_, admin_endpoint_table(), CorsPolicy({}),
+                                                      AdminSessions{true, settings.admin_cookies_secure});
+    admin_channel_ = std::make_unique<NoChannel>();
+    admin_listener_ = std::make_unique<Listener>(io_, *settings.admin_listen, *admin_responder_, *admin_channel_,
+                                                 settings.connections);
+    admin_listener_->start();
+  }
   if (settings.demo) {
     demo_scheduler_ = std::make_unique<DemoScheduler>(io_, *services_);
     demo_scheduler_->start();
@@ -73,6 +99,16 @@ OperatorServer::~OperatorServer() {
 asio::ip::tcp::endpoint OperatorServer::endpoint() const { return listener_->local_endpoint(); }
 
 std::string OperatorServer::url() const { return listener_->url(); }
+
+std::optional<asio::ip::tcp::endpoint> OperatorServer::admin_endpoint() const {
+  if (!admin_listener_) return std::nullopt;
+  return admin_listener_->local_endpoint();
+}
+
+std::optional<std::string> OperatorServer::admin_url() const {
+  if (!admin_listener_) return std::nullopt;
+  return admin_listener_->url();
+}
 
 void OperatorServer::run_io_threads(int extra_threads) {
   for (int i = 0; i < extra_threads; ++i) threads_.emplace_back([this] { io_.run(); });
@@ -92,6 +128,7 @@ void OperatorServer::start_in_background() { run_io_threads(io_threads_); }
 void OperatorServer::stop() {
   asio::post(io_, [this] {
     listener_->stop();
+    if (admin_listener_) admin_listener_->stop();
     if (demo_scheduler_) demo_scheduler_->stop();
     io_.stop();
   });

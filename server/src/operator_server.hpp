@@ -20,8 +20,13 @@ struct ServerSettings {
   unsigned short port = 0;  // 0: any free port
   std::string database_path;
   std::vector<std::string> allowed_origins;
-  std::optional<std::string> admin_token;           // admin interface off without one
-  std::int64_t token_lifetime_seconds = 12 * 3600;  // from the session's last use (sliding)
+  std::optional<std::string> admin_token;  // admin interface off without one (and no admin listener)
+  // The back office's own listener: admin endpoints with cookie sessions;
+  // when set, the counters' port serves no /admin/ path.
+  std::optional<boost::asio::ip::tcp::endpoint> admin_listen;
+  std::int64_t admin_session_lifetime_seconds = 8 * 3600;  // from the admin session's last use (sliding)
+  bool admin_cookies_secure = false;                       // the admin listener is TLS: cookies get `Secure`
+  std::int64_t token_lifetime_seconds = 12 * 3600;         // from the session's last use (sliding)
   bool demo = false;
   std::optional<std::string> demo_password;
   int demo_history_days = kDefaultDemoHistoryDays;  // the past a new demo world gets
@@ -37,6 +42,7 @@ class Store;
 class Services;
 class ApiResponder;
 class Listener;
+class NoChannel;
 class LiveHub;
 class CounterAnnouncer;
 class LiveChannel;
@@ -51,6 +57,9 @@ class OperatorServer {
 
   boost::asio::ip::tcp::endpoint endpoint() const;
   std::string url() const;  // http://HOST:PORT
+  // The admin listener's, when there is one.
+  std::optional<boost::asio::ip::tcp::endpoint> admin_endpoint() const;
+  std::optional<std::string> admin_url() const;
   const std::optional<DemoCredentials>& demo_credentials() const { return demo_credentials_; }
 
   // Serves on the calling thread and io_threads - 1 more until stop(),
@@ -73,6 +82,9 @@ class OperatorServer {
   std::unique_ptr<ApiResponder> responder_;
   std::unique_ptr<LiveChannel> live_channel_;
   std::unique_ptr<Listener> listener_;
+  std::unique_ptr<ApiResponder> admin_responder_;
+  std::unique_ptr<NoChannel> admin_channel_;
+  std::unique_ptr<Listener> admin_listener_;
   std::unique_ptr<DemoScheduler> demo_scheduler_;
   std::optional<DemoCredentials> demo_credentials_;
   std::vector<std::thread> threads_;

@@ -158,12 +158,13 @@ TEST_F(LedgerTest, ATicketIsSettledOnceAndOnlyWithCompleteResults) {
 
 TEST_F(LedgerTest, RequestKeysAreKeptFortyEightHoursThenForgotten) {
   const std::int64_t answered = 1'800'000'000;
-  store_->request_keys.keep(counter_.id, "key-of-the-day", {"digest", R"({"success":true})"}, answered);
+  store_->request_keys.keep(KeyHolder::counter(counter_.id), "key-of-the-day", {"digest", R"({"success":true})"},
+                            answered);
   store_->request_keys.forget_expired(answered + 48 * 3600);
-  ASSERT_TRUE(store_->request_keys.find(counter_.id, "key-of-the-day"));
-  EXPECT_EQ(store_->request_keys.find(counter_.id, "key-of-the-day")->request_digest, "digest");
+  ASSERT_TRUE(store_->request_keys.find(KeyHolder::counter(counter_.id), "key-of-the-day"));
+  EXPECT_EQ(store_->request_keys.find(KeyHolder::counter(counter_.id), "key-of-the-day")->request_digest, "digest");
   store_->request_keys.forget_expired(answered + 48 * 3600 + 1);
-  EXPECT_FALSE(store_->request_keys.find(counter_.id, "key-of-the-day"));
+  EXPECT_FALSE(store_->request_keys.find(KeyHolder::counter(counter_.id), "key-of-the-day"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <boost/beast/http/verb.hpp>
 #include <utility>
 
+#include "api/admin_audit.hpp"
 #include "api/endpoint_table.hpp"
 #include "api/params.hpp"
 #include "app/services.hpp"
@@ -45,8 +46,13 @@ awaitable<Reply> create_counter(Services& services, Call& call) {
   const auto password = required_password(call.params, "password");
   const auto balance = amount_or_zero(call.params, "balance");
   const auto hash = co_await services.hashing([&] { return hash_password(password); });
-  const auto id = co_await services.in_store(
-      [&](Store& store) { return store.accounts.create_counter(username, name, hash, balance, call.now); });
+  const auto id = co_await services.in_store([&](Store& store) {
+    Transaction transaction(store.db());
+    const auto id = store.accounts.create_counter(username, name, hash, balance, call.now);
+    record_admin_call(store, call, {{"id", id}});
+    transaction.commit();
+    return id;
+  });
   co_return ok("Counter created", {{"id", id}});
 }
 
@@ -81,8 +87,11 @@ awaitable<Reply> declare_result(Services& services, Call& call) {
   const auto result = make_draw_result(open_pane, close_pane.empty() ? std::nullopt : std::optional(close_pane));
   if (!result) throw bad_input("Both panes must be three digits in pane order");
   const auto [draw, market_name] = co_await services.in_store([&](Store& store) {
+    Transaction transaction(store.db());
     store.markets.declare_result(game_id, round_date, *result, call.now);
     const auto draw = *store.markets.draw(game_id);
+    record_admin_call(store, call, {{"game_id", game_id}});
+    transaction.commit();
     return std::pair(draw, store.markets.market(draw.market_id)->name);
   });
   services.live.announce_result(*result, draw, round_date, market_name);
@@ -95,13 +104,18 @@ awaitable<Reply> post_message(Services& services, Call& call) {
   const auto message = required_text(call.params, "message", 500);
   const auto username = optional_text(call.params, "username", 40);
   const auto counter_name = co_await services.in_store([&](Store& store) -> std::optional<std::string> {
+    Transaction transaction(store.db());
+    std::optional<std::string> counter_name;
     if (username.empty()) {
       store.markets.post_message(message, call.now);
-      return std::nullopt;
+    } else {
+      const auto counter = store.accounts.find_counter(username);
+      if (!counter) throw not_found("Counter not found");
+      counter_name = counter->name;
     }
-    const auto counter = store.accounts.find_counter(username);
-    if (!counter) throw not_found("Counter not found");
-    return counter->name;
+    record_admin_call(store, call, {});
+    transaction.commit();
+    return counter_name;
   });
   services.live.announce_message(message, counter_name);
   co_return ok("Message sent");
@@ -178,11 +192,14 @@ void add_admin_endpoints(EndpointTable& table) {
   table.add("/admin/counters", {verb::post, Access::Admin, AsyncHandler{create_counter}});
   table.add("/admin/markets", {verb::post, Access::Admin, StoreHandler{create_market}});
   table.add("/admin/games", {verb::post, Access::Admin, StoreHandler{create_draw}});
-  table.add("/admin/results", {verb::post, Access::Admin, AsyncHandler{declare_result}, Effect::Other, AdminRole::Clerk});
-  table.add("/admin/messages", {verb::post, Access::Admin, AsyncHandler{post_message}, Effect::Other, AdminRole::Clerk});
+  table.add("/admin/results",
+            {verb::post, Access::Admin, AsyncHandler{declare_result}, Effect::Other, AdminRole::Clerk});
+  table.add("/admin/messages",
+            {verb::post, Access::Admin, AsyncHandler{post_message}, Effect::Other, AdminRole::Clerk});
   table.add("/admin/version", {verb::post, Access::Admin, StoreHandler{set_version}});
-  table.add("/admin/balance", {verb::post, Access::Admin, StoreHandler{adjust_balance}});
-  table.add("/admin/withdrawals", {verb::post, Access::Admin, StoreHandler{decide_withdrawal}, Effect::Other, AdminRole::Clerk});
+  table.add("/admin/balance", {verb::post, Access::Admin, StoreHandler{adjust_balance}, Effect::MoneyAction});
+  table.add("/admin/withdrawals",
+            {verb::post, Access::Admin, StoreHandler{decide_withdrawal}, Effect::Other, AdminRole::Clerk});
   table.add("/admin/mobile_tickets", {verb::post, Access::Admin, StoreHandler{place_mobile_ticket}});
   table.add("/admin/clock", {verb::get, Access::Admin, StoreHandler{clock}});
 }

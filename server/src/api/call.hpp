@@ -5,6 +5,7 @@
 
 #include "domain/local_clock.hpp"
 #include "store/accounts.hpp"
+#include "store/admins.hpp"
 
 namespace vantoria {
 
@@ -18,12 +19,20 @@ struct RequestKey {
 // One API request as the handlers see it.
 struct Call {
   nlohmann::json params = nlohmann::json::object();  // the request object
+  std::string path;                                  // the path called
   std::string path_argument;                         // what follows a prefix route
   std::string bearer_token;
+  std::string session_cookie;  // the admin session cookie's token (admin listener only)
   LocalTime now;
   std::optional<Counter> counter;         // set once the token is accepted
   std::string client_address;             // where the request came from
   std::optional<RequestKey> request_key;  // a money action's, taken out of `params`
+  std::optional<Admin> admin;             // set once an admin call's session or token is accepted
+  bool all_rows = false;                  // a list asked for as CSV: every row, no page
+  // Set by the admin login (the new session's token) and logout (empty):
+  // the reply sets or clears the admin session cookie.
+  std::optional<std::string> admin_session_cookie;
+  bool audited = false;  // an AsyncHandler wrote its audit entry (see record_admin_call)
 
   const Counter& me() const { return *counter; }
 };

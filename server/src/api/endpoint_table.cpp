@@ -8,6 +8,13 @@ void EndpointTable::add_prefix(std::string prefix, Endpoint endpoint) {
   prefixes_.emplace_back(std::move(prefix), std::move(endpoint));
 }
 
+void EndpointTable::add_csv(const std::string& path, Endpoint endpoint, std::vector<std::string> columns) {
+  add(path, endpoint);
+  endpoint.csv = true;
+  endpoint.csv_columns = std::move(columns);
+  add(path + ".csv", std::move(endpoint));
+}
+
 const Endpoint* EndpointTable::find(std::string_view path, std::string& argument) const {
   if (const auto found = exact_.find(std::string(path)); found != exact_.end()) return &found->second;
   for (const auto& [prefix, endpoint] : prefixes_) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/call.hpp"
+#include "domain/admin_role.hpp"
 #include "http/http_responder.hpp"
 
 namespace vantoria {
@@ -35,17 +36,14 @@ using PageHandler = std::function<boost::asio::awaitable<HttpResponse>(Services&
 // work through apply_once (api/money_action.hpp).
 enum class Effect { Other, MoneyAction };
 
-// Which admins may call an Admin endpoint: a clerk declares results, posts
-// messages and decides withdrawals; money moves and settings are the
-// operator's.
-enum class AdminRole { Clerk, Operator };
-
 struct Endpoint {
   boost::beast::http::verb method;
   Access access;
   std::variant<StoreHandler, AsyncHandler, PageHandler> handler;
   Effect effect = Effect::Other;
-  AdminRole role = AdminRole::Operator;  // the least role that may call it (Admin endpoints)
+  AdminRole role = AdminRole::Operator;       // the least role that may call it (Admin endpoints)
+  bool csv = false;                           // answers text/csv with every row (see add_csv)
+  std::vector<std::string> csv_columns = {};  // the CSV's columns in order (none: the first row's)
 };
 
 class EndpointTable {
@@ -53,6 +51,9 @@ class EndpointTable {
   void add(std::string path, Endpoint endpoint);
   // A prefix route takes the rest of the path as its argument.
   void add_prefix(std::string prefix, Endpoint endpoint);
+  // A GET list: served at `path` and, as CSV with every row, at `path`.csv
+  // (the handler sees Call::all_rows and returns them all in `rows`).
+  void add_csv(const std::string& path, Endpoint endpoint, std::vector<std::string> columns = {});
 
   // The endpoint for a path, or null; fills `argument` for prefix routes.
   const Endpoint* find(std::string_view path, std::string& argument) const;
@@ -69,6 +70,10 @@ void add_ticket_endpoints(EndpointTable& table);
 void add_account_endpoints(EndpointTable& table);
 void add_mobile_user_endpoints(EndpointTable& table);
 void add_admin_endpoints(EndpointTable& table);
+// Admin logins and their sessions, and the admins themselves: the admin
+// listener's own. The audit log, wherever the admin endpoints are.
+void add_admin_session_endpoints(EndpointTable& table);
+void add_audit_endpoints(EndpointTable& table);
 // The results chart, the download page and the health check.
 void add_public_pages(EndpointTable& table);
 

@@ -21,6 +21,15 @@ std::string json_text(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// Written back through the same envelope, a kept answer is sent byte for
+// byte as the first time.
+Reply kept_reply(const std::string& answer) {
+  const auto envelope = nlohmann::json::parse(answer);
+  return {envelope.at("success").get<bool>(), envelope.at("message").get<std::string>(), envelope.at("data")};
+}
+
+}  // namespace
+
 // Objects are written with their members in order, so the same request
 // gives the same text however its members were sent.
 std::string request_digest(std::string_view path, const nlohmann::json& params) {
@@ -30,15 +39,6 @@ std::string request_digest(std::string_view path, const nlohmann::json& params) 
                      reinterpret_cast<const unsigned char*>(text.data()), text.size(), nullptr, 0);
   return digest;
 }
-
-// Written back through the same envelope, a kept answer is sent byte for
-// byte as the first time.
-Reply kept_reply(const std::string& answer) {
-  const auto envelope = nlohmann::json::parse(answer);
-  return {envelope.at("success").get<bool>(), envelope.at("message").get<std::string>(), envelope.at("data")};
-}
-
-}  // namespace
 
 std::optional<RequestKey> take_request_key(nlohmann::json& params, std::string_view path) {
   const auto found = params.find("request_key");
@@ -53,12 +53,15 @@ std::optional<RequestKey> take_request_key(nlohmann::json& params, std::string_v
 Reply apply_once(Store& store, Call& call, const StoreHandler& work) {
   if (!call.request_key) return work(store, call);
   const auto& [key, digest] = *call.request_key;
-  const auto counter_id = call.me().id;
+  // An admin's keys are its own, apart from the counters'; their locks are
+  // those of counter 0 (no counter's), under the admin's id and the key.
+  const auto holder = call.admin ? KeyHolder::admin(call.admin->id) : KeyHolder::counter(call.me().id);
   Transaction transaction(store.db());
   // The same request sent again to another server instance while the first
   // is still at work waits for it, then finds its answer.
-  store.db().lock_for_transaction(counter_id, key);
-  if (const auto kept = store.request_keys.find(counter_id, key)) {
+  if (call.admin) store.db().lock_for_transaction(0, std::to_string(holder.id) + ':' + key);
+  else store.db().lock_for_transaction(holder.id, key);
+  if (const auto kept = store.request_keys.find(holder, key)) {
     if (kept->request_digest != digest)
       throw unacceptable("This request key was already used for a different request.");
     return kept_reply(kept->answer);
@@ -70,8 +73,7 @@ Reply apply_once(Store& store, Call& call, const StoreHandler& work) {
   // is refused again, or carried out if things changed meanwhile (a result
   // declared, a top-up), and from then on answered as that. Nothing is ever
   // applied twice either way.
-  if (reply.success)
-    store.request_keys.keep(counter_id, key, {digest, json_text(envelope_json(reply))}, call.now.epoch);
+  if (reply.success) store.request_keys.keep(holder, key, {digest, json_text(envelope_json(reply))}, call.now.epoch);
   transaction.commit();
   return reply;
 }

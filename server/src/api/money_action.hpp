@@ -7,13 +7,16 @@
 
 namespace vantoria {
 
+// A digest (raw bytes) of a request: the path and the request object.
+std::string request_digest(std::string_view path, const nlohmann::json& params);
+
 // Takes the optional `request_key` out of a money action's request object
 // and digests the path with what is left. A key that is not 8 to 64
 // letters, digits, '-' or '_' is refused as bad input.
 std::optional<RequestKey> take_request_key(nlohmann::json& params, std::string_view path);
 
 // Runs a money action's store work at most once per request key of the
-// counter, in one transaction with the key and its answer. The same request
+// counter (of the admin, in an admin call), in one transaction with the key and its answer. The same request
 // under a known key gets the first answer again, another request under it
 // is refused (422). Without a key the work just runs.
 Reply apply_once(Store& store, Call& call, const StoreHandler& work);

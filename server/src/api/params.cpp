@@ -150,6 +150,13 @@ PageRequest page_request(const nlohmann::json& params) {
   return page;
 }
 
+PageRequest list_page(const nlohmann::json& params) {
+  PageRequest page;
+  page.number = integer_value(params, "page", 1, 100'000).value_or(1);
+  page.length = integer_value(params, "page_size", 1, 100).value_or(25);
+  return page;
+}
+
 DateRange date_range(const nlohmann::json& params) {
   DateRange range{required_text(params, "from_date", 10), required_text(params, "to_date", 10)};
   const auto from = parse_date(range.from), to = parse_date(range.to);

@@ -37,6 +37,9 @@ BetsMap required_bets(const nlohmann::json& params);
 
 // `page` from 1 and `length` from 1 to 100.
 PageRequest page_request(const nlohmann::json& params);
+// A back-office list's `page` from 1 (default 1) and `page_size` from 1 to
+// 100 (default 25).
+PageRequest list_page(const nlohmann::json& params);
 // `from_date` and `to_date`, "YYYY-MM-DD", in order, at most a year apart.
 DateRange date_range(const nlohmann::json& params);
 

@@ -3,6 +3,7 @@
 #include <boost/beast/http/verb.hpp>
 
 #include "api/endpoint_table.hpp"
+#include "api/login_attempt.hpp"
 #include "api/params.hpp"
 #include "app/services.hpp"
 #include "domain/refusal.hpp"
@@ -20,17 +21,6 @@ struct LoginAccount {
   std::string password_hash;
 };
 
-// A login attempt the throttle admitted, settled when it ends, however it
-// ends (an attempt that never got its password checked, say because the
-// server was busy, decides nothing).
-struct ThrottledAttempt {
-  LoginThrottle& throttle;
-  std::string account;
-  std::string address;
-  LoginThrottle::Outcome outcome = LoginThrottle::Outcome::Undecided;
-  ~ThrottledAttempt() { throttle.settle(account, address, outcome); }
-};
-
 Reply current_version(Store& store, Call&) {
   return ok("Current version", {{"current_version", store.markets.current_version()}});
 }
@@ -41,10 +31,7 @@ Reply current_version(Store& store, Call&) {
 awaitable<Reply> login(Services& services, Call& call) {
   const auto username = required_text(call.params, "username");
   const auto password = required_password(call.params, "password");
-  if (const auto wait = services.login_throttle.admit(username, call.client_address))
-    throw Refusal(Refusal::Kind::TooManyRequests, "Too many failed logins. Try again in " +
-                                                      std::to_string(wait->count()) +
-                                                      (wait->count() == 1 ? " second." : " seconds."));
+  admit_login(services.login_throttle, username, call.client_address);
   ThrottledAttempt attempt{services.login_throttle, username, call.client_address};
   // Work handed to another thread captures by reference: this coroutine's
   // frame outlives it, and GCC 12 mishandles closures owning strings inside

@@ -17,8 +17,13 @@ namespace vantoria {
 // and the live channel.
 class Services {
  public:
-  Services(Store& store, Announcer& live, std::optional<std::string> admin_token, std::int64_t token_lifetime_seconds)
-      : live(live), admin_token(std::move(admin_token)), token_lifetime_seconds(token_lifetime_seconds), store_(store) {
+  Services(Store& store, Announcer& live, std::optional<std::string> admin_token, std::int64_t token_lifetime_seconds,
+           std::int64_t admin_session_lifetime_seconds = 8 * 3600)
+      : live(live),
+        admin_token(std::move(admin_token)),
+        token_lifetime_seconds(token_lifetime_seconds),
+        admin_session_lifetime_seconds(admin_session_lifetime_seconds),
+        store_(store) {
     // Made before any login is checked: the hashing thread takes work in turn.
     passwords_.post([this] { unknown_user_hash_ = hash_password(random_password()); });
   }
@@ -56,6 +61,7 @@ class Services {
   Announcer& live;  // announcements to the connected counters
   const std::optional<std::string> admin_token;
   const std::int64_t token_lifetime_seconds;
+  const std::int64_t admin_session_lifetime_seconds;  // from the admin session's last use (sliding)
   LoginThrottle login_throttle;
 
  private:

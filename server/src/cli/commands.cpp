@@ -21,7 +21,8 @@ constexpr const char* kUsage = R"(usage: vantoria-operator <command> [options]
 
 commands:
   serve --listen HOST:PORT --db STORE [--allow-origin ORIGIN]... [--demo]
-        [--admin-token-file FILE] [--demo-password-file FILE] [--demo-days N]
+        [--admin-token-file FILE] [--admin-listen HOST:PORT]
+        [--admin-session-ttl SECONDS] [--demo-password-file FILE] [--demo-days N]
         [--token-ttl SECONDS] [--time-zone ZONE] [--threads N]
         [--ping-interval MS] [--ping-timeout MS] [--connect-timeout MS]
         [--replay-window SECONDS] [--replay-events N]
@@ -39,6 +40,11 @@ commands:
       --demo              creates the demo world if missing, declares random
                           results, prints the demo counter's credentials
       --admin-token-file  turns on /admin/ with the token in FILE
+      --admin-listen      serves /admin/ on this address instead, with admin
+                          logins (cookie sessions); prints "admin listening
+                          http://HOST:PORT" as the second line on stdout
+      --admin-session-ttl seconds an admin login lasts after its last use,
+                          default 28800
       --demo-password-file  the demo counter's password (else a random one)
       --demo-days         days of past activity a new demo world gets,
                           default 60 (365 for a year; at most 3660)
@@ -82,6 +88,10 @@ commands:
       Creates a counter; the password is read from F, never from the
       command line.
 
+  add-admin --db STORE --username U --name N --password-file F
+            --role operator|clerk [--time-zone ZONE]
+      Creates an admin of the back office; the password is read from F.
+
   set-version --db STORE --version V [--strict]
       Sets the version terminals must run (--strict: the update is forced).
 
@@ -100,16 +110,21 @@ unsigned short port_number(const std::string& text) {
   return static_cast<unsigned short>(std::stoi(text));
 }
 
-void listen_address(const std::string& text, ServerSettings& settings) {
+boost::asio::ip::tcp::endpoint listen_endpoint(const std::string& text, const std::string& option) {
   const auto colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0) throw UsageError("--listen needs HOST:PORT, e.g. 127.0.0.1:8080");
+  if (colon == std::string::npos || colon == 0) throw UsageError(option + " needs HOST:PORT, e.g. 127.0.0.1:8080");
   auto host = text.substr(0, colon);
   if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   boost::system::error_code error;
-  boost::asio::ip::make_address(host, error);
-  if (error) throw UsageError("--listen needs a numeric host address, e.g. 127.0.0.1 or [::1]");
-  settings.host = host;
-  settings.port = port_number(text.substr(colon + 1));
+  const auto address = boost::asio::ip::make_address(host, error);
+  if (error) throw UsageError(option + " needs a numeric host address, e.g. 127.0.0.1 or [::1]");
+  return {address, port_number(text.substr(colon + 1))};
+}
+
+void listen_address(const std::string& text, ServerSettings& settings) {
+  const auto endpoint = listen_endpoint(text, "--listen");
+  settings.host = endpoint.address().to_string();
+  settings.port = endpoint.port();
 }
 
 int positive_number(const std::optional<std::string>& text, const char* option, int fallback) {
@@ -127,19 +142,39 @@ void use_time_zone_option(const CommandLine& options) {
 }
 
 int serve(const std::vector<std::string>& arguments) {
-  const CommandLine options(
-      arguments,
-      {"--listen", "--db", "--allow-origin", "--admin-token-file", "--demo-password-file", "--demo-days", "--token-ttl",
-       "--time-zone", "--threads", "--ping-interval", "--ping-timeout", "--connect-timeout", "--replay-window",
-       "--replay-events", "--live-sessions", "--live-sessions-per-address", "--connections",
-       "--connections-per-address"},
-      {"--demo"});
+  const CommandLine options(arguments,
+                            {"--listen",
+                             "--db",
+                             "--allow-origin",
+                             "--admin-token-file",
+                             "--admin-listen",
+                             "--admin-session-ttl",
+                             "--demo-password-file",
+                             "--demo-days",
+                             "--token-ttl",
+                             "--time-zone",
+                             "--threads",
+                             "--ping-interval",
+                             "--ping-timeout",
+                             "--connect-timeout",
+                             "--replay-window",
+                             "--replay-events",
+                             "--live-sessions",
+                             "--live-sessions-per-address",
+                             "--connections",
+                             "--connections-per-address"},
+                            {"--demo"});
   ServerSettings settings;
   listen_address(options.required("--listen"), settings);
   settings.database_path = options.required("--db");
   settings.allowed_origins = options.all("--allow-origin");
   settings.demo = options.flag("--demo");
   settings.token_lifetime_seconds = positive_number(options.optional("--token-ttl"), "--token-ttl", 12 * 3600);
+  settings.admin_session_lifetime_seconds =
+      positive_number(options.optional("--admin-session-ttl"), "--admin-session-ttl",
+                      static_cast<int>(settings.admin_session_lifetime_seconds));
+  if (const auto admin_listen = options.optional("--admin-listen"))
+    settings.admin_listen = listen_endpoint(*admin_listen, "--admin-listen");
   settings.io_threads = positive_number(options.optional("--threads"), "--threads",
                                         static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
   settings.live.ping_interval = std::chrono::milliseconds(positive_number(
@@ -174,6 +209,7 @@ int serve(const std::vector<std::string>& arguments) {
 
   OperatorServer server(settings);
   std::cout << "listening " << server.url() << std::endl;
+  if (const auto admin_url = server.admin_url()) std::cout << "admin listening " << *admin_url << std::endl;
   if (const auto& demo = server.demo_credentials())
     std::cout << "demo counter: username " << demo->username << " password " << demo->password << std::endl;
   server.run();
@@ -217,6 +253,24 @@ int add_counter(const std::vector<std::string>& arguments) {
   return 0;
 }
 
+int add_admin(const std::vector<std::string>& arguments) {
+  const CommandLine options(arguments, {"--db", "--username", "--name", "--password-file", "--role", "--time-zone"},
+                            {});
+  use_time_zone_option(options);
+  const auto username = options.required("--username");
+  const auto name = options.required("--name");
+  const auto password = read_secret_file(options.required("--password-file"), "password");
+  const auto role = parse_admin_role(options.required("--role"));
+  if (!role) throw UsageError("--role needs operator or clerk");
+  if (username.empty() || username.find_first_of(" \t\r\n") != std::string::npos)
+    throw UsageError("--username must be a name without spaces");
+  initialise_crypto();
+  Store store(options.required("--db"));
+  const auto id = store.admins.create(username, name, hash_password(password), *role, local_now());
+  std::cout << "admin " << username << " created with id " << id << std::endl;
+  return 0;
+}
+
 int set_version(const std::vector<std::string>& arguments) {
   const CommandLine options(arguments, {"--db", "--version"}, {"--strict"});
   Store store(options.required("--db"));
@@ -247,6 +301,7 @@ int run_command_line(const std::vector<std::string>& arguments) {
     if (command == "serve") return serve(options);
     if (command == "conformance") return conformance(options);
     if (command == "add-counter") return add_counter(options);
+    if (command == "add-admin") return add_admin(options);
     if (command == "set-version") return set_version(options);
     if (command == "post-message") return post_message(options);
     if (command == "help" || command == "--help" || command == "-h") {

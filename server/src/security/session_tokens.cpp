@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vantoria {
@@ -31,6 +32,17 @@ std::string token_digest(std::string_view token) {
   crypto_generichash(reinterpret_cast<unsigned char*>(digest.data()), digest.size(),
                      reinterpret_cast<const unsigned char*>(token.data()), token.size(), nullptr, 0);
   return digest;
+}
+
+std::string csrf_token(std::string_view session_token) {
+  constexpr std::string_view kLabel = "vantoria admin csrf";
+  unsigned char digest[32];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(kLabel.data()), kLabel.size(),
+                     reinterpret_cast<const unsigned char*>(session_token.data()),
+                     std::min<std::size_t>(session_token.size(), crypto_generichash_KEYBYTES_MAX));
+  char hex[sizeof digest * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
 }
 
 bool secrets_equal(std::string_view a, std::string_view b) {

@@ -18,6 +18,11 @@ std::string new_connection_id();
 // A stolen database therefore holds no usable token.
 std::string token_digest(std::string_view token);
 
+// The anti-forgery token of an admin session: a keyed digest of a fixed
+// label under the session's token, as 64 hex characters. Only the session
+// (its cookie) can give it, and the server keeps nothing more for it.
+std::string csrf_token(std::string_view session_token);
+
 // Equality of two secrets in time independent of where they differ.
 bool secrets_equal(std::string_view a, std::string_view b);
 

@@ -196,6 +196,47 @@ CREATE INDEX tickets_by_claim ON tickets(counter_id, claimed_date, mobile_user_i
 CREATE INDEX tickets_by_player ON tickets(counter_id, username, bid_date, bid_date_time, id, market_id);
 )sql";
 
+// The back office: admins with their roles and cookie sessions (kept as
+// digests), the audit log of their calls, and their money actions' request
+// keys, apart from the counters' (admin 0 is the admin token).
+constexpr const char* kSchemaV6 = R"sql(
+CREATE TABLE admins (
+  id INTEGER PRIMARY KEY,
+  username TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  password_hash TEXT NOT NULL,
+  role TEXT NOT NULL CHECK (role IN ('operator', 'clerk')),
+  created_at TEXT NOT NULL
+);
+CREATE TABLE admin_sessions (
+  token_digest BLOB PRIMARY KEY,
+  admin_id INTEGER NOT NULL REFERENCES admins(id),
+  expires_at INTEGER NOT NULL
+);
+CREATE INDEX admin_sessions_by_expiry ON admin_sessions(expires_at);
+CREATE TABLE audit_log (
+  id INTEGER PRIMARY KEY,
+  at TEXT NOT NULL,
+  admin_id INTEGER REFERENCES admins(id),
+  admin TEXT NOT NULL,
+  role TEXT NOT NULL,
+  action TEXT NOT NULL,
+  request_digest TEXT NOT NULL,
+  outcome TEXT NOT NULL,
+  detail TEXT NOT NULL
+);
+CREATE INDEX audit_log_by_time ON audit_log(at);
+CREATE TABLE admin_request_keys (
+  admin_id INTEGER NOT NULL,
+  request_key TEXT NOT NULL,
+  request_digest BLOB NOT NULL,
+  answer TEXT NOT NULL,
+  answered_at INTEGER NOT NULL,
+  PRIMARY KEY (admin_id, request_key)
+) WITHOUT ROWID;
+CREATE INDEX admin_request_keys_by_age ON admin_request_keys(answered_at);
+)sql";
+
 int user_version(Database& db) {
   auto statement = db.prepare("PRAGMA user_version");
   return statement.next_row() ? static_cast<int>(statement.integer(0)) : 0;
@@ -228,8 +269,8 @@ void migrate_schema(Database& db, int up_to) {
   if (version >= up_to) return;
   ForeignKeysUnchecked unchecked(db);
   Transaction transaction(db);
-  const std::pair<int, const char*> steps[] = {
-      {1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}, {4, kSchemaV4}, {5, kSchemaV5}};
+  const std::pair<int, const char*> steps[] = {{1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3},
+                                               {4, kSchemaV4}, {5, kSchemaV5}, {6, kSchemaV6}};
   for (const auto& [step, sql] : steps)
     if (version < step && step <= up_to) db.execute(sql);
   check_foreign_keys(db);

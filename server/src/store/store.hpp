@@ -3,6 +3,8 @@
 #include <string>
 
 #include "store/accounts.hpp"
+#include "store/admins.hpp"
+#include "store/audit_log.hpp"
 #include "store/database.hpp"
 #include "store/ledger.hpp"
 #include "store/markets.hpp"
@@ -31,6 +33,8 @@ class Store {
   Tickets tickets{*db_, ledger, markets};
   MoneyMovements money{*db_, ledger};
   RequestKeys request_keys{*db_};
+  Admins admins{*db_};
+  AuditLog audit{*db_};
 };
 
 }  // namespace vantoria

@@ -34,6 +34,7 @@ class ServerFixture : public ::testing::Test {
   virtual void configure(ServerSettings&) {}
 
   HttpClient& http() { return *client_; }
+  OperatorServer& server() { return *server_; }
   unsigned short port() const { return server_->endpoint().port(); }
   // Another client of the same server, connecting from `source` (127.0.0.x).
   std::unique_ptr<HttpClient> client_from(const std::string& source);

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "api/api_responder.hpp"
+#include "api/office_pages.hpp"
 #include "app/services.hpp"
 #include "counters/counter_announcer.hpp"
 #include "counters/counter_protocol.hpp"
@@ -20,7 +21,8 @@ namespace asio = boost::asio;
 
 namespace {
 
-EndpointTable endpoint_table(bool with_admin) {
+EndpointTable endpoint_table(const ServerSettings& settings) {
+  const bool with_admin = settings.admin_token.has_value();
   EndpointTable table;
   add_public_pages(table);
   add_session_endpoints(table);
@@ -29,6 +31,8 @@ EndpointTable endpoint_table(bool with_admin) {
   add_account_endpoints(table);
   add_mobile_user_endpoints(table);
   if (with_admin) add_admin_endpoints(table);
+  // The back office's pages go with the admin interface.
+  if (with_admin) add_office_pages(table, settings.office_dir);
   return table;
 }
 
@@ -47,7 +51,7 @@ OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std
   if (settings.demo)
     demo_credentials_ = prepare_demo(*store_, settings.demo_password, local_now(), settings.demo_history_days);
   services_ = std::make_unique<Services>(*store_, *announcer_, settings.admin_token, settings.token_lifetime_seconds);
-  responder_ = std::make_unique<ApiResponder>(*services_, endpoint_table(settings.admin_token.has_value()),
+  responder_ = std::make_unique<ApiResponder>(*services_, endpoint_table(settings),
                                               CorsPolicy(settings.allowed_origins));
   live_channel_ = std::make_unique<LiveChannel>(
       io_, "/socket.io/", *live_hub_,

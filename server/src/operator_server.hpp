@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <cstdint>
@@ -21,6 +22,7 @@ struct ServerSettings {
   std::string database_path;
   std::vector<std::string> allowed_origins;
   std::optional<std::string> admin_token;           // admin interface off without one
+  std::filesystem::path office_dir;                 // the back office's pages (served with the admin interface)
   std::int64_t token_lifetime_seconds = 12 * 3600;  // from the session's last use (sliding)
   bool demo = false;
   std::optional<std::string> demo_password;

@@ -104,6 +104,13 @@ module.exports = [
         },
     },
     {
+        // The office's browser test hands functions to the page.
+        files: ['server/tests/office/**/*.js'],
+        languageOptions: {
+            globals: { ...globals.node, ...globals.browser },
+        },
+    },
+    {
         files: ['tests/**/*.mjs', 'tools/**/*.mjs', 'server/tests/**/*.mjs'],
         languageOptions: {
             ecmaVersion: 'latest',

@@ -51,7 +51,7 @@ export function draw_day(draw_button) {
       { class: 'flex items-end gap-3', onsubmit: (event) => (event.preventDefault(), reload()) },
       field('Market', market.control),
       field('Day', day),
-      element('button', { class: 'office-button-primary', type: 'submit' }, 'Show draws'),
+      element('button', { class: 'office-button-primary', type: 'submit', 'data-show-draws': '' }, 'Show draws'),
     ),
     notice,
     element(

@@ -51,7 +51,7 @@ export function render() {
     }
     const send = element(
       'button',
-      { class: 'office-button-primary', type: 'submit' },
+      { class: 'office-button-primary', type: 'submit', 'data-send-result': '' },
       actions.declare ? 'Declare result' : 'Correct result',
     );
     const form = element(

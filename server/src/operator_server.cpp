@@ -51,8 +51,8 @@ OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std
   if (settings.demo)
     demo_credentials_ = prepare_demo(*store_, settings.demo_password, local_now(), settings.demo_history_days);
   services_ = std::make_unique<Services>(*store_, *announcer_, settings.admin_token, settings.token_lifetime_seconds);
-  responder_ = std::make_unique<ApiResponder>(*services_, endpoint_table(settings),
-                                              CorsPolicy(settings.allowed_origins));
+  responder_ =
+      std::make_unique<ApiResponder>(*services_, endpoint_table(settings), CorsPolicy(settings.allowed_origins));
   live_channel_ = std::make_unique<LiveChannel>(
       io_, "/socket.io/", *live_hub_,
       [journal = journal_.get()](LiveSession& session) { return std::make_unique<CounterProtocol>(session, *journal); },

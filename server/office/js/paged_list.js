@@ -12,9 +12,9 @@ import { column_totals } from '../rules/totals.js';
 
 // config: {title, path, columns: [{key, label, format}] or 'auto' (the
 // fields of the rows), filters: [{name, label, type: 'text'|'date'|'select',
-// options, value, control (one made by the screen), numeric}], row_actions(row, reload, notice) -> nodes, csv: boolean,
-// paged: boolean (default true), totals: fields summed under the rows,
-// after_load(data)}.
+// options, value, control (one made by the screen), numeric}],
+// row_actions(row, reload, notice) -> nodes, csv: boolean, paged: boolean
+// (default true), totals: fields summed under the rows, after_load(data)}.
 export function paged_list(config) {
   const paged = config.paged !== false;
   const state = { page: 1, page_size: DEFAULT_PAGE_SIZE };

@@ -140,10 +140,10 @@ std::filesystem::path default_office_dir() {
 int serve(const std::vector<std::string>& arguments) {
   const CommandLine options(
       arguments,
-      {"--listen", "--db", "--allow-origin", "--admin-token-file", "--office-dir", "--demo-password-file", "--demo-days", "--token-ttl",
-       "--time-zone", "--threads", "--ping-interval", "--ping-timeout", "--connect-timeout", "--replay-window",
-       "--replay-events", "--live-sessions", "--live-sessions-per-address", "--connections",
-       "--connections-per-address"},
+      {"--listen", "--db", "--allow-origin", "--admin-token-file", "--office-dir", "--demo-password-file",
+       "--demo-days", "--token-ttl", "--time-zone", "--threads", "--ping-interval", "--ping-timeout",
+       "--connect-timeout", "--replay-window", "--replay-events", "--live-sessions", "--live-sessions-per-address",
+       "--connections", "--connections-per-address"},
       {"--demo"});
   ServerSettings settings;
   listen_address(options.required("--listen"), settings);

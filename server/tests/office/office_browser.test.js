@@ -43,7 +43,7 @@ describe('back office in the browser', () => {
   let server;
   let browser;
   before(async () => {
-    server = await startServer({ demo: true, executable: process.env.VANTORIA_OPERATOR });
+    server = await startServer({ demo: true, args: ['--demo-days', '2'], executable: process.env.VANTORIA_OPERATOR });
     browser = await puppeteer.launch({
       executablePath: CHROMIUM,
       headless: true,
@@ -102,7 +102,7 @@ describe('back office in the browser', () => {
     const draw = await server.admin('/admin/games', {
       market_id: marketId,
       start_offset_seconds: -60,
-      end_offset_seconds: 68,
+      end_offset_seconds: 64,
     });
     const gameId = draw.data.game_id;
     const demo = server.child.output.match(/^demo counter: username (\S+) password (\S+)$/m);

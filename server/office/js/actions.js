@@ -8,8 +8,9 @@ import { PendingKeys, outcome_unknown } from '../rules/request_keys.js';
 
 const pending_keys = new PendingKeys(() => crypto.randomUUID());
 
-// Runs `work` for a button press; resolves with its result, or null when it
-// was refused (the message shown in `notice`) or the button was busy.
+// Runs `work` for a button press; resolves with its result (true when it
+// gave none), or null when it was refused (the message shown in `notice`)
+// or the button was busy.
 export async function run_action(button, notice, work, done_message) {
   if (button.disabled) return null;
   const label = button.textContent;
@@ -20,7 +21,7 @@ export async function run_action(button, notice, work, done_message) {
   try {
     const result = await work();
     if (done_message) show_done(notice, typeof done_message === 'function' ? done_message(result) : done_message);
-    return result;
+    return result ?? true;
   } catch (error) {
     show_error(notice, error instanceof Refused ? error.message : String(error.message || error));
     return null;

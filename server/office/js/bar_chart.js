@@ -23,7 +23,7 @@ export function bar_chart(bars, { title, format = String, width = 900, height = 
   const chart = svg('svg', {
     viewBox: `0 0 ${width} ${height}`,
     role: 'img',
-    class: 'w-full h-auto',
+    class: 'h-auto w-full max-w-4xl',
     'data-chart': title || '',
   });
   if (title) chart.append(svg('title', {}, title));

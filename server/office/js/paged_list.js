@@ -70,7 +70,7 @@ export function paged_list(config) {
         ? element(
             'td',
             { class: 'whitespace-nowrap' },
-            config.row_actions(row, () => reload(), notice),
+            config.row_actions(row, () => reload(state.page, true), notice),
           )
         : null,
     );
@@ -103,11 +103,12 @@ export function paged_list(config) {
     );
   }
 
-  async function reload(page = state.page) {
+  // After a row's action the notice keeps what the action did.
+  async function reload(page = state.page, keep_notice = false) {
     state.page = page;
     const sent = request();
     csv_link.setAttribute('href', csv_address(config.path, sent));
-    clear_notice(notice);
+    if (!keep_notice) clear_notice(notice);
     try {
       const data = await get(config.path, sent);
       const rows = data.rows || [];

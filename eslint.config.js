@@ -95,7 +95,23 @@ module.exports = [
         },
     },
     {
-        files: ['tests/**/*.mjs', 'tools/**/*.mjs'],
+        // The back office's pages: ES modules in the browser.
+        files: ['server/office/**/*.js'],
+        languageOptions: {
+            ecmaVersion: 2022,
+            sourceType: 'module',
+            globals: globals.browser,
+        },
+    },
+    {
+        // The office's browser test hands functions to the page.
+        files: ['server/tests/office/**/*.js'],
+        languageOptions: {
+            globals: { ...globals.node, ...globals.browser },
+        },
+    },
+    {
+        files: ['tests/**/*.mjs', 'tools/**/*.mjs', 'server/tests/**/*.mjs'],
         languageOptions: {
             ecmaVersion: 'latest',
             sourceType: 'module',

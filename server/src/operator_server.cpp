@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "api/api_responder.hpp"
+#include "api/office_pages.hpp"
 #include "app/services.hpp"
 #include "counters/counter_announcer.hpp"
 #include "counters/counter_protocol.hpp"
@@ -38,12 +39,13 @@ EndpointTable endpoint_table(bool with_admin) {
   return table;
 }
 
-// The admin listener's: the back office's endpoints with its logins. (The
-// back office's pages are to be added here, as public entries.)
-EndpointTable admin_endpoint_table() {
+// The admin listener's: the back office's endpoints with its logins, and
+// its pages.
+EndpointTable admin_endpoint_table(const std::filesystem::path& office_dir) {
   EndpointTable table;
   add_back_office(table);
   add_admin_session_endpoints(table);
+  add_office_pages(table, office_dir);
   return table;
 }
 
@@ -75,8 +77,9 @@ OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std
   listener_ = std::make_unique<Listener>(io_, endpoint, *responder_, *live_channel_, settings.connections);
   listener_->start();
   if (settings.admin_listen) {
-    admin_responder_ = std::make_unique<ApiResponder>(*services_, admin_endpoint_table(), CorsPolicy({}),
-                                                      AdminSessions{true, settings.admin_cookies_secure});
+    admin_responder_ =
+        std::make_unique<ApiResponder>(*services_, admin_endpoint_table(settings.office_dir), CorsPolicy({}),
+                                       AdminSessions{true, settings.admin_cookies_secure});
     admin_channel_ = std::make_unique<NoChannel>();
     admin_listener_ = std::make_unique<Listener>(io_, *settings.admin_listen, *admin_responder_, *admin_channel_,
                                                  settings.connections);

@@ -2,6 +2,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,9 +22,11 @@ struct ServerSettings {
   std::string database_path;
   std::vector<std::string> allowed_origins;
   std::optional<std::string> admin_token;  // admin interface off without one (and no admin listener)
-  // The back office's own listener: admin endpoints with cookie sessions;
-  // when set, the counters' port serves no /admin/ path.
+  // The back office's own listener: admin endpoints with cookie sessions
+  // and the back office's pages; when set, the counters' port serves no
+  // /admin/ path.
   std::optional<boost::asio::ip::tcp::endpoint> admin_listen;
+  std::filesystem::path office_dir;                        // the back office's pages
   std::int64_t admin_session_lifetime_seconds = 8 * 3600;  // from the admin session's last use (sliding)
   bool admin_cookies_secure = false;                       // the admin listener is TLS: cookies get `Secure`
   std::int64_t token_lifetime_seconds = 12 * 3600;         // from the session's last use (sliding)

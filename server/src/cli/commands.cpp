@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -22,7 +23,8 @@ constexpr const char* kUsage = R"(usage: vantoria-operator <command> [options]
 commands:
   serve --listen HOST:PORT --db STORE [--allow-origin ORIGIN]... [--demo]
         [--admin-token-file FILE] [--admin-listen HOST:PORT]
-        [--admin-session-ttl SECONDS] [--demo-password-file FILE] [--demo-days N]
+        [--admin-session-ttl SECONDS] [--office-dir DIR]
+        [--demo-password-file FILE] [--demo-days N]
         [--token-ttl SECONDS] [--time-zone ZONE] [--threads N]
         [--ping-interval MS] [--ping-timeout MS] [--connect-timeout MS]
         [--replay-window SECONDS] [--replay-events N]
@@ -45,6 +47,8 @@ commands:
                           http://HOST:PORT" as the second line on stdout
       --admin-session-ttl seconds an admin login lasts after its last use,
                           default 28800
+      --office-dir        the back office's pages (on the admin listener),
+                          default office/ beside this program
       --demo-password-file  the demo counter's password (else a random one)
       --demo-days         days of past activity a new demo world gets,
                           default 60 (365 for a year; at most 3660)
@@ -141,6 +145,13 @@ void use_time_zone_option(const CommandLine& options) {
   if (!use_time_zone(zone)) throw UsageError("--time-zone needs a zone of the zone database, e.g. Asia/Kolkata or UTC");
 }
 
+// office/ beside the executable, where the build and the installation put the pages.
+std::filesystem::path default_office_dir() {
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return (error ? std::filesystem::current_path() : executable.parent_path()) / "office";
+}
+
 int serve(const std::vector<std::string>& arguments) {
   const CommandLine options(arguments,
                             {"--listen",
@@ -149,6 +160,7 @@ int serve(const std::vector<std::string>& arguments) {
                              "--admin-token-file",
                              "--admin-listen",
                              "--admin-session-ttl",
+                             "--office-dir",
                              "--demo-password-file",
                              "--demo-days",
                              "--token-ttl",
@@ -200,6 +212,7 @@ int serve(const std::vector<std::string>& arguments) {
       options.optional("--replay-events"), "--replay-events", static_cast<int>(settings.replay_max_events)));
   if (const auto file = options.optional("--admin-token-file"))
     settings.admin_token = read_secret_file(*file, "admin token");
+  settings.office_dir = options.optional("--office-dir").value_or(default_office_dir().string());
   if (const auto file = options.optional("--demo-password-file"))
     settings.demo_password = read_secret_file(*file, "demo password");
   settings.demo_history_days = positive_number(options.optional("--demo-days"), "--demo-days", kDefaultDemoHistoryDays);

@@ -16,7 +16,8 @@ const PAGE_ORIGIN = 'app://localhost';
 // build of the server), args (more options of the server), database (a
 // PostgreSQL URI instead of the folder's SQLite file; instances given the
 // same one share it), env (more environment of the server, as for a clock
-// it is to read under faketime).
+// it is to read under faketime), adminListen (the back office on a listener
+// of its own, at server.adminUrl; the admin paths are then only there).
 async function startServer(options = {}) {
     const folder = options.folder || fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-server-'));
     const adminToken = options.adminToken || crypto.randomBytes(24).toString('hex');
@@ -37,6 +38,7 @@ async function startServer(options = {}) {
         '--time-zone',
         process.env.TZ,
     ];
+    if (options.adminListen) args.push('--admin-listen', '127.0.0.1:0');
     if (options.demo) args.push('--demo');
     if (options.args) args.push(...options.args);
     const child = startProcess(options.executable || path.join(DIST_DIR, 'vantoria-operator'), args, {
@@ -53,6 +55,11 @@ async function startServer(options = {}) {
             },
             { what: 'the server to listen', intervalMs: 10 },
         );
+        if (options.adminListen)
+            server.adminUrl = await waitFor(() => (child.output.match(/^admin listening (http:\/\/\S+)$/m) || [])[1], {
+                what: 'the admin listener',
+                intervalMs: 10,
+            });
     } catch (error) {
         await server.stop();
         throw error;
@@ -60,7 +67,7 @@ async function startServer(options = {}) {
     server.port = Number(new URL(server.url).port);
     // POST to an admin path; resolves with the reply body, rejects on failure.
     server.admin = async (adminPath, body = {}) => {
-        const response = await fetch(server.url + adminPath, {
+        const response = await fetch((server.adminUrl || server.url) + adminPath, {
             method: 'POST',
             headers: { Authorization: `Bearer ${adminToken}`, 'Content-Type': 'application/json' },
             body: JSON.stringify(body),

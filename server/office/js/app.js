@@ -7,24 +7,24 @@ import { element, replace_children } from './dom.js';
 // [fragment, label, module, least role]; groups start with a heading.
 const MENU = [
   ['Results'],
-  ['results', 'Declare and correct', 'results', 'Clerk'],
-  ['cancel', 'Cancel a draw', 'cancel_draw', 'Operator'],
+  ['results', 'Declare and correct', 'results', 'clerk'],
+  ['cancel', 'Cancel a draw', 'cancel_draw', 'operator'],
   ['Lists'],
-  ['counters', 'Counters', 'counters', 'Clerk'],
-  ['markets', 'Markets', 'markets', 'Clerk'],
-  ['draws', 'Draws', 'draws', 'Clerk'],
-  ['tickets', 'Tickets', 'tickets', 'Clerk'],
-  ['mobile-users', 'Mobile users', 'mobile_users', 'Clerk'],
-  ['transfers', 'Transfers', 'transfers', 'Clerk'],
-  ['withdrawals', 'Withdrawals', 'withdrawals', 'Clerk'],
+  ['counters', 'Counters', 'counters', 'clerk'],
+  ['markets', 'Markets', 'markets', 'clerk'],
+  ['draws', 'Draws', 'draws', 'clerk'],
+  ['tickets', 'Tickets', 'tickets', 'clerk'],
+  ['mobile-users', 'Mobile users', 'mobile_users', 'clerk'],
+  ['transfers', 'Transfers', 'transfers', 'clerk'],
+  ['withdrawals', 'Withdrawals', 'withdrawals', 'clerk'],
   ['Reports'],
-  ['sales', 'Sales', 'sales', 'Clerk'],
-  ['sales-by-hour', 'Sales by hour', 'sales_by_hour', 'Clerk'],
-  ['draw-profit', 'Profit per draw', 'draw_profit', 'Clerk'],
-  ['liability', 'Liability', 'liability', 'Clerk'],
+  ['sales', 'Sales', 'sales', 'clerk'],
+  ['sales-by-hour', 'Sales by hour', 'sales_by_hour', 'clerk'],
+  ['draw-profit', 'Profit per draw', 'draw_profit', 'clerk'],
+  ['liability', 'Liability', 'liability', 'clerk'],
   ['Office'],
-  ['settings', 'Settings', 'settings', 'Clerk'],
-  ['audit', 'Audit log', 'audit', 'Clerk'],
+  ['settings', 'Settings', 'settings', 'clerk'],
+  ['audit', 'Audit log', 'audit', 'clerk'],
 ];
 
 const screen = document.getElementById('screen');
@@ -33,7 +33,7 @@ const menu = document.getElementById('menu');
 let admin = null;
 
 function entries() {
-  return MENU.filter((entry) => entry.length > 1 && (entry[3] === 'Clerk' || admin.role === 'Operator'));
+  return MENU.filter((entry) => entry.length > 1 && (entry[3] === 'clerk' || admin.role === 'operator'));
 }
 
 function draw_menu(current) {

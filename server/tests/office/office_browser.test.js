@@ -43,7 +43,12 @@ describe('back office in the browser', () => {
   let server;
   let browser;
   before(async () => {
-    server = await startServer({ demo: true, args: ['--demo-days', '2'], executable: process.env.VANTORIA_OPERATOR });
+    server = await startServer({
+      demo: true,
+      adminListen: true,
+      args: ['--demo-days', '2'],
+      executable: process.env.VANTORIA_OPERATOR,
+    });
     browser = await puppeteer.launch({
       executablePath: CHROMIUM,
       headless: true,
@@ -58,7 +63,7 @@ describe('back office in the browser', () => {
 
   test('the login page loads its own script and style with no policy violation', async () => {
     const page = await watchedPage(browser);
-    const response = await page.goto(`${server.url}/`, { waitUntil: 'networkidle0' });
+    const response = await page.goto(`${server.adminUrl}/`, { waitUntil: 'networkidle0' });
     assert.equal(new URL(page.url()).pathname, '/office/');
     assert.match(response.headers()['content-security-policy'], /script-src 'self'/);
     // The compiled utility classes are applied: the button has its colour.
@@ -80,19 +85,15 @@ describe('back office in the browser', () => {
     await page.close();
   });
 
-  test('a clerk logs in, declares a result from the exposure screen and reads the sales totals', async (t) => {
+  test('a clerk logs in, declares a result from the exposure screen and reads the sales totals', async () => {
     const password = crypto.randomBytes(12).toString('hex');
     const adminHeaders = { Authorization: `Bearer ${server.adminToken}` };
     const created = await post(
-      server.url,
+      server.adminUrl,
       '/admin/admins',
-      { username: 'clerk1', name: 'Clerk One', password, role: 'Clerk' },
+      { username: 'clerk1', name: 'Clerk One', password, role: 'clerk' },
       adminHeaders,
     );
-    if (created.status === 404) {
-      t.skip('this server has no admin sessions (/admin/admins)');
-      return;
-    }
     assert.equal(created.status, 200, created.body.message);
 
     // A market of its own whose draw takes bets for a few seconds, then
@@ -116,7 +117,7 @@ describe('back office in the browser', () => {
     assert.equal(placed.body.data.status, 'success', JSON.stringify(placed.body));
 
     const page = await watchedPage(browser);
-    await page.goto(`${server.url}/office/`, { waitUntil: 'networkidle0' });
+    await page.goto(`${server.adminUrl}/office/`, { waitUntil: 'networkidle0' });
     await page.type('#username', 'clerk1');
     await page.type('#password', password);
     await Promise.all([page.waitForNavigation(), page.click('#login-button')]);
@@ -124,7 +125,7 @@ describe('back office in the browser', () => {
     assert.equal(await page.$eval('#who', (node) => node.textContent), 'Clerk One (clerk1, Clerk)');
 
     // The draw, once locked, offers its result; its exposure shows the stakes.
-    await page.goto(`${server.url}/office/app.html#results`, { waitUntil: 'networkidle0' });
+    await page.goto(`${server.adminUrl}/office/app.html#results`, { waitUntil: 'networkidle0' });
     await page.waitForSelector(`select[name="market_id"] option[value="${marketId}"]`);
     await page.select('select[name="market_id"]', String(marketId));
     const declareButton = `tr[data-game-id="${gameId}"] button`;
@@ -155,7 +156,7 @@ describe('back office in the browser', () => {
     );
 
     // The sales report by market shows totals equal to the sum of its rows.
-    await page.goto(`${server.url}/office/app.html#sales`, { waitUntil: 'networkidle0' });
+    await page.goto(`${server.adminUrl}/office/app.html#sales`, { waitUntil: 'networkidle0' });
     await page.select('select[name="by"]', 'market');
     await page.click('form button[type="submit"]');
     await page.waitForSelector('[data-totals] [data-total="sales"]');

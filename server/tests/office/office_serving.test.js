@@ -47,7 +47,12 @@ describe('office pages', () => {
     fs.symlinkSync(path.join(folder, 'secret.txt'), path.join(office, 'leak.txt'));
     fs.symlinkSync(folder, path.join(office, 'outside'));
     fs.symlinkSync(path.join(office, 'js', 'app.js'), path.join(office, 'same.js'));
-    server = await startServer({ folder, args: ['--office-dir', office], executable: process.env.VANTORIA_OPERATOR });
+    server = await startServer({
+      folder,
+      adminListen: true,
+      args: ['--office-dir', office],
+      executable: process.env.VANTORIA_OPERATOR,
+    });
   });
   after(async () => {
     await server?.stop();
@@ -66,7 +71,7 @@ describe('office pages', () => {
       ['/office/%6As/app.js', 'text/javascript; charset=utf-8', 'export const app'],
     ];
     for (const [target, type, content] of cases) {
-      const reply = await request(server.url, target);
+      const reply = await request(server.adminUrl, target);
       assert.equal(reply.status, 200, target);
       assert.equal(reply.headers['content-type'], type, target);
       assert.ok(reply.body.includes(content), target);
@@ -95,7 +100,7 @@ describe('office pages', () => {
       '/office/%zz',
     ];
     for (const target of refused) {
-      const reply = await request(server.url, target);
+      const reply = await request(server.adminUrl, target);
       assert.equal(reply.status, 404, target);
       assert.equal(reply.body.includes(SECRET), false, target);
       assert.equal(reply.headers['content-security-policy'], POLICY, target);
@@ -104,11 +109,11 @@ describe('office pages', () => {
 
   test('the site root leads to the office; only GET is served', async () => {
     for (const target of ['/', '/office']) {
-      const reply = await request(server.url, target);
+      const reply = await request(server.adminUrl, target);
       assert.equal(reply.status, 302, target);
       assert.equal(reply.headers.location, '/office/', target);
     }
-    const posted = await request(server.url, '/office/index.html', 'POST');
+    const posted = await request(server.adminUrl, '/office/index.html', 'POST');
     assert.equal(posted.status, 405);
   });
 });

@@ -28,7 +28,7 @@ export function render(admin) {
       { key: 'result', label: 'Result', format: result_text },
     ],
     row_actions:
-      admin.role === 'Operator'
+      admin.role === 'operator'
         ? (row, reload, notice) => {
             const from = input({ type: 'date', value: shift_date(today, 1), class: 'office-input' });
             const remove = element('button', { class: 'office-button', type: 'button' }, 'Remove from');

@@ -27,7 +27,7 @@ export function render(admin) {
     );
     const save = element(
       'button',
-      { class: 'office-button-primary', type: 'submit', disabled: admin.role !== 'Operator' },
+      { class: 'office-button-primary', type: 'submit', disabled: admin.role !== 'operator' },
       'Save settings',
     );
     return element(

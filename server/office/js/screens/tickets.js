@@ -30,7 +30,7 @@ export function render(admin) {
       { key: 'bid_date_time', label: 'Placed' },
     ],
     row_actions:
-      admin.role === 'Operator'
+      admin.role === 'operator'
         ? (row, reload, notice) => {
             if (row.status !== 'open') return null;
             const button = element('button', { class: 'office-button', type: 'button' }, 'Void');

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 #include "store/database.hpp"
@@ -106,14 +107,17 @@ std::uintmax_t back_up_sqlite_store(const std::string& source, const std::string
   const PartialCopy partial(target_path);
   {
     Connection to(partial.path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
-    sqlite3_backup* backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    // Finished however the copy ends: a connection with a backup under way
+    // cannot close.
+    std::unique_ptr<sqlite3_backup, int (*)(sqlite3_backup*)> backup(
+        sqlite3_backup_init(to.handle(), "main", from.handle(), "main"), sqlite3_backup_finish);
     if (!backup) throw DatabaseError(sqlite3_errmsg(to.handle()));
     int step = SQLITE_OK;
-    while ((step = sqlite3_backup_step(backup, pages_per_step)) == SQLITE_OK) {
-      const int total = sqlite3_backup_pagecount(backup);
-      on_progress({total - sqlite3_backup_remaining(backup), total});
+    while ((step = sqlite3_backup_step(backup.get(), pages_per_step)) == SQLITE_OK) {
+      const int total = sqlite3_backup_pagecount(backup.get());
+      on_progress({total - sqlite3_backup_remaining(backup.get()), total});
     }
-    const int finished = sqlite3_backup_finish(backup);
+    const int finished = sqlite3_backup_finish(backup.release());
     if (step != SQLITE_DONE || finished != SQLITE_OK)
       throw DatabaseError("the backup failed: " + std::string(sqlite3_errstr(step == SQLITE_DONE ? finished : step)));
   }

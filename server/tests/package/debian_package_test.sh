@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # The server's Debian package as `cpack -G DEB` makes it from a built tree:
 # its control fields and scripts, its files, and its systemd unit as
-# `systemd-analyze verify` reads it inside the unpacked package (with the
-# packaged program at the path the unit names). A unit that names a program
-# the package lacks, or a misspelt setting, must fail that check: the test
-# breaks the unit twice to prove it.
+# `systemd-analyze verify` reads it, with the program the package unpacked.
+# A unit that names a program the package lacks, or a misspelt setting,
+# must fail that check: the test breaks the unit twice to prove it.
 #
 #   debian_package_test.sh BUILD_DIR
 set -euo pipefail
@@ -69,14 +68,21 @@ for setting in ProtectSystem=strict ProtectHome=yes NoNewPrivileges=yes PrivateT
     grep -qxF "$setting" "$root/$unit" || fail "the unit lacks $setting"
 done
 
-# Verified inside the unpacked tree; anything it says is a fault.
-verify() { systemd-analyze verify --root="$root" "$root/$1" 2>&1; }
-if ! said=$(verify "$unit") || [ -n "$said" ]; then fail "systemd-analyze verify: $said"; fi
-broken=lib/systemd/system/vantoria-operator-broken.service
-sed 's|^ExecStart=/usr/bin/|ExecStart=/usr/sbin/|' "$root/$unit" >"$root/$broken"
-if verify "$broken" >/dev/null; then fail "verify passed a unit whose program is missing"; fi
-sed 's|^ProtectSystem=|ProtectSytem=|' "$root/$unit" >"$root/$broken"
-if [ -z "$(verify "$broken")" ]; then fail "verify said nothing of a misspelt setting"; fi
+# Verified against the system's units (the unpacked tree has none of the
+# targets the unit is ordered after) with the program at its unpacked path;
+# anything systemd-analyze says is a fault. The unit's text comes on stdin.
+verify() {
+    mkdir -p "$work/check"
+    sed "s|^ExecStart=/|ExecStart=$root/|" >"$work/check/vantoria-operator.service"
+    systemd-analyze verify "$work/check/vantoria-operator.service" 2>&1
+}
+if ! said=$(verify <"$root/$unit") || [ -n "$said" ]; then fail "systemd-analyze verify: $said"; fi
+if sed 's|^ExecStart=/usr/bin/|ExecStart=/usr/sbin/|' "$root/$unit" | verify >/dev/null; then
+    fail "verify passed a unit whose program is missing"
+fi
+if [ -z "$(sed 's|^ProtectSystem=|ProtectSytem=|' "$root/$unit" | verify)" ]; then
+    fail "verify said nothing of a misspelt setting"
+fi
 
 if [ "$failures" -gt 0 ]; then exit 1; fi
 echo "package, files, control, scripts and unit: all as they should be"

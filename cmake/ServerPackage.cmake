@@ -3,7 +3,7 @@
 # alone (the host is never packaged here, nor built by packaging):
 #
 #   /usr/bin/vantoria-operator
-#   /lib/systemd/system/vantoria-operator.service   its own system user,
+#   /usr/lib/systemd/system/vantoria-operator.service  its own system user,
 #                                                   made by postinst
 #   /etc/vantoria-operator/options                  the options of `serve`
 #                                                   (a conffile)
@@ -23,6 +23,10 @@ if(TARGET vantoria-operator)
   endif()
 endif()
 
+# cpack packages what is built already: its "preinstall" step would build
+# everything first (the host too, in a full build).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(CPACK_PACKAGE_NAME vantoria-operator)
 set(CPACK_PACKAGE_VENDOR "${VANTORIA_PRODUCT_NAME}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -33,6 +37,7 @@ set(CPACK_PACKAGE_CONTACT "${VANTORIA_PRODUCT_NAME} <operator@vantoria.invalid>"
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};operator;/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_WARN_ON_ABSOLUTE_INSTALL_DESTINATION OFF)
+set(CPACK_STRIP_FILES ON) # a program without its debugging sections, as Debian ships them
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

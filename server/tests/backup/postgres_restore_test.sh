@@ -59,8 +59,10 @@ as_owner tar -xzf "$dir/base/base.tar.gz" -C "$restored"
 as_owner tar -xzf "$dir/base/pg_wal.tar.gz" -C "$restored/pg_wal"
 echo "restore_command = 'cp $archive/%f %p'" | as_owner tee -a "$restored/postgresql.auto.conf" >/dev/null
 as_owner touch "$restored/recovery.signal"
+# The throwaway cluster takes max_connections from its command line, not
+# from the configuration the base backup holds; recovery needs the same.
 as_owner "$bin/pg_ctl" -D "$restored" -l "$dir/restored.log" -w \
-    -o "-k $dir -c listen_addresses='' -c archive_mode=off" start >/dev/null
+    -o "-k $dir -c listen_addresses='' -c max_connections=400 -c archive_mode=off" start >/dev/null || { cat "$dir/restored.log" >&2; exit 1; }
 # Recovery replays the archive, then the server leaves recovery and takes
 # writes.
 for _ in $(seq 200); do

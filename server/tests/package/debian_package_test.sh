@@ -37,7 +37,7 @@ done
 dpkg-deb --contents "$deb" | awk '{print $6}' | grep -v '/$' | sort >"$work/files"
 office=()
 if [ -d "$(dirname "$0")/../../office" ]; then office=(./usr/share/vantoria-operator/office/); fi
-expected=(./etc/vantoria-operator/options ./lib/systemd/system/vantoria-operator.service ./usr/bin/vantoria-operator)
+expected=(./etc/vantoria-operator/options ./usr/bin/vantoria-operator ./usr/lib/systemd/system/vantoria-operator.service)
 grep -v '^./usr/share/vantoria-operator/office/' "$work/files" >"$work/files.rest" || true
 if ! diff <(printf '%s\n' "${expected[@]}") "$work/files.rest" >&2; then fail "the package's files differ"; fi
 for folder in "${office[@]}"; do
@@ -55,7 +55,7 @@ done
 root="$work/root"
 dpkg-deb --extract "$deb" "$root"
 "$root/usr/bin/vantoria-operator" help | grep -q '^  backup ' || fail "the packaged program does not run"
-unit=lib/systemd/system/vantoria-operator.service
+unit=usr/lib/systemd/system/vantoria-operator.service
 # The options file defines the variable the unit passes to serve, and it
 # names a store in the unit's state directory.
 variable=$(sed -n 's/^ExecStart=.* serve \$\([A-Z_]*\)$/\1/p' "$root/$unit")

@@ -103,18 +103,24 @@ TEST_F(SqliteBackup, CopiesOneMomentWhileAnotherConnectionKeepsCommitting) {
   int steps = 0;
   int last_copied = 0;
   const auto copy = folder_ / "copy.db";
-  const auto size = back_up_sqlite_store(
-      store.string(), copy.string(),
-      [&](const BackupProgress& progress) {
-        ++steps;
-        EXPECT_GT(progress.pages_copied, last_copied) << "the copy went back to an earlier page";
-        EXPECT_LE(progress.pages_copied, progress.pages_total);
-        last_copied = progress.pages_copied;
-        std::unique_lock lock(mutex);
-        const auto seen = commits;
-        committed.wait(lock, [&] { return commits > seen; });
-      },
-      64);
+  std::uintmax_t size = 0;
+  try {
+    size = back_up_sqlite_store(
+        store.string(), copy.string(),
+        [&](const BackupProgress& progress) {
+          ++steps;
+          // A copy that started over would never end here: stop it at once.
+          if (progress.pages_copied <= last_copied) throw std::runtime_error("the copy went back to an earlier page");
+          EXPECT_LE(progress.pages_copied, progress.pages_total);
+          last_copied = progress.pages_copied;
+          std::unique_lock lock(mutex);
+          const auto seen = commits;
+          committed.wait(lock, [&] { return commits > seen; });
+        },
+        64);
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << error.what();
+  }
   done = true;
   writer.join();
 

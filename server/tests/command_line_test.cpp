@@ -146,7 +146,7 @@ TEST_F(CommandLine, MistakesGetUsageAndStatusTwo) {
         "serve --listen 127.0.0.1:0 --db x.db --time-zone Mars/Olympus",
         "serve --listen 127.0.0.1:0 --db x.db --time-zone zone.tab",
         "serve --listen 127.0.0.1:0 --db x.db --time-zone Asia",
-        "post-message --db x.db --message hi --time-zone ../../etc/passwd"}) {
+        "post-message --db x.db --message hi --time-zone ../../etc/passwd", "backup --db x.db"}) {
     const auto [status, output] = run(arguments);
     EXPECT_EQ(status, 2) << arguments;
     EXPECT_NE(output.find("usage: vantoria-operator"), std::string::npos) << arguments;
@@ -163,6 +163,26 @@ TEST_F(CommandLine, AddCounterReadsThePasswordFromAFile) {
       run("add-counter --db " + db + " --username shop1 --name 'Shop One' --password-file " + password);
   EXPECT_EQ(again, 1);
   EXPECT_NE(refusal.find("taken"), std::string::npos) << refusal;
+}
+
+// The copy's size on stdout; a second backup to the same file, and one of a
+// PostgreSQL store, are refused (status 1) and write nothing.
+TEST_F(CommandLine, BackupWritesANewCopyOnlyOfASqliteStore) {
+  const auto db = (folder_ / "shop.db").string();
+  const auto copy = folder_ / "copy.db";
+  ASSERT_EQ(run("set-version --db " + db + " --version 1.0.0").first, 0);
+  const auto [status, output] = run("backup --db " + db + " --to " + copy.string());
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(output, "backup " + copy.string() + ": " + std::to_string(std::filesystem::file_size(copy)) + " bytes\n");
+
+  const auto [again, refusal] = run("backup --db " + db + " --to " + copy.string());
+  EXPECT_EQ(again, 1);
+  EXPECT_NE(refusal.find("exists already"), std::string::npos) << refusal;
+  const auto elsewhere = folder_ / "pg.db";
+  const auto [postgres, pointer] = run("backup --db postgresql://vantoria@/operator --to " + elsewhere.string());
+  EXPECT_EQ(postgres, 1);
+  EXPECT_NE(pointer.find("\"Backups\" in server/README.md"), std::string::npos) << pointer;
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
 }
 
 }  // namespace

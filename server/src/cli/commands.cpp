@@ -13,6 +13,7 @@
 #include "operator_server.hpp"
 #include "security/passwords.hpp"
 #include "security/session_tokens.hpp"
+#include "store/sqlite_backup.hpp"
 #include "store/store.hpp"
 
 namespace vantoria {
@@ -102,6 +103,14 @@ commands:
   post-message --db STORE --message TEXT [--time-zone ZONE]
       Puts a message into every counter's message box.
       (--time-zone, as for serve: the zone of the times written.)
+
+  backup --db FILE --to COPY
+      Copies a SQLite store into COPY (a new file) while servers keep
+      selling: the copy is the store as it stood at one moment. Progress
+      (pages copied) goes to stderr, the copy's size to stdout. The live
+      channel's journal (FILE-live) is not copied: it holds no money.
+      A PostgreSQL store is backed up with PostgreSQL's own tools (see
+      "Backups" in the server's README).
 
   help
       Shows this text.
@@ -301,6 +310,21 @@ int post_message(const std::vector<std::string>& arguments) {
   return 0;
 }
 
+int backup(const std::vector<std::string>& arguments) {
+  const CommandLine options(arguments, {"--db", "--to"}, {});
+  const auto store = options.required("--db");
+  const auto copy = options.required("--to");
+  if (names_postgres(store))
+    throw std::runtime_error(
+        "backup copies SQLite stores; a PostgreSQL store is backed up with pg_basebackup and WAL archiving, "
+        "as \"Backups\" in server/README.md describes");
+  const auto bytes = back_up_sqlite_store(store, copy, [](const BackupProgress& progress) {
+    std::cerr << "backup: " << progress.pages_copied << " of " << progress.pages_total << " pages copied" << std::endl;
+  });
+  std::cout << "backup " << copy << ": " << bytes << " bytes" << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 int run_command_line(const std::vector<std::string>& arguments) {
@@ -317,6 +341,7 @@ int run_command_line(const std::vector<std::string>& arguments) {
     if (command == "add-admin") return add_admin(options);
     if (command == "set-version") return set_version(options);
     if (command == "post-message") return post_message(options);
+    if (command == "backup") return backup(options);
     if (command == "help" || command == "--help" || command == "-h") {
       std::cout << kUsage;
       return 0;

@@ -14,7 +14,6 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const http = require('node:http');
-const { execFile } = require('node:child_process');
 // Sets TZ to a zone where it is about noon: the drill's draws lie an hour
 // around "now" and must stay within the server's today (the shared launcher
 // gives the server that zone).
@@ -35,36 +34,10 @@ const {
   runResults,
   tally,
 } = require('./drill');
+const { readDatabase } = require('./sqlite_books');
 
 const BINARY = process.env.VANTORIA_OPERATOR || path.resolve(__dirname, '../../../build/dist/vantoria-operator');
-const SQLITE3 = process.env.SQLITE3 || 'sqlite3';
 const KILLS = Number(process.env.CRASH_DRILL_KILLS) || 10; // more for a longer soak
-
-// ------------------------------------------------------ reading the database
-
-const SNAPSHOT_SQL = `SELECT json_object(
-  'quick_check', (SELECT group_concat(quick_check) FROM pragma_quick_check),
-  'counters', (SELECT json_group_array(json_object('id', id, 'username', username, 'balance', balance,
-      'commission', commission)) FROM counters),
-  'mobile_users', (SELECT json_group_array(json_object('id', id, 'counter_id', counter_id, 'username', username,
-      'balance', balance)) FROM mobile_users),
-  'tickets', (SELECT json_group_array(json_object('id', id, 'counter_id', counter_id, 'amount', amount,
-      'commission', commission, 'place', place, 'win_amount', win_amount, 'claimed_date', claimed_date,
-      'mobile_user_id', mobile_user_id)) FROM tickets),
-  'ticket_draws', (SELECT json_group_array(json_array(ticket_id, game_id)) FROM ticket_draws),
-  'declared', (SELECT json_group_array(game_id) FROM results WHERE jodi <> '-1'),
-  'ledger', (SELECT json_group_array(json_array(account, account_id, delta, kind, remark)) FROM ledger),
-  'transfers', (SELECT json_group_array(json_object('counter_id', counter_id, 'party', party, 'sender', sender,
-      'receiver', receiver, 'amount', amount, 'remarks', remarks, 'status', status)) FROM transfers))`;
-
-function readDatabase(file) {
-  return new Promise((resolve, reject) => {
-    execFile(SQLITE3, ['-readonly', file, SNAPSHOT_SQL], { maxBuffer: 512 * 1024 * 1024 }, (error, stdout, stderr) => {
-      if (error) reject(new Error(`sqlite3 failed: ${stderr || error.message}`));
-      else resolve(JSON.parse(stdout));
-    });
-  });
-}
 
 // ------------------------------------------------------------------ the drill
 

@@ -168,16 +168,14 @@ function multisetDifference(a, b) {
 
 // ------------------------------------------------------------------ the audit
 
-// Checks the database against itself and against what the clients were
-// answered. An operation without an answer so far is undecided once one of
-// its attempts may have reached the server (not refused at connect); one
-// that never reached it must have left nothing. Returns the problems found
-// and figures.
-function audit(db, drill, apiBalances) {
-  const problems = [];
-  const fail = (message) => problems.push(message);
+// Checks the database against itself: every balance is the sum of its
+// ledger entries and follows from the business rows, every ticket has its
+// debit, commission, draws and win, every transfer and conversion both its
+// entries. Holds for any consistent state of the store (a copy taken during
+// play too). Reports each problem through `fail`; returns the indexes that
+// the audit against the clients goes on with.
+function checkBooks(db, drill, fail) {
   const { counters } = drill;
-  const undecided = (op) => op.state === 'pending' && op.attempts.some((a) => a.outcome !== 'unsent');
   if (db.quick_check !== 'ok') fail(`quick_check: ${db.quick_check}`);
 
   const counterRows = new Map(db.counters.map((c) => [c.id, c]));
@@ -320,6 +318,27 @@ function audit(db, drill, apiBalances) {
     if (mobile.balance !== mobileNet)
       fail(`${counter.mobile.username}: balance ${mobile.balance}, transfers say ${mobileNet}`);
   }
+  return { counterRows, mobileRows, ticketsById, drawsByTicket, conversionsIn };
+}
+
+// The books alone (checkBooks): the problems found.
+function auditBooks(db, drill) {
+  const problems = [];
+  checkBooks(db, drill, (message) => problems.push(message));
+  return problems;
+}
+
+// Checks the database against itself and against what the clients were
+// answered. An operation without an answer so far is undecided once one of
+// its attempts may have reached the server (not refused at connect); one
+// that never reached it must have left nothing. Returns the problems found
+// and figures.
+function audit(db, drill, apiBalances) {
+  const problems = [];
+  const fail = (message) => problems.push(message);
+  const { counters } = drill;
+  const undecided = (op) => op.state === 'pending' && op.attempts.some((a) => a.outcome !== 'unsent');
+  const { counterRows, mobileRows, ticketsById, drawsByTicket, conversionsIn } = checkBooks(db, drill, fail);
 
   // Against the clients. Placements: a ticket for every answered one, none
   // for a refused or unsent one, at most one for one the kill swallowed, and
@@ -797,6 +816,7 @@ module.exports = {
   killAfter,
   setupCall,
   audit,
+  auditBooks,
   prepareWorld,
   newDrill,
   balancesByApi,

@@ -64,6 +64,8 @@ Reply create_draw(Store& store, Call& call) {
   draw.round_end = time_of_day(call, "round_end", "end_offset_seconds");
   draw.m_type = optional_text(call.params, "m_type", 8);
   draw.o_type = optional_text(call.params, "o_type", 8);
+  // Held from that day on (none: from the start); tickets of earlier days are not its.
+  if (!optional_text(call.params, "from_date", 10).empty()) draw.from_date = date_field(call.params, "from_date");
   if (draw.round_end <= draw.round_start) throw bad_input("A draw must end after it starts");
   draw.game_id = store.markets.add_draw(draw);
   return ok("Draw created",
@@ -178,11 +180,14 @@ void add_admin_endpoints(EndpointTable& table) {
   table.add("/admin/counters", {verb::post, Access::Admin, AsyncHandler{create_counter}});
   table.add("/admin/markets", {verb::post, Access::Admin, StoreHandler{create_market}});
   table.add("/admin/games", {verb::post, Access::Admin, StoreHandler{create_draw}});
-  table.add("/admin/results", {verb::post, Access::Admin, AsyncHandler{declare_result}, Effect::Other, AdminRole::Clerk});
-  table.add("/admin/messages", {verb::post, Access::Admin, AsyncHandler{post_message}, Effect::Other, AdminRole::Clerk});
+  table.add("/admin/results",
+            {verb::post, Access::Admin, AsyncHandler{declare_result}, Effect::Other, AdminRole::Clerk});
+  table.add("/admin/messages",
+            {verb::post, Access::Admin, AsyncHandler{post_message}, Effect::Other, AdminRole::Clerk});
   table.add("/admin/version", {verb::post, Access::Admin, StoreHandler{set_version}});
   table.add("/admin/balance", {verb::post, Access::Admin, StoreHandler{adjust_balance}});
-  table.add("/admin/withdrawals", {verb::post, Access::Admin, StoreHandler{decide_withdrawal}, Effect::Other, AdminRole::Clerk});
+  table.add("/admin/withdrawals",
+            {verb::post, Access::Admin, StoreHandler{decide_withdrawal}, Effect::Other, AdminRole::Clerk});
   table.add("/admin/mobile_tickets", {verb::post, Access::Admin, StoreHandler{place_mobile_ticket}});
   table.add("/admin/clock", {verb::get, Access::Admin, StoreHandler{clock}});
 }

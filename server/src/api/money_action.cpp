@@ -53,7 +53,8 @@ std::optional<RequestKey> take_request_key(nlohmann::json& params, std::string_v
 Reply apply_once(Store& store, Call& call, const StoreHandler& work) {
   if (!call.request_key) return work(store, call);
   const auto& [key, digest] = *call.request_key;
-  const auto counter_id = call.me().id;
+  // An admin's keys are the operator's, one set for the whole back office.
+  const auto counter_id = call.counter ? call.me().id : RequestKeys::kOperator;
   Transaction transaction(store.db());
   // The same request sent again to another server instance while the first
   // is still at work waits for it, then finds its answer.

@@ -19,6 +19,9 @@ struct KeptAnswer {
 class RequestKeys {
  public:
   static constexpr std::int64_t kKeptSeconds = 48 * 3600;
+  // The owner of the operator's own keys (the back office's money actions),
+  // kept apart from every counter's.
+  static constexpr std::int64_t kOperator = 0;
 
   explicit RequestKeys(Database& db) : db_(db) {}
 

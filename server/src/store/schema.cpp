@@ -196,6 +196,42 @@ CREATE INDEX tickets_by_claim ON tickets(counter_id, claimed_date, mobile_user_i
 CREATE INDEX tickets_by_player ON tickets(counter_id, username, bid_date, bid_date_time, id, market_id);
 )sql";
 
+// The operator's back office: a counter's last login and whether it is
+// disabled; the days a draw is held (from_date, until_date; none: always);
+// days a market is closed; draws cancelled for a day; tickets refunded
+// (voided alone, or with their cancelled draw); the operator's own request
+// keys; and the indexes of the back office's lists (the tickets of a draw
+// on a day, transfers and withdrawals by status).
+constexpr const char* kSchemaV7 = R"sql(
+ALTER TABLE counters ADD COLUMN last_login_at TEXT;
+ALTER TABLE counters ADD COLUMN disabled INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE games ADD COLUMN from_date TEXT;
+ALTER TABLE games ADD COLUMN until_date TEXT;
+ALTER TABLE tickets ADD COLUMN refunded_at TEXT;
+ALTER TABLE tickets ADD COLUMN refund_kind TEXT;
+CREATE TABLE closed_days (
+  market_id INTEGER NOT NULL REFERENCES markets(id),
+  round_date TEXT NOT NULL,
+  PRIMARY KEY (market_id, round_date)
+) WITHOUT ROWID;
+CREATE TABLE cancelled_draws (
+  game_id INTEGER NOT NULL REFERENCES games(id),
+  round_date TEXT NOT NULL,
+  cancelled_at TEXT NOT NULL,
+  PRIMARY KEY (game_id, round_date)
+) WITHOUT ROWID;
+CREATE TABLE operator_request_keys (
+  request_key TEXT PRIMARY KEY,
+  request_digest BLOB NOT NULL,
+  answer TEXT NOT NULL,
+  answered_at INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX operator_request_keys_by_age ON operator_request_keys(answered_at);
+CREATE INDEX ticket_draws_by_draw ON ticket_draws(game_id, round_date);
+CREATE INDEX transfers_by_status ON transfers(status, created_at);
+CREATE INDEX withdrawals_by_status ON withdrawals(status, created_at);
+)sql";
+
 int user_version(Database& db) {
   auto statement = db.prepare("PRAGMA user_version");
   return statement.next_row() ? static_cast<int>(statement.integer(0)) : 0;
@@ -228,8 +264,8 @@ void migrate_schema(Database& db, int up_to) {
   if (version >= up_to) return;
   ForeignKeysUnchecked unchecked(db);
   Transaction transaction(db);
-  const std::pair<int, const char*> steps[] = {
-      {1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}, {4, kSchemaV4}, {5, kSchemaV5}};
+  const std::pair<int, const char*> steps[] = {{1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3},
+                                               {4, kSchemaV4}, {5, kSchemaV5}, {7, kSchemaV7}};
   for (const auto& [step, sql] : steps)
     if (version < step && step <= up_to) db.execute(sql);
   check_foreign_keys(db);

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "store/accounts.hpp"
+#include "store/admin_lists.hpp"
+#include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/ledger.hpp"
 #include "store/markets.hpp"
@@ -31,6 +33,8 @@ class Store {
   Tickets tickets{*db_, ledger, markets};
   MoneyMovements money{*db_, ledger};
   RequestKeys request_keys{*db_};
+  AdminLists admin_lists{*db_};
+  Corrections corrections{*db_, ledger, markets};
 };
 
 }  // namespace vantoria

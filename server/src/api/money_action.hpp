@@ -13,8 +13,9 @@ namespace vantoria {
 std::optional<RequestKey> take_request_key(nlohmann::json& params, std::string_view path);
 
 // Runs a money action's store work at most once per request key of the
-// counter, in one transaction with the key and its answer. The same request
-// under a known key gets the first answer again, another request under it
+// counter (of the operator, for the back office's), in one transaction with
+// the key and its answer. The same request under a known key gets the first
+// answer again, another request under it
 // is refused (422). Without a key the work just runs.
 Reply apply_once(Store& store, Call& call, const StoreHandler& work);
 

@@ -49,8 +49,8 @@ TEST_F(AdminEdits, DisabledCounterIsLoggedOutAndCannotLogInUntilEnabled) {
 TEST_F(AdminEdits, ResetPasswordEndsEverySession) {
   const auto second = login("thane1", kCounterPassword);
   admin("/admin/counter/password", {{"username", "thane1"}, {"password", "new pass 42"}});
-  for (const auto* token : {&counter_.token, &second.token})
-    EXPECT_EQ(http().post("/api/counters/get_balance", {{"user_id", counter_.id}}, *token).status, 401);
+  for (const std::string& token : {counter_.token, second.token})
+    EXPECT_EQ(http().post("/api/counters/get_balance", {{"user_id", counter_.id}}, token).status, 401);
   EXPECT_EQ(http().post("/api/counters/login", {{"username", "thane1"}, {"password", kCounterPassword}}).status, 401);
   EXPECT_EQ(balance_of(login("thane1", "new pass 42")), 1000);
 }

@@ -69,9 +69,12 @@ TEST_F(AdminLists, TicketsByNumberByCounterAndByDraw) {
   EXPECT_EQ(row.at("amount"), 10);
   EXPECT_EQ(row.at("status"), "open");
 
-  const auto thanes = list("tickets", {{"username", "thane1"}, {"page_size", 1}, {"page", 2}});
-  EXPECT_EQ(thanes.at("total"), 2);
-  EXPECT_EQ(thanes.at("rows").at(0).at("ticket_id"), first) << "newest first";
+  // One a page, each once (both were sold within the same second).
+  const auto page_one = list("tickets", {{"username", "thane1"}, {"page_size", 1}});
+  const auto page_two = list("tickets", {{"username", "thane1"}, {"page_size", 1}, {"page", 2}});
+  EXPECT_EQ(page_two.at("total"), 2);
+  ASSERT_EQ(page_two.at("rows").size(), 1u);
+  EXPECT_NE(page_one.at("rows").at(0).at("ticket_id"), page_two.at("rows").at(0).at("ticket_id"));
   EXPECT_EQ(list("tickets", {{"game_id", open_draw_}, {"round_date", today()}}).at("total"), 3);
   EXPECT_EQ(list("tickets", {{"game_id", past_draw_}, {"round_date", today()}}).at("total"), 0);
 

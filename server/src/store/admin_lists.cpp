@@ -78,8 +78,9 @@ ListPage AdminLists::markets(const LocalTime& now, const PageRequest& page) {
   ListPage listed;
   listed.total = db_.prepare("SELECT COUNT(*) FROM markets").single_integer();
   auto rows = db_.prepare(
-      "SELECT m.id, m.name, m.bet_lock_time, m.is_fixed, EXISTS (SELECT 1 FROM closed_days c WHERE c.market_id = m.id "
-      "AND c.round_date = ?1) FROM markets m ORDER BY m.is_fixed DESC, m.id LIMIT ?2 OFFSET ?3");
+      "SELECT m.id, m.name, m.bet_lock_time, m.is_fixed, CASE WHEN EXISTS (SELECT 1 FROM closed_days c WHERE "
+      "c.market_id = m.id AND c.round_date = ?1) THEN 1 ELSE 0 END FROM markets m ORDER BY m.is_fixed DESC, m.id LIMIT "
+      "?2 OFFSET ?3");
   rows.bind(now.date, page.length, page.offset());
   while (rows.next_row())
     listed.rows.push_back({{"id", rows.integer(0)},
@@ -94,8 +95,10 @@ ListPage AdminLists::draws(std::int64_t market_id, const std::string& date, cons
                            const PageRequest& page) {
   auto rows = db_.prepare(
       "SELECT g.id, g.market_id, m.name, g.round_start, g.round_end, g.m_type, g.o_type, g.from_date, g.until_date, "
-      "m.bet_lock_time, EXISTS (SELECT 1 FROM closed_days c WHERE c.market_id = m.id AND c.round_date = ?2), "
-      "EXISTS (SELECT 1 FROM cancelled_draws x WHERE x.game_id = g.id AND x.round_date = ?2), "
+      "m.bet_lock_time, CASE WHEN EXISTS (SELECT 1 FROM closed_days c WHERE c.market_id = m.id AND c.round_date = ?2) "
+      "THEN 1 ELSE 0 END, CASE WHEN EXISTS (SELECT 1 FROM cancelled_draws x WHERE x.game_id = g.id AND x.round_date = "
+      "?2) "
+      "THEN 1 ELSE 0 END, "
       "r.triple, r.single, r.jodi, r.triple2 FROM games g JOIN markets m ON m.id = g.market_id "
       "LEFT JOIN results r ON r.game_id = g.id AND r.round_date = ?2 WHERE g.market_id = ?1 "
       "ORDER BY g.round_start, g.id");

@@ -24,6 +24,9 @@ namespace {
 
 void add_back_office(EndpointTable& table) {
   add_admin_endpoints(table);
+  add_admin_list_endpoints(table);
+  add_admin_edit_endpoints(table);
+  add_admin_correction_endpoints(table);
   add_audit_endpoints(table);
 }
 
@@ -60,7 +63,7 @@ OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std
       RecoverySettings{std::chrono::seconds(settings.token_lifetime_seconds), settings.replay_window,
                        settings.replay_max_events},
       [hub = live_hub_.get()](const JournalledEvent& journalled) { tell_counters(*hub, journalled); });
-  announcer_ = std::make_unique<CounterAnnouncer>(*journal_);
+  announcer_ = std::make_unique<CounterAnnouncer>(*journal_, *live_hub_, connected_counters_);
   if (settings.demo)
     demo_credentials_ = prepare_demo(*store_, settings.demo_password, local_now(), settings.demo_history_days);
   services_ = std::make_unique<Services>(*store_, *announcer_, settings.admin_token, settings.token_lifetime_seconds,
@@ -71,7 +74,9 @@ OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std
       CorsPolicy(settings.allowed_origins));
   live_channel_ = std::make_unique<LiveChannel>(
       io_, "/socket.io/", *live_hub_,
-      [journal = journal_.get()](LiveSession& session) { return std::make_unique<CounterProtocol>(session, *journal); },
+      [journal = journal_.get(), connected = &connected_counters_](LiveSession& session) {
+        return std::make_unique<CounterProtocol>(session, *journal, *connected);
+      },
       CorsPolicy(settings.allowed_origins), settings.live);
   const asio::ip::tcp::endpoint endpoint{asio::ip::make_address(settings.host), settings.port};
   listener_ = std::make_unique<Listener>(io_, endpoint, *responder_, *live_channel_, settings.connections);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "counters/connected_counters.hpp"
 #include "counters/session_journal.hpp"
 #include "demo/demo_data.hpp"
 #include "http/listener.hpp"
@@ -76,6 +77,8 @@ class OperatorServer {
  private:
   void run_io_threads(int extra_threads);
 
+  // Outlives io_, whose handlers may hold the last live sessions.
+  ConnectedCounters connected_counters_;
   boost::asio::io_context io_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<SessionJournal> journal_;

@@ -70,6 +70,8 @@ Reply create_draw(Store& store, Call& call) {
   draw.round_end = time_of_day(call, "round_end", "end_offset_seconds");
   draw.m_type = optional_text(call.params, "m_type", 8);
   draw.o_type = optional_text(call.params, "o_type", 8);
+  // Held from that day on (none: from the start); tickets of earlier days are not its.
+  if (!optional_text(call.params, "from_date", 10).empty()) draw.from_date = date_field(call.params, "from_date");
   if (draw.round_end <= draw.round_start) throw bad_input("A draw must end after it starts");
   draw.game_id = store.markets.add_draw(draw);
   return ok("Draw created",

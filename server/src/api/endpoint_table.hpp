@@ -74,6 +74,14 @@ void add_admin_endpoints(EndpointTable& table);
 // listener's own. The audit log, wherever the admin endpoints are.
 void add_admin_session_endpoints(EndpointTable& table);
 void add_audit_endpoints(EndpointTable& table);
+// The back office's paged lists of counters, markets, draws, results,
+// transfers, withdrawals, tickets and mobile users.
+void add_admin_list_endpoints(EndpointTable& table);
+// Disabling counters, resetting their passwords, bet locks, the days a draw
+// is held, closed days and decisions on transfers.
+void add_admin_edit_endpoints(EndpointTable& table);
+// Corrected results, cancelled draws and voided tickets.
+void add_admin_correction_endpoints(EndpointTable& table);
 // The results chart, the download page and the health check.
 void add_public_pages(EndpointTable& table);
 

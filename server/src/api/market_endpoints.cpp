@@ -25,13 +25,19 @@ nlohmann::json draws_json(const std::vector<Draw>& draws) {
   return list;
 }
 
+// The draws a counter may see today: none on a day the market is closed.
+std::vector<Draw> draws_today(Store& store, std::int64_t market_id, const LocalTime& now) {
+  if (store.markets.day_closed(market_id, now.date)) return {};
+  return store.markets.draws_on(market_id, now.date);
+}
+
 Reply default_market(Store& store, Call& call) {
   const auto market = store.markets.fixed_market();
   if (!market) throw not_found("No default market is set up");
   return ok(
       "Default market",
       {{"default_market", {{{"id", market->id}, {"name", market->name}, {"bet_lock_time", market->bet_lock_time}}}},
-       {"default_game_list", draws_json(store.markets.draws_of(market->id))},
+       {"default_game_list", draws_json(draws_today(store, market->id, call.now))},
        {"getLast4Result", store.markets.latest_results(market->id, call.now, kLatestResults)}});
 }
 
@@ -63,7 +69,7 @@ std::int64_t existing_market(Store& store, const std::optional<std::int64_t>& ma
 
 Reply game_list(Store& store, Call& call) {
   const auto market_id = existing_market(store, id_from_text(call.path_argument));
-  return ok("Draws", {{"getGameList", draws_json(store.markets.draws_of(market_id))},
+  return ok("Draws", {{"getGameList", draws_json(draws_today(store, market_id, call.now))},
                       {"getLast4Result", store.markets.latest_results(market_id, call.now, kLatestResults)}});
 }
 

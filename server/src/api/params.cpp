@@ -49,6 +49,8 @@ std::string checked_text(const nlohmann::json& value, const char* field, std::si
   return text;
 }
 
+}  // namespace
+
 std::optional<std::int64_t> integer_value(const nlohmann::json& params, const char* field, std::int64_t lowest,
                                           std::int64_t highest) {
   const auto found = params.find(field);
@@ -62,8 +64,6 @@ std::optional<std::int64_t> integer_value(const nlohmann::json& params, const ch
                 ("must be a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest)).c_str());
   return value;
 }
-
-}  // namespace
 
 std::string required_text(const nlohmann::json& params, const char* field, std::size_t max_length) {
   auto text = checked_text(present(params, field), field, max_length);
@@ -155,6 +155,13 @@ PageRequest list_page(const nlohmann::json& params) {
   page.number = integer_value(params, "page", 1, 100'000).value_or(1);
   page.length = integer_value(params, "page_size", 1, 100).value_or(25);
   return page;
+}
+
+std::string date_field(const nlohmann::json& params, const char* field, const std::string& fallback) {
+  auto date = fallback.empty() ? required_text(params, field, 10) : optional_text(params, field, 10);
+  if (date.empty()) date = fallback;
+  if (!parse_date(date)) throw wrong(field, "must be a date YYYY-MM-DD");
+  return date;
 }
 
 DateRange date_range(const nlohmann::json& params) {

@@ -25,6 +25,10 @@ std::string required_password(const nlohmann::json& params, const char* field);
 std::int64_t required_id(const nlohmann::json& params, const char* field);
 std::optional<std::int64_t> optional_id(const nlohmann::json& params, const char* field);
 std::optional<std::int64_t> id_from_text(const std::string& text);
+// A whole number from `lowest` to `highest`, given as a number or as digits;
+// nothing when absent or empty.
+std::optional<std::int64_t> integer_value(const nlohmann::json& params, const char* field, std::int64_t lowest,
+                                          std::int64_t highest);
 
 Paise required_amount(const nlohmann::json& params, const char* field);
 // Like required_amount, but absent, empty or zero means nothing.
@@ -40,6 +44,9 @@ PageRequest page_request(const nlohmann::json& params);
 // A back-office list's `page` from 1 (default 1) and `page_size` from 1 to
 // 100 (default 25).
 PageRequest list_page(const nlohmann::json& params);
+// A date "YYYY-MM-DD" in `field`; `fallback` when absent or empty (none:
+// the field is required).
+std::string date_field(const nlohmann::json& params, const char* field, const std::string& fallback = "");
 // `from_date` and `to_date`, "YYYY-MM-DD", in order, at most a year apart.
 DateRange date_range(const nlohmann::json& params);
 

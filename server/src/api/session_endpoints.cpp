@@ -19,6 +19,7 @@ using boost::beast::http::verb;
 struct LoginAccount {
   Counter counter;
   std::string password_hash;
+  bool disabled = false;
 };
 
 Reply current_version(Store& store, Call&) {
@@ -39,7 +40,7 @@ awaitable<Reply> login(Services& services, Call& call) {
   const auto account = co_await services.in_store([&](Store& store) -> std::optional<LoginAccount> {
     const auto counter = store.accounts.find_counter(username);
     if (!counter) return std::nullopt;
-    return LoginAccount{*counter, *store.accounts.password_hash(counter->id)};
+    return LoginAccount{*counter, *store.accounts.password_hash(counter->id), store.accounts.disabled(counter->id)};
   });
   const bool accepted = co_await services.hashing([&] {
     const bool matches = verify_password(account ? account->password_hash : services.unknown_user_hash(), password);
@@ -47,12 +48,15 @@ awaitable<Reply> login(Services& services, Call& call) {
   });
   attempt.outcome = accepted ? LoginThrottle::Outcome::Accepted : LoginThrottle::Outcome::Refused;
   if (!accepted) throw Refusal(Refusal::Kind::Unauthenticated, "Invalid username or password");
+  // Said only to whoever knows the password.
+  if (account->disabled) throw not_allowed("This counter is disabled. Please contact the operator.");
 
   const auto token = new_session_token();
   const auto expires_at = call.now.epoch + services.token_lifetime_seconds;
   const auto digest = token_digest(token);
   co_await services.in_store([&](Store& store) {
     store.accounts.open_session(digest, account->counter.id, expires_at);
+    store.accounts.record_login(account->counter.id, call.now);
     // Logins come often enough (every terminal at least once per token
     // lifetime) and seldom enough to forget expired sessions and old request
     // keys at: on the one instance that does the housekeeping.

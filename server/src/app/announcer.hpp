@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "domain/draw_result.hpp"
 #include "domain/draw_schedule.hpp"
@@ -20,6 +21,12 @@ class Announcer {
   // `brodcast_counter` to every counter, or to those registered under
   // `counter_name`.
   virtual void announce_message(const std::string& message, std::optional<std::string> counter_name) = 0;
+  // Closes the live sessions of the counter registered under `counter_name`
+  // and forgets them, so that none of them comes back (a disabled counter,
+  // a reset password).
+  virtual void end_counter(const std::string& counter_name) = 0;
+  // The display names of the counters with a live session open now.
+  virtual std::unordered_set<std::string> connected_counters() const = 0;
 };
 
 }  // namespace vantoria

@@ -1,5 +1,6 @@
 #include "counters/counter_announcer.hpp"
 
+#include "counters/connected_counters.hpp"
 #include "counters/counter_events.hpp"
 #include "counters/session_journal.hpp"
 #include "live/live_hub.hpp"
@@ -14,6 +15,13 @@ void CounterAnnouncer::announce_result(const DrawResult& result, const Draw& dra
 void CounterAnnouncer::announce_message(const std::string& message, std::optional<std::string> counter_name) {
   announce(SocketData::array({"brodcast_counter", {{"message", message}}}), std::move(counter_name));
 }
+
+void CounterAnnouncer::end_counter(const std::string& counter_name) {
+  journal_.forget_counter(counter_name);
+  hub_.announce({nullptr, counter_name, 0, true});
+}
+
+std::unordered_set<std::string> CounterAnnouncer::connected_counters() const { return connected_.names(); }
 
 void CounterAnnouncer::announce(SocketData event, std::optional<std::string> counter_name) {
   journal_.record(std::move(event), std::move(counter_name));

@@ -2,6 +2,7 @@
 
 #include <boost/asio/post.hpp>
 
+#include "counters/connected_counters.hpp"
 #include "counters/session_journal.hpp"
 #include "live/live_session.hpp"
 
@@ -23,6 +24,17 @@ std::optional<std::string> payload_text(const SocketData& payload, const char* f
 }
 
 }  // namespace
+
+CounterProtocol::~CounterProtocol() {
+  if (!counter_name_.empty()) connected_.remove(counter_name_);
+}
+
+void CounterProtocol::speak_for(const std::string& name) {
+  if (name == counter_name_) return;
+  if (!counter_name_.empty()) connected_.remove(counter_name_);
+  counter_name_ = name;
+  connected_.add(counter_name_);
+}
 
 bool CounterProtocol::receive(EngineMessage message) {
   auto decoded = decoder_.add(std::move(message));
@@ -64,7 +76,7 @@ void CounterProtocol::join(const OpenedSession& opened) {
   joining_ = false;
   joined_ = true;
   pid_ = opened.pid;
-  if (opened.counter_name) counter_name_ = *opened.counter_name;
+  if (opened.counter_name) speak_for(*opened.counter_name);
   auto answer = SocketData::object();
   answer["sid"] = opened.sid;
   answer["pid"] = opened.pid;
@@ -78,13 +90,21 @@ void CounterProtocol::register_counter(const SocketPacket& packet) {
   const bool registered = data.size() == 2 && data[1].is_string() && !data[1].get_ref<const std::string&>().empty() &&
                           data[1].get_ref<const std::string&>().size() <= kMaxCounterName;
   if (registered) {
-    counter_name_ = data[1].get<std::string>();
+    speak_for(data[1].get<std::string>());
     journal_.name_counter(pid_, counter_name_);
   }
   if (packet.ack_id) send({Type::Ack, packet.name_space, packet.ack_id, SocketData::array({registered})});
 }
 
 void CounterProtocol::announce(const Announcement& announcement) {
+  if (announcement.ends_sessions) {
+    if (!announcement.counter_name || *announcement.counter_name != counter_name_) return;
+    // Told so, the client does not reconnect by itself. Closed after this
+    // announcement's round of the lane, which it must not cut short.
+    send({Type::Disconnect, std::string(kCounterNamespace), std::nullopt, SocketData()});
+    boost::asio::post(session_.strand(), [session = session_.shared_from_this()] { session->close(); });
+    return;
+  }
   if (announcement.offset <= last_offset_ || !joined_) return;
   if (announcement.counter_name && *announcement.counter_name != counter_name_) return;
   last_offset_ = announcement.offset;

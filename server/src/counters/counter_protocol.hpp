@@ -9,6 +9,7 @@
 
 namespace vantoria {
 
+class ConnectedCounters;
 class SessionJournal;
 struct OpenedSession;
 
@@ -21,7 +22,11 @@ inline constexpr std::string_view kCounterNamespace = "/tweb_socket";
 // to it, each once. Counters send text only: binary packets are refused.
 class CounterProtocol : public SessionProtocol {
  public:
-  CounterProtocol(LiveSession& session, SessionJournal& journal) : session_(session), journal_(journal) {}
+  CounterProtocol(LiveSession& session, SessionJournal& journal, ConnectedCounters& connected)
+      : session_(session), journal_(journal), connected_(connected) {}
+  ~CounterProtocol() override;
+  CounterProtocol(const CounterProtocol&) = delete;
+  CounterProtocol& operator=(const CounterProtocol&) = delete;
 
   bool receive(EngineMessage message) override;
   bool joined_or_joining() const override { return joined_ || joining_; }
@@ -33,9 +38,12 @@ class CounterProtocol : public SessionProtocol {
   void join(const OpenedSession& opened);
   void register_counter(const SocketPacket& packet);
   void send(const SocketPacket& packet);
+  // The session now speaks for the counter registered under `name`.
+  void speak_for(const std::string& name);
 
   LiveSession& session_;
   SessionJournal& journal_;
+  ConnectedCounters& connected_;
   SocketPacketDecoder decoder_{0};
   bool joined_ = false;
   bool joining_ = false;

@@ -179,6 +179,12 @@ void SessionJournal::name_counter(std::string pid, std::string counter_name) {
             });
 }
 
+void SessionJournal::forget_counter(std::string counter_name) {
+  on_thread(thread_, "forgetting a counter's sessions", [this, counter_name = std::move(counter_name)] {
+    db_->prepare("DELETE FROM live_sessions WHERE counter_name = ?1").bind(counter_name).run();
+  });
+}
+
 OpenedSession SessionJournal::open_now(const std::optional<std::string>& pid,
                                        const std::optional<std::string>& offset) {
   const auto now = unix_now();

@@ -72,6 +72,8 @@ class SessionJournal {
   void open(std::optional<std::string> pid, std::optional<std::string> offset, std::function<void(OpenedSession)> then);
   // The counter a session speaks for, as it registered.
   void name_counter(std::string pid, std::string counter_name);
+  // Forgets every session of the counter: none of them can be recovered.
+  void forget_counter(std::string counter_name);
 
   void join();
 

@@ -51,4 +51,8 @@ bool jodi_bets_closed(const std::vector<Draw>& schedule, int now_seconds) {
   return first.m_type == "b" && first.o_type == "o" && draw_has_ended(first, now_seconds);
 }
 
+bool draw_held_on(const Draw& draw, const std::string& date) {
+  return (!draw.from_date || *draw.from_date <= date) && (!draw.until_date || date <= *draw.until_date);
+}
+
 }  // namespace vantoria

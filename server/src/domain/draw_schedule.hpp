@@ -16,7 +16,13 @@ struct Draw {
   std::string round_end;
   std::string m_type;
   std::string o_type;
+  // The days the draw is held, "YYYY-MM-DD", both inclusive; none: no bound.
+  std::optional<std::string> from_date;
+  std::optional<std::string> until_date;
 };
+
+// Whether the draw is held on `date` ("YYYY-MM-DD").
+bool draw_held_on(const Draw& draw, const std::string& date);
 
 // Seconds since midnight for "HH:mm:ss"; nothing for anything else.
 std::optional<int> parse_time_of_day(std::string_view text);

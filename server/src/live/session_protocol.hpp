@@ -17,6 +17,9 @@ struct Announcement {
   Frame frame;
   std::optional<std::string> counter_name;
   std::int64_t offset = 0;
+  // Not an event: the sessions of `counter_name` are closed (the counter
+  // was disabled or its password reset).
+  bool ends_sessions = false;
 };
 
 // What runs over one Engine.IO session: it takes the messages the client

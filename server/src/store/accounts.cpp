@@ -166,4 +166,22 @@ void Accounts::mark_mobile_user_deleted(std::int64_t mobile_user_id, const Local
   db_.prepare("UPDATE mobile_users SET deleted_at = ?1 WHERE id = ?2").bind(now.date_time, mobile_user_id).run();
 }
 
+void Accounts::end_sessions(std::int64_t counter_id) {
+  db_.prepare("DELETE FROM sessions WHERE counter_id = ?1").bind(counter_id).run();
+}
+
+void Accounts::record_login(std::int64_t counter_id, const LocalTime& now) {
+  db_.prepare("UPDATE counters SET last_login_at = ?1 WHERE id = ?2").bind(now.date_time, counter_id).run();
+}
+
+bool Accounts::disabled(std::int64_t counter_id) {
+  auto statement = db_.prepare("SELECT disabled FROM counters WHERE id = ?1");
+  statement.bind(counter_id);
+  return statement.next_row() && statement.integer(0) != 0;
+}
+
+void Accounts::set_disabled(std::int64_t counter_id, bool disabled) {
+  db_.prepare("UPDATE counters SET disabled = ?1 WHERE id = ?2").bind(disabled ? 1 : 0, counter_id).run();
+}
+
 }  // namespace vantoria

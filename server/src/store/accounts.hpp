@@ -49,6 +49,12 @@ class Accounts {
                                             std::int64_t lifetime_seconds);
   // Ends every session of the counter but the one with `keep_digest`.
   void end_other_sessions(std::int64_t counter_id, const std::string& keep_digest);
+  // Ends every session of the counter.
+  void end_sessions(std::int64_t counter_id);
+  void record_login(std::int64_t counter_id, const LocalTime& now);
+  // A disabled counter cannot log in.
+  bool disabled(std::int64_t counter_id);
+  void set_disabled(std::int64_t counter_id, bool disabled);
 
   std::int64_t add_mobile_user(std::int64_t counter_id, std::string_view username, std::string_view name,
                                const std::string& password_hash, const LocalTime& now);

@@ -7,10 +7,22 @@
 namespace vantoria {
 namespace {
 
-const std::string kDrawColumns = "SELECT id, market_id, round_start, round_end, m_type, o_type FROM games ";
+const std::string kDrawColumns =
+    "SELECT id, market_id, round_start, round_end, m_type, o_type, from_date, until_date FROM games ";
+
+// Draws held on the day ?2 and not cancelled for it, to follow a WHERE.
+const std::string kHeldOnDay =
+    "(from_date IS NULL OR from_date <= ?2) AND (until_date IS NULL OR until_date >= ?2) AND NOT EXISTS "
+    "(SELECT 1 FROM cancelled_draws c WHERE c.game_id = games.id AND c.round_date = ?2) ";
+
+std::optional<std::string> optional_text(const Statement& row, int column) {
+  if (row.is_null(column)) return std::nullopt;
+  return row.text(column);
+}
 
 Draw read_draw(const Statement& row) {
-  return {row.integer(0), row.integer(1), row.text(2), row.text(3), row.text(4), row.text(5)};
+  return {row.integer(0), row.integer(1), row.text(2),           row.text(3),
+          row.text(4),    row.text(5),    optional_text(row, 6), optional_text(row, 7)};
 }
 
 Market read_market(const Statement& row) {
@@ -53,9 +65,9 @@ std::int64_t Markets::add_draw(const Draw& draw) {
   if (!market(draw.market_id)) throw not_found("Market not found");
   return db_
       .prepare(
-          "INSERT INTO games (market_id, round_start, round_end, m_type, o_type) VALUES (?1, ?2, ?3, ?4, ?5) RETURNING "
-          "id")
-      .bind(draw.market_id, draw.round_start, draw.round_end, draw.m_type, draw.o_type)
+          "INSERT INTO games (market_id, round_start, round_end, m_type, o_type, from_date) "
+          "VALUES (?1, ?2, ?3, ?4, ?5, ?6) RETURNING id")
+      .bind(draw.market_id, draw.round_start, draw.round_end, draw.m_type, draw.o_type, draw.from_date)
       .single_integer();
 }
 
@@ -74,14 +86,63 @@ std::vector<Draw> Markets::draws_of(std::int64_t market_id) {
   return draws;
 }
 
+std::vector<Draw> Markets::draws_on(std::int64_t market_id, const std::string& date) {
+  auto draws = draws_of(market_id);
+  std::erase_if(draws, [&](const Draw& draw) { return !draw_held_on(draw, date); });
+  return draws;
+}
+
+void Markets::end_draw_after(std::int64_t game_id, const std::string& last_date) {
+  db_.prepare("UPDATE games SET until_date = ?1 WHERE id = ?2").bind(last_date, game_id).run();
+}
+
+bool Markets::sold_from(std::int64_t game_id, const std::string& date) {
+  auto sold = db_.prepare("SELECT 1 FROM ticket_draws WHERE game_id = ?1 AND round_date >= ?2 LIMIT 1");
+  sold.bind(game_id, date);
+  return sold.next_row();
+}
+
+void Markets::set_bet_lock(std::int64_t market_id, int bet_lock_time) {
+  db_.prepare("UPDATE markets SET bet_lock_time = ?1 WHERE id = ?2").bind(bet_lock_time, market_id).run();
+  if (db_.changes() != 1) throw not_found("Market not found");
+}
+
+void Markets::set_day_closed(std::int64_t market_id, const std::string& date, bool closed) {
+  if (closed)
+    db_.prepare("INSERT INTO closed_days (market_id, round_date) VALUES (?1, ?2) ON CONFLICT DO NOTHING")
+        .bind(market_id, date)
+        .run();
+  else db_.prepare("DELETE FROM closed_days WHERE market_id = ?1 AND round_date = ?2").bind(market_id, date).run();
+}
+
+bool Markets::day_closed(std::int64_t market_id, const std::string& date) {
+  auto statement = db_.prepare("SELECT 1 FROM closed_days WHERE market_id = ?1 AND round_date = ?2");
+  statement.bind(market_id, date);
+  return statement.next_row();
+}
+
+bool Markets::draw_cancelled(std::int64_t game_id, const std::string& date) {
+  auto statement = db_.prepare("SELECT 1 FROM cancelled_draws WHERE game_id = ?1 AND round_date = ?2");
+  statement.bind(game_id, date);
+  return statement.next_row();
+}
+
+void Markets::check_result_due(const Draw& draw, const std::string& round_date, const LocalTime& now) {
+  if (round_date > now.date) throw unacceptable("A result cannot be declared for a day still to come");
+  if (draw_cancelled(draw.game_id, round_date))
+    throw unacceptable("This draw is cancelled for " + round_date + ": it takes no result");
+}
+
 void Markets::declare_result(std::int64_t game_id, const std::string& round_date, const DrawResult& result,
                              const LocalTime& now) {
-  if (!draw(game_id)) throw not_found("Draw not found");
+  const auto found = draw(game_id);
+  if (!found) throw not_found("Draw not found");
   const auto day = parse_date(round_date);
   if (!day) throw bad_input("Not a date: " + round_date);
   Transaction transaction(db_);
   // After the tickets being sold on it, before any that would be.
   db_.lock_draw_for_transaction(game_id, *day, LockMode::Exclusive);
+  check_result_due(*found, round_date, now);
   if (const auto declared = this->result(game_id, round_date)) {
     if (declared->complete()) throw conflict("The result of this draw is already declared");
     if (!result.complete() || declared->triple != result.triple)
@@ -105,8 +166,8 @@ std::optional<DrawResult> Markets::result(std::int64_t game_id, const std::strin
 }
 
 std::vector<DrawOnDate> Markets::ended_draws_without_complete_result(const LocalTime& now) {
-  auto statement = db_.prepare(kDrawColumns +
-                               "WHERE round_end <= ?1 AND NOT EXISTS (SELECT 1 FROM results r WHERE "
+  auto statement = db_.prepare(kDrawColumns + "WHERE round_end <= ?1 AND " + kHeldOnDay +
+                               "AND NOT EXISTS (SELECT 1 FROM results r WHERE "
                                "r.game_id = games.id AND r.round_date = ?2 AND r.jodi <> '-1') ORDER BY round_end");
   statement.bind(format_time_of_day(now.seconds_of_day), now.date);
   std::vector<DrawOnDate> draws;
@@ -121,10 +182,10 @@ std::vector<DrawOnDate> Markets::draws_without_complete_result(const DateRange& 
   if (!first || !last) return draws;
   for (int day = *first; day <= *last; ++day) {
     const auto date = format_date(day);
-    auto statement = db_.prepare(kDrawColumns +
-                                 "WHERE NOT EXISTS (SELECT 1 FROM results r WHERE r.game_id = games.id "
+    auto statement = db_.prepare(kDrawColumns + "WHERE " + kHeldOnDay +
+                                 "AND NOT EXISTS (SELECT 1 FROM results r WHERE r.game_id = games.id "
                                  "AND r.round_date = ?1 AND r.jodi <> '-1') ORDER BY round_end, id");
-    statement.bind(date);
+    statement.bind(date, date);
     while (statement.next_row()) draws.push_back({read_draw(statement), date});
   }
   return draws;
@@ -172,6 +233,7 @@ nlohmann::json Markets::latest_results(std::int64_t market_id, const LocalTime& 
     const auto date = format_date(day);
     for (auto draw = draws.rbegin(); draw != draws.rend() && rows.size() < count; ++draw) {
       if (day == today && !draw_has_ended(*draw, now.seconds_of_day)) continue;
+      if (!draw_held_on(*draw, date)) continue;
       rows.push_back(draw_on_date_json(*draw, date));
     }
   }
@@ -187,7 +249,8 @@ nlohmann::json Markets::result_history(std::int64_t market_id, const DateRange& 
   const auto draws_on = [&](int day) {
     std::vector<const Draw*> listed;  // latest first
     for (auto draw = draws.rbegin(); draw != draws.rend(); ++draw)
-      if (day < today || draw_has_started(*draw, now.seconds_of_day)) listed.push_back(&*draw);
+      if ((day < today || draw_has_started(*draw, now.seconds_of_day)) && draw_held_on(*draw, format_date(day)))
+        listed.push_back(&*draw);
     return listed;
   };
   total = 0;

@@ -49,6 +49,19 @@ class Markets {
   std::int64_t add_draw(const Draw& draw);
   std::optional<Draw> draw(std::int64_t game_id);
   std::vector<Draw> draws_of(std::int64_t market_id);
+  // The market's draws held on `date`, in schedule order.
+  std::vector<Draw> draws_on(std::int64_t market_id, const std::string& date);
+  // The draw is held no more after `last_date`.
+  void end_draw_after(std::int64_t game_id, const std::string& last_date);
+  // Whether tickets are sold on the draw for `date` or a later day.
+  bool sold_from(std::int64_t game_id, const std::string& date);
+  void set_bet_lock(std::int64_t market_id, int bet_lock_time);
+  // A closed day takes no bets on any of the market's draws.
+  void set_day_closed(std::int64_t market_id, const std::string& date, bool closed);
+  bool day_closed(std::int64_t market_id, const std::string& date);
+  bool draw_cancelled(std::int64_t game_id, const std::string& date);
+  // Refuses a result for a day to come or for a draw cancelled that day.
+  void check_result_due(const Draw& draw, const std::string& round_date, const LocalTime& now);
 
   // Declares the open half, or the whole result; the close half may follow
   // a declared open half, but a complete result is final.

@@ -188,6 +188,34 @@ CREATE TABLE admin_request_keys (
 CREATE INDEX admin_request_keys_by_age ON admin_request_keys(answered_at);
 )sql";
 
+// Step 7 (see schema.cpp): the operator's back office: a counter's last login and whether it is
+// disabled; the days a draw is held (from_date, until_date; none: always);
+// days a market is closed; draws cancelled for a day; tickets refunded
+// (voided alone, or with their cancelled draw); and the indexes of the back office's lists (the tickets of a draw
+// on a day, transfers and withdrawals by status).
+constexpr const char* kSchemaV7 = R"sql(
+ALTER TABLE counters ADD COLUMN last_login_at TEXT;
+ALTER TABLE counters ADD COLUMN disabled BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE games ADD COLUMN from_date TEXT;
+ALTER TABLE games ADD COLUMN until_date TEXT;
+ALTER TABLE tickets ADD COLUMN refunded_at TEXT;
+ALTER TABLE tickets ADD COLUMN refund_kind TEXT;
+CREATE TABLE closed_days (
+  market_id BIGINT NOT NULL REFERENCES markets(id),
+  round_date TEXT NOT NULL,
+  PRIMARY KEY (market_id, round_date)
+);
+CREATE TABLE cancelled_draws (
+  game_id BIGINT NOT NULL REFERENCES games(id),
+  round_date TEXT NOT NULL,
+  cancelled_at TEXT NOT NULL,
+  PRIMARY KEY (game_id, round_date)
+);
+CREATE INDEX ticket_draws_by_draw ON ticket_draws(game_id, round_date);
+CREATE INDEX transfers_by_status ON transfers(status, created_at);
+CREATE INDEX withdrawals_by_status ON withdrawals(status, created_at);
+)sql";
+
 int schema_version(Database& db) {
   db.execute("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
   auto statement = db.prepare("SELECT MAX(version) FROM schema_version");
@@ -202,7 +230,7 @@ void migrate_postgres_schema(Database& db) {
   db.lock_for_transaction(ExclusiveWork::SchemaChange);
   const int version = schema_version(db);
   if (version >= kSchemaVersion) return;
-  const std::pair<int, const char*> steps[] = {{5, kSchemaV5}, {6, kSchemaV6}};
+  const std::pair<int, const char*> steps[] = {{5, kSchemaV5}, {6, kSchemaV6}, {7, kSchemaV7}};
   for (const auto& [step, sql] : steps)
     if (version < step && step <= kSchemaVersion) db.execute(sql);
   db.prepare("INSERT INTO schema_version (version) VALUES (?1)").bind(kSchemaVersion).run();

@@ -237,6 +237,34 @@ CREATE TABLE admin_request_keys (
 CREATE INDEX admin_request_keys_by_age ON admin_request_keys(answered_at);
 )sql";
 
+// The operator's back office: a counter's last login and whether it is
+// disabled; the days a draw is held (from_date, until_date; none: always);
+// days a market is closed; draws cancelled for a day; tickets refunded
+// (voided alone, or with their cancelled draw); and the indexes of the back office's lists (the tickets of a draw
+// on a day, transfers and withdrawals by status).
+constexpr const char* kSchemaV7 = R"sql(
+ALTER TABLE counters ADD COLUMN last_login_at TEXT;
+ALTER TABLE counters ADD COLUMN disabled INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE games ADD COLUMN from_date TEXT;
+ALTER TABLE games ADD COLUMN until_date TEXT;
+ALTER TABLE tickets ADD COLUMN refunded_at TEXT;
+ALTER TABLE tickets ADD COLUMN refund_kind TEXT;
+CREATE TABLE closed_days (
+  market_id INTEGER NOT NULL REFERENCES markets(id),
+  round_date TEXT NOT NULL,
+  PRIMARY KEY (market_id, round_date)
+) WITHOUT ROWID;
+CREATE TABLE cancelled_draws (
+  game_id INTEGER NOT NULL REFERENCES games(id),
+  round_date TEXT NOT NULL,
+  cancelled_at TEXT NOT NULL,
+  PRIMARY KEY (game_id, round_date)
+) WITHOUT ROWID;
+CREATE INDEX ticket_draws_by_draw ON ticket_draws(game_id, round_date);
+CREATE INDEX transfers_by_status ON transfers(status, created_at);
+CREATE INDEX withdrawals_by_status ON withdrawals(status, created_at);
+)sql";
+
 int user_version(Database& db) {
   auto statement = db.prepare("PRAGMA user_version");
   return statement.next_row() ? static_cast<int>(statement.integer(0)) : 0;
@@ -269,8 +297,8 @@ void migrate_schema(Database& db, int up_to) {
   if (version >= up_to) return;
   ForeignKeysUnchecked unchecked(db);
   Transaction transaction(db);
-  const std::pair<int, const char*> steps[] = {{1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3},
-                                               {4, kSchemaV4}, {5, kSchemaV5}, {6, kSchemaV6}};
+  const std::pair<int, const char*> steps[] = {{1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}, {4, kSchemaV4},
+                                               {5, kSchemaV5}, {6, kSchemaV6}, {7, kSchemaV7}};
   for (const auto& [step, sql] : steps)
     if (version < step && step <= up_to) db.execute(sql);
   check_foreign_keys(db);

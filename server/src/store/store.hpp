@@ -5,6 +5,8 @@
 #include "store/accounts.hpp"
 #include "store/admins.hpp"
 #include "store/audit_log.hpp"
+#include "store/admin_lists.hpp"
+#include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/ledger.hpp"
 #include "store/markets.hpp"
@@ -35,6 +37,8 @@ class Store {
   RequestKeys request_keys{*db_};
   Admins admins{*db_};
   AuditLog audit{*db_};
+  AdminLists admin_lists{*db_};
+  Corrections corrections{*db_, ledger, markets};
 };
 
 }  // namespace vantoria

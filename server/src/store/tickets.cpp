@@ -21,13 +21,6 @@ nlohmann::json bets_json(const BetsMap& bets) {
   return object;
 }
 
-BetsMap bets_from_json(const std::string& text) {
-  BetsMap bets;
-  const auto stored = nlohmann::json::parse(text);
-  for (const auto& [number, amount] : stored.items()) bets[number] = parse_amount(amount).value_or(0);
-  return bets;
-}
-
 Paise sum_of(const BetsMap& bets) {
   Paise sum = 0;
   for (const auto& [number, amount] : bets) sum += amount;
@@ -55,6 +48,13 @@ ClaimOutcome already_paid(EarlierPayment payment) {
 
 }  // namespace
 
+BetsMap bets_from_json(const std::string& text) {
+  BetsMap bets;
+  const auto stored = nlohmann::json::parse(text);
+  for (const auto& [number, amount] : stored.items()) bets[number] = parse_amount(amount).value_or(0);
+  return bets;
+}
+
 void Tickets::check_draws(const Placement& placement, int bet_lock_minutes, const LocalTime& now) {
   if (placement.game_ids.empty()) throw unacceptable("Select at least one draw");
   std::set<std::int64_t> seen;
@@ -63,6 +63,10 @@ void Tickets::check_draws(const Placement& placement, int bet_lock_minutes, cons
     const auto draw = markets_.draw(game_id);
     if (!draw || draw->market_id != placement.market_id)
       throw unacceptable("Draw " + std::to_string(game_id) + " is not a draw of this market");
+    if (!draw_held_on(*draw, now.date))
+      throw unacceptable("The draw ending " + format_clock_time(draw->round_end) + " is not held today");
+    if (markets_.draw_cancelled(game_id, now.date))
+      throw unacceptable("The draw ending " + format_clock_time(draw->round_end) + " is cancelled today");
     if (!draw_accepts_bets(*draw, bet_lock_minutes, now.seconds_of_day))
       throw unacceptable("Betting is closed for the draw ending " + format_clock_time(draw->round_end));
     // A result may be declared before the round end; a bet then would be a
@@ -89,6 +93,7 @@ std::int64_t Tickets::place(const Counter& counter, const Placement& placement, 
   const auto market = markets_.market(placement.market_id);
   if (!market) throw unacceptable("Market not found");
   if (placement.bets.empty()) throw unacceptable("There are no bets to place");
+  if (markets_.day_closed(market->id, now.date)) throw unacceptable("The market " + market->name + " is closed today");
   Transaction transaction(db_);
   // Until the ticket commits, no other server instance declares its draws.
   const int today = *parse_date(now.date);
@@ -139,20 +144,23 @@ ClaimOutcome Tickets::claim(std::int64_t counter_id, std::int64_t ticket_id, con
     BetsMap bets;
     std::optional<EarlierPayment> paid;
     std::int64_t player_id = 0;  // 0: the counter's own
+    bool refunded = false;       // voided, or its draw cancelled
   };
   const auto stake = [&]() -> std::optional<Stake> {
     auto ticket = db_.prepare(
-        "SELECT t.place, m.id, t.win_amount, COALESCE(t.claimed_at, t.claimed_date) FROM tickets t "
+        "SELECT t.place, m.id, t.win_amount, COALESCE(t.claimed_at, t.claimed_date), t.refund_kind FROM tickets t "
         "LEFT JOIN mobile_users m ON m.id = t.mobile_user_id AND m.deleted_at IS NULL "
         "WHERE t.id = ?1 AND t.counter_id = ?2");
     ticket.bind(ticket_id, counter_id);
     if (!ticket.next_row()) return std::nullopt;
-    Stake stake{bets_from_json(ticket.text(0)), std::nullopt, ticket.is_null(1) ? 0 : ticket.integer(1)};
+    Stake stake{bets_from_json(ticket.text(0)), std::nullopt, ticket.is_null(1) ? 0 : ticket.integer(1),
+                !ticket.is_null(4)};
     if (!ticket.is_null(3)) stake.paid = EarlierPayment{ticket.integer(2), ticket.text(3)};
     return stake;
   }();
   if (!stake) return unsettled("Ticket not found");
   if (stake->paid) return already_paid(*stake->paid);
+  if (stake->refunded) return unsettled("This ticket was cancelled and its stake refunded");
   const auto& bets = stake->bets;
   const std::int64_t player_id = stake->player_id;
 

@@ -38,6 +38,9 @@ struct ClaimOutcome {
   std::optional<EarlierPayment> paid_before;  // for a ticket settled earlier
 };
 
+// A ticket's bets map as the tickets table keeps it (JSON text).
+BetsMap bets_from_json(const std::string& text);
+
 // Placing tickets, settling them and listing them.
 class Tickets {
  public:

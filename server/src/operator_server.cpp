@@ -28,7 +28,11 @@ EndpointTable endpoint_table(bool with_admin) {
   add_ticket_endpoints(table);
   add_account_endpoints(table);
   add_mobile_user_endpoints(table);
-  if (with_admin) add_admin_endpoints(table);
+  if (with_admin) {
+    add_admin_endpoints(table);
+    add_admin_settings_endpoints(table);
+    add_admin_report_endpoints(table);
+  }
   return table;
 }
 

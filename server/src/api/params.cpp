@@ -49,6 +49,9 @@ std::string checked_text(const nlohmann::json& value, const char* field, std::si
   return text;
 }
 
+
+}  // namespace
+
 std::optional<std::int64_t> integer_value(const nlohmann::json& params, const char* field, std::int64_t lowest,
                                           std::int64_t highest) {
   const auto found = params.find(field);
@@ -62,8 +65,6 @@ std::optional<std::int64_t> integer_value(const nlohmann::json& params, const ch
                 ("must be a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest)).c_str());
   return value;
 }
-
-}  // namespace
 
 std::string required_text(const nlohmann::json& params, const char* field, std::size_t max_length) {
   auto text = checked_text(present(params, field), field, max_length);
@@ -150,11 +151,18 @@ PageRequest page_request(const nlohmann::json& params) {
   return page;
 }
 
-DateRange date_range(const nlohmann::json& params) {
-  DateRange range{required_text(params, "from_date", 10), required_text(params, "to_date", 10)};
+PageRequest admin_page_request(const nlohmann::json& params) {
+  PageRequest page;
+  page.number = integer_value(params, "page", 1, 100'000).value_or(1);
+  page.length = integer_value(params, "page_size", 1, 100).value_or(25);
+  return page;
+}
+
+DateRange date_range(const nlohmann::json& params, const char* from_field, const char* to_field) {
+  DateRange range{required_text(params, from_field, 10), required_text(params, to_field, 10)};
   const auto from = parse_date(range.from), to = parse_date(range.to);
-  if (!from) throw wrong("from_date", "must be a date YYYY-MM-DD");
-  if (!to) throw wrong("to_date", "must be a date YYYY-MM-DD");
+  if (!from) throw wrong(from_field, "must be a date YYYY-MM-DD");
+  if (!to) throw wrong(to_field, "must be a date YYYY-MM-DD");
   if (*from > *to) throw bad_input("The date range ends before it starts");
   if (*to - *from > 366) throw bad_input("The date range may span at most a year");
   return range;

@@ -37,8 +37,17 @@ BetsMap required_bets(const nlohmann::json& params);
 
 // `page` from 1 and `length` from 1 to 100.
 PageRequest page_request(const nlohmann::json& params);
-// `from_date` and `to_date`, "YYYY-MM-DD", in order, at most a year apart.
-DateRange date_range(const nlohmann::json& params);
+// The admin lists' paging: `page` from 1 and `page_size` from 1 to 100
+// (default 25).
+PageRequest admin_page_request(const nlohmann::json& params);
+// A whole number from `lowest` to `highest`, as a number or as digits;
+// nothing when absent, null or empty.
+std::optional<std::int64_t> integer_value(const nlohmann::json& params, const char* field, std::int64_t lowest,
+                                          std::int64_t highest);
+// `from_date` and `to_date` (or the fields named), "YYYY-MM-DD", in order,
+// at most a year apart.
+DateRange date_range(const nlohmann::json& params, const char* from_field = "from_date",
+                     const char* to_field = "to_date");
 
 // Identity fields a request repeats (user_id, counter_id, username, ...)
 // must name the counter of the token when present; the token decides whom

@@ -4,9 +4,12 @@
 
 #include "store/accounts.hpp"
 #include "store/database.hpp"
+#include "store/draw_stakes.hpp"
 #include "store/ledger.hpp"
 #include "store/markets.hpp"
 #include "store/money_movements.hpp"
+#include "store/operator_settings.hpp"
+#include "store/reports.hpp"
 #include "store/request_keys.hpp"
 #include "store/tickets.hpp"
 
@@ -28,9 +31,12 @@ class Store {
   Ledger ledger{*db_};
   Accounts accounts{*db_, ledger};
   Markets markets{*db_};
-  Tickets tickets{*db_, ledger, markets};
+  OperatorSettingsStore settings{*db_};
+  DrawStakes draw_stakes{*db_};
+  Tickets tickets{*db_, ledger, markets, settings, draw_stakes};
   MoneyMovements money{*db_, ledger};
   RequestKeys request_keys{*db_};
+  Reports reports{*db_};
 };
 
 }  // namespace vantoria

@@ -26,7 +26,9 @@ double milliseconds_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-std::string days_before(const std::string& date, int days) { return vantoria::format_date(*vantoria::parse_date(date) - days); }
+std::string days_before(const std::string& date, int days) {
+  return vantoria::format_date(*vantoria::parse_date(date) - days);
+}
 
 // Runs `report` `runs` times; prints the first run, the median and the
 // slowest of the others, and how many rows it gave.
@@ -48,7 +50,8 @@ void time_report(const char* name, int runs, const std::function<std::size_t()>&
 }  // namespace
 
 int main(int argc, char** argv) {
-  const StoreHistory history{command_option(argc, argv, "--counters", 200), command_option(argc, argv, "--history-days", 365),
+  const StoreHistory history{command_option(argc, argv, "--counters", 200),
+                             command_option(argc, argv, "--history-days", 365),
                              command_option(argc, argv, "--history-tickets", 40)};
   const int runs = command_option(argc, argv, "--runs", 5);
   const auto kept = cached_history(history, kCounterPassword);
@@ -76,8 +79,9 @@ int main(int argc, char** argv) {
   using vantoria::SalesGrouping;
   const std::pair<const char*, vantoria::DateRange> ranges[] = {{"day", day}, {"30 days", month}, {"year", year}};
   for (const auto& [range_name, range] : ranges)
-    for (const auto& [by, grouping] : {std::pair{"counter", SalesGrouping::Counter},
-                                        std::pair{"market", SalesGrouping::Market}, std::pair{"day", SalesGrouping::Day}})
+    for (const auto& [by, grouping] :
+         {std::pair{"counter", SalesGrouping::Counter}, std::pair{"market", SalesGrouping::Market},
+          std::pair{"day", SalesGrouping::Day}})
       time_report(("sales by " + std::string(by) + ", " + range_name).c_str(), runs,
                   [&, grouping = grouping, range = range] { return store.reports.sales(range, grouping).size(); });
   time_report("sales by hour, a day", runs, [&] { return store.reports.sales_by_hour(last_day).size(); });

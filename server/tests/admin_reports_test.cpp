@@ -27,7 +27,10 @@ class AdminReports : public ServerFixture {
     second_ = add_counter("pune1", 5000);
     ASSERT_EQ(http()
                   .post("/api/counters/addUser",
-                        {{"username", "ravi"}, {"name", "Ravi"}, {"password", "pw"}, {"reffered_by", "pune1"},
+                        {{"username", "ravi"},
+                         {"name", "Ravi"},
+                         {"password", "pw"},
+                         {"reffered_by", "pune1"},
                          {"initialBalance", 200}},
                         second_.token)
                   .status,
@@ -39,12 +42,11 @@ class AdminReports : public ServerFixture {
     claimed_.push_back(placed(second_, day_market, {morning}, {{"0", 20}, {"370", 1}}));
     claimed_.push_back(placed(second_, day_market, {noon, morning}, {{"3", 33.3}}));
     unclaimed_winner_ = placed(second_, night_market, {night}, {{"4", 2}, {"17", 1}});
-    const auto mobile_ticket = admin("/admin/mobile_tickets", {{"username", "ravi"},
-                                                     {"market_id", day_market},
-                                                     {"game_ids", {noon}},
-                                                     {"place", {{"1", 5}, {"13", 5}}}})
-                         .at("ticket_id")
-                         .get<std::int64_t>();
+    const auto mobile_ticket =
+        admin("/admin/mobile_tickets",
+              {{"username", "ravi"}, {"market_id", day_market}, {"game_ids", {noon}}, {"place", {{"1", 5}, {"13", 5}}}})
+            .at("ticket_id")
+            .get<std::int64_t>();
     claimed_.push_back(mobile_ticket);
 
     declare(morning, "128", "370");  // 1 and 0: jodi 10
@@ -52,8 +54,8 @@ class AdminReports : public ServerFixture {
     declare(night, "130", "567");    // 4 and 8: jodi 48
     for (const auto ticket : claimed_) {
       const auto& owner = ticket == claimed_[0] || ticket == claimed_[1] ? first_ : second_;
-      const auto reply = http().post(
-          "/api/counters/claimBet", {{"user_id", std::to_string(owner.id)}, {"ticket_id", ticket}}, owner.token);
+      const auto reply = http().post("/api/counters/claimBet",
+                                     {{"user_id", std::to_string(owner.id)}, {"ticket_id", ticket}}, owner.token);
       ASSERT_EQ(reply.status, 200) << reply.message();
     }
   }
@@ -69,7 +71,8 @@ class AdminReports : public ServerFixture {
   double ledger_sum(const std::string& kind, const std::string& account = "", std::int64_t owner = 0) {
     Store store(database_location());
     auto sum = store.db().prepare(
-        "SELECT COALESCE(SUM(delta), 0) FROM ledger WHERE kind = ?1 AND (?2 = '' OR (account = ?2 AND account_id = ?3))");
+        "SELECT COALESCE(SUM(delta), 0) FROM ledger WHERE kind = ?1 AND (?2 = '' OR (account = ?2 AND account_id = "
+        "?3))");
     sum.bind(kind, account, owner);
     sum.next_row();
     return static_cast<double>(sum.integer(0)) / 100;
@@ -137,7 +140,8 @@ TEST_F(AdminReports, SalesByHourAndProfitPerDrawAddUpToTheLedger) {
   EXPECT_NEAR(column_sum(draws, "wins"), paid, 1e-6);
   EXPECT_NEAR(column_sum(draws, "profit"), sold - earned - paid, 1e-6);
   // The night draw alone: 8.5 and 3 staked, 7.5 x 9 won (the 3's win is not claimed yet).
-  const auto night = report("/admin/reports/draw_profit", {{"from", date_}, {"to", date_}, {"market_id", night_market_}});
+  const auto night =
+      report("/admin/reports/draw_profit", {{"from", date_}, {"to", date_}, {"market_id", night_market_}});
   ASSERT_EQ(night.at("rows").size(), 1u);
   EXPECT_EQ(night.at("rows").at(0).at("sales"), 11.5);
   EXPECT_EQ(night.at("rows").at(0).at("wins"), 67.5);
@@ -152,9 +156,9 @@ TEST_F(AdminReports, LiabilityIsWhatTheUnclaimedWinnerPaysWhenClaimed) {
   EXPECT_EQ(row.at("market"), "Night Market");
   EXPECT_EQ(row.at("round_date"), date_);
 
-  const auto claim = http().post("/api/counters/claimBet",
-                                 {{"user_id", std::to_string(second_.id)}, {"ticket_id", unclaimed_winner_}},
-                                 second_.token);
+  const auto claim =
+      http().post("/api/counters/claimBet", {{"user_id", std::to_string(second_.id)}, {"ticket_id", unclaimed_winner_}},
+                  second_.token);
   EXPECT_EQ(row.at("win_amount"), claim.data().at("win_amount"));
   EXPECT_EQ(report("/admin/reports/liability", nlohmann::json::object()).at("total"), 0);
 }

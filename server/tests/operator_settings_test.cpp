@@ -16,7 +16,8 @@ Paise most_any_result_pays(const BetsMap& stakes, const PayoutRates& rates) {
     if (const auto pane = std::to_string(1000 + n).substr(1); is_pane(pane)) panes.push_back(pane);
   Paise most = 0;
   for (const auto& open : panes)
-    for (const auto& close : panes) most = std::max(most, winnings_for_draw(stakes, *make_draw_result(open, close), rates));
+    for (const auto& close : panes)
+      most = std::max(most, winnings_for_draw(stakes, *make_draw_result(open, close), rates));
   return most;
 }
 
@@ -27,7 +28,7 @@ TEST(CostliestResult, PaysWhatTheCostliestOfAllResultsPays) {
   const BetsMap cases[] = {
       {},
       {{"7", 1000}},
-      {{"7", 1000}, {"70", 100}, {"340", 500}},                        // a single, its jodi, a pane of single 7
+      {{"7", 1000}, {"70", 100}, {"340", 500}},                           // a single, its jodi, a pane of single 7
       {{"1", 2000}, {"2", 2000}, {"12", 50}, {"21", 5000}, {"777", 10}},  // the jodi outweighs the singles
       {{"128", 300}, {"137", 300}, {"0", 700}, {"55", 900}, {"556", 40}, {"000", 25}},
   };
@@ -58,9 +59,8 @@ class OperatorSettings : public ServerFixture {
   }
 
   nlohmann::json claim(const CounterLogin& counter, std::int64_t ticket_id) {
-    const auto reply =
-        http().post("/api/counters/claimBet", {{"user_id", std::to_string(counter.id)}, {"ticket_id", ticket_id}},
-                    counter.token);
+    const auto reply = http().post("/api/counters/claimBet",
+                                   {{"user_id", std::to_string(counter.id)}, {"ticket_id", ticket_id}}, counter.token);
     EXPECT_EQ(reply.status, 200) << reply.message();
     return reply.data();
   }
@@ -83,9 +83,9 @@ class OperatorSettings : public ServerFixture {
 
   std::vector<double> commissions_earned(const CounterLogin& counter) {
     const auto date = today();
-    const auto reply = http().post("/api/counters/getCommissionHistory",
-                                   {{"page", 1}, {"length", 10}, {"from_date", date}, {"to_date", date}},
-                                   counter.token);
+    const auto reply =
+        http().post("/api/counters/getCommissionHistory",
+                    {{"page", 1}, {"length", 10}, {"from_date", date}, {"to_date", date}}, counter.token);
     std::vector<double> earned;
     for (const auto& row : reply.data().at("commission_history")) earned.push_back(row.at("amount").get<double>());
     return earned;
@@ -187,7 +187,7 @@ TEST_F(OperatorSettings, NumberLimitSumsEveryCounterOnTheDraw) {
   EXPECT_NE(refused.find("limit of Rs. 100"), std::string::npos) << refused;
   EXPECT_EQ(balance_of(second_), balance) << "nothing is charged, on neither draw";
 
-  placed(second_, {draw_}, {{"5", 40}});        // exactly the limit
+  placed(second_, {draw_}, {{"5", 40}});         // exactly the limit
   placed(second_, {other_draw_}, {{"5", 100}});  // another draw has its own
   EXPECT_NE(refusal_of(first_, {draw_}, {{"5", 0.1}}), "");
   EXPECT_NE(refusal_of(second_, {draw_}, {{"6", 0.1}}), "");
@@ -196,7 +196,10 @@ TEST_F(OperatorSettings, NumberLimitSumsEveryCounterOnTheDraw) {
   // A mobile user's ticket counts alike, refused with 422.
   ASSERT_EQ(http()
                 .post("/api/counters/addUser",
-                      {{"username", "ravi"}, {"name", "Ravi"}, {"password", "pw"}, {"reffered_by", "pune1"},
+                      {{"username", "ravi"},
+                       {"name", "Ravi"},
+                       {"password", "pw"},
+                       {"reffered_by", "pune1"},
                        {"initialBalance", 100}},
                       second_.token)
                 .status,

@@ -178,11 +178,14 @@ void add_admin_endpoints(EndpointTable& table) {
   table.add("/admin/counters", {verb::post, Access::Admin, AsyncHandler{create_counter}});
   table.add("/admin/markets", {verb::post, Access::Admin, StoreHandler{create_market}});
   table.add("/admin/games", {verb::post, Access::Admin, StoreHandler{create_draw}});
-  table.add("/admin/results", {verb::post, Access::Admin, AsyncHandler{declare_result}, Effect::Other, AdminRole::Clerk});
-  table.add("/admin/messages", {verb::post, Access::Admin, AsyncHandler{post_message}, Effect::Other, AdminRole::Clerk});
+  table.add("/admin/results",
+            {verb::post, Access::Admin, AsyncHandler{declare_result}, Effect::Other, AdminRole::Clerk});
+  table.add("/admin/messages",
+            {verb::post, Access::Admin, AsyncHandler{post_message}, Effect::Other, AdminRole::Clerk});
   table.add("/admin/version", {verb::post, Access::Admin, StoreHandler{set_version}});
   table.add("/admin/balance", {verb::post, Access::Admin, StoreHandler{adjust_balance}});
-  table.add("/admin/withdrawals", {verb::post, Access::Admin, StoreHandler{decide_withdrawal}, Effect::Other, AdminRole::Clerk});
+  table.add("/admin/withdrawals",
+            {verb::post, Access::Admin, StoreHandler{decide_withdrawal}, Effect::Other, AdminRole::Clerk});
   table.add("/admin/mobile_tickets", {verb::post, Access::Admin, StoreHandler{place_mobile_ticket}});
   table.add("/admin/clock", {verb::get, Access::Admin, StoreHandler{clock}});
 }

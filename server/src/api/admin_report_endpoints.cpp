@@ -32,8 +32,10 @@ Reply sales(Store& store, Call& call) {
   const auto grouping = by.empty() || by == "counter" ? SalesGrouping::Counter
                         : by == "market"              ? SalesGrouping::Market
                         : by == "day"                 ? SalesGrouping::Day
-                                                      : throw bad_input("The field 'by' must be counter, market or day");
-  const char* key = grouping == SalesGrouping::Counter ? "counter" : grouping == SalesGrouping::Market ? "market" : "day";
+                                      : throw bad_input("The field 'by' must be counter, market or day");
+  const char* key = grouping == SalesGrouping::Counter  ? "counter"
+                    : grouping == SalesGrouping::Market ? "market"
+                                                        : "day";
   auto rows = nlohmann::json::array();
   for (const auto& row : store.reports.sales(range, grouping))
     rows.push_back({{key, row.key},
@@ -70,8 +72,9 @@ Reply exposure(Store& store, Call& call) {
                         {"stakes", amount_json(stake)},
                         {"pays_if_drawn", amount_json(payout_for(stake, kind, rates))}});
   const auto worst = costliest_result(stakes, rates);
-  return ok("Exposure", {{"rows", std::move(rows)},
-                         {"worst", {{"result", to_json(worst)}, {"pays", amount_json(winnings_for_draw(stakes, worst, rates))}}}});
+  return ok("Exposure",
+            {{"rows", std::move(rows)},
+             {"worst", {{"result", to_json(worst)}, {"pays", amount_json(winnings_for_draw(stakes, worst, rates))}}}});
 }
 
 Reply draw_profit(Store& store, Call& call) {

@@ -38,8 +38,8 @@ OperatorSettings changed_settings(OperatorSettings settings, const nlohmann::jso
   if (const auto rates = params.find("payout_rates"); rates != params.end()) {
     if (!rates->is_object()) throw bad_input("The field 'payout_rates' must be an object of bet kinds to rates");
     for (const auto& [name, rate] : rates->items()) {
-      const auto kind = std::find_if(kBetKinds.begin(), kBetKinds.end(),
-                                     [&](BetKind each) { return name == bet_kind_name(each); });
+      const auto kind =
+          std::find_if(kBetKinds.begin(), kBetKinds.end(), [&](BetKind each) { return name == bet_kind_name(each); });
       if (kind == kBetKinds.end()) throw bad_input("There is no bet kind '" + name + "'");
       const auto hundredths = parse_amount(rate);
       if (!hundredths) throw bad_input("The rate of " + name + " must be positive, with at most two decimals");
@@ -78,7 +78,8 @@ Reply change_settings(Store& store, Call& call) {
 }  // namespace
 
 void add_admin_settings_endpoints(EndpointTable& table) {
-  table.add("/admin/settings", {verb::get, Access::Admin, StoreHandler{show_settings}, Effect::Other, AdminRole::Clerk});
+  table.add("/admin/settings",
+            {verb::get, Access::Admin, StoreHandler{show_settings}, Effect::Other, AdminRole::Clerk});
   table.add("/admin/settings", {verb::post, Access::Admin, StoreHandler{change_settings}});
 }
 

@@ -49,7 +49,6 @@ std::string checked_text(const nlohmann::json& value, const char* field, std::si
   return text;
 }
 
-
 }  // namespace
 
 std::optional<std::int64_t> integer_value(const nlohmann::json& params, const char* field, std::int64_t lowest,

@@ -18,7 +18,8 @@ OperatorSettings OperatorSettingsStore::current() {
       "commission_rate_bp, max_stake_per_ticket, max_stake_per_number_per_draw FROM operator_settings WHERE id = 1");
   if (!row.next_row()) throw DatabaseError("the operator's settings are missing");
   OperatorSettings settings;
-  for (std::size_t i = 0; i < kBetKinds.size(); ++i) settings.payout_rates.hundredths[i] = row.integer(static_cast<int>(i));
+  for (std::size_t i = 0; i < kBetKinds.size(); ++i)
+    settings.payout_rates.hundredths[i] = row.integer(static_cast<int>(i));
   settings.commission_rate_bp = row.integer(5);
   settings.max_stake_per_ticket = optional_paise(row, 6);
   settings.max_stake_per_number_per_draw = optional_paise(row, 7);

@@ -45,9 +45,9 @@ std::vector<SalesRow> Reports::sales(const DateRange& range, SalesGrouping group
     }
   }
   {
-    auto paid = db_.prepare(std::string("SELECT ") + sql.claim_key +
-                            ", SUM(win_amount) FROM tickets WHERE claimed_date BETWEEN ?1 AND ?2 GROUP BY " +
-                            sql.claim_key);
+    auto paid =
+        db_.prepare(std::string("SELECT ") + sql.claim_key +
+                    ", SUM(win_amount) FROM tickets WHERE claimed_date BETWEEN ?1 AND ?2 GROUP BY " + sql.claim_key);
     paid.bind(range.from, range.to);
     while (paid.next_row()) rows[paid.text(0)].wins_paid = paid.integer(1);
   }
@@ -71,7 +71,8 @@ std::vector<Paise> Reports::sales_by_hour(const std::string& date) {
       "GROUP BY 1");
   sold.bind(date);
   while (sold.next_row())
-    if (const auto hour = sold.integer(0); hour >= 0 && hour < 24) hours[static_cast<std::size_t>(hour)] = sold.integer(1);
+    if (const auto hour = sold.integer(0); hour >= 0 && hour < 24)
+      hours[static_cast<std::size_t>(hour)] = sold.integer(1);
   return hours;
 }
 

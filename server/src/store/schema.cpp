@@ -267,8 +267,8 @@ void migrate_schema(Database& db, int up_to) {
   if (version >= up_to) return;
   ForeignKeysUnchecked unchecked(db);
   Transaction transaction(db);
-  const std::pair<int, const char*> steps[] = {
-      {1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}, {4, kSchemaV4}, {5, kSchemaV5}, {8, kSchemaV8}};
+  const std::pair<int, const char*> steps[] = {{1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3},
+                                               {4, kSchemaV4}, {5, kSchemaV5}, {8, kSchemaV8}};
   for (const auto& [step, sql] : steps)
     if (version < step && step <= up_to) db.execute(sql);
   check_foreign_keys(db);

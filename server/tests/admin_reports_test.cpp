@@ -122,9 +122,9 @@ TEST_F(AdminReports, SalesAddUpToTheLedgerWhicheverWayGrouped) {
   }
   const auto day = report("/admin/reports/sales", {{"from", date_}, {"to", date_}, {"by", "day"}}).at("rows");
   EXPECT_EQ(day.at(0).at("day"), date_);
-  const auto yesterday =
+  const auto long_ago =
       report("/admin/reports/sales", {{"from", "2020-01-01"}, {"to", "2020-01-31"}, {"by", "market"}});
-  EXPECT_EQ(yesterday.at("total"), 0);
+  EXPECT_EQ(long_ago.at("total"), 0);
 }
 
 TEST_F(AdminReports, SalesByHourAndProfitPerDrawAddUpToTheLedger) {

@@ -2,6 +2,8 @@
 // as placement, claims and the exposure report apply them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "domain/costliest_result.hpp"
 #include "store/store.hpp"
 #include "support/server_fixture.hpp"

@@ -1,5 +1,6 @@
 // The operator's terms of play: payout rates, the commission of counters
 // without a rate of their own, and the stake limits.
+#include <algorithm>
 #include <boost/beast/http/verb.hpp>
 
 #include "api/endpoint_table.hpp"

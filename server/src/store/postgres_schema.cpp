@@ -175,7 +175,6 @@ CREATE TABLE draw_stakes (
 CREATE INDEX ticket_draws_by_draw ON ticket_draws(round_date, game_id, ticket_id);
 CREATE INDEX tickets_by_sale_date ON tickets(bid_date) INCLUDE (counter_id, market_id, amount, commission);
 CREATE INDEX tickets_by_claim_date ON tickets(claimed_date) INCLUDE (counter_id, market_id, win_amount);
-CREATE INDEX tickets_unclaimed ON tickets(bid_date) WHERE claimed_date IS NULL;
 )sql";
 
 int schema_version(Database& db) {

@@ -203,8 +203,8 @@ CREATE INDEX tickets_by_player ON tickets(counter_id, username, bid_date, bid_da
 // now on is the operator's to set, so those counters follow it. The stakes
 // of every ticket on each number of a draw and day, while the operator
 // limits them. Indexes for the reports: tickets by the day of their sale
-// and of their claim across all counters, tickets not yet claimed, and a
-// draw's tickets.
+// and of their claim across all counters (the unclaimed ones first), and
+// a draw's tickets.
 constexpr const char* kSchemaV8 = R"sql(
 CREATE TABLE operator_settings (
   id INTEGER PRIMARY KEY CHECK (id = 1),
@@ -232,7 +232,6 @@ CREATE TABLE draw_stakes (
 CREATE INDEX ticket_draws_by_draw ON ticket_draws(round_date, game_id, ticket_id);
 CREATE INDEX tickets_by_sale_date ON tickets(bid_date, counter_id, market_id, amount, commission);
 CREATE INDEX tickets_by_claim_date ON tickets(claimed_date, counter_id, market_id, win_amount);
-CREATE INDEX tickets_unclaimed ON tickets(bid_date) WHERE claimed_date IS NULL;
 )sql";
 
 int user_version(Database& db) {

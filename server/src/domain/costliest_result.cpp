@@ -22,7 +22,7 @@ DrawResult costliest_result(const BetsMap& stakes, const PayoutRates& rates) {
   // The costliest pane of each single: its own payout and its single's.
   std::array<BestPane, 10> best;
   for (int n = 0; n < 1000; ++n) {
-    const auto pane = std::to_string(100 + n).substr(1);
+    const auto pane = std::to_string(1000 + n).substr(1);
     const auto kind = classify_bet_number(pane);
     if (!kind) continue;
     const char single = pane_single(pane);

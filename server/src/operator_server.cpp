@@ -27,6 +27,8 @@ void add_back_office(EndpointTable& table) {
   add_admin_list_endpoints(table);
   add_admin_edit_endpoints(table);
   add_admin_correction_endpoints(table);
+  add_admin_settings_endpoints(table);
+  add_admin_report_endpoints(table);
   add_audit_endpoints(table);
 }
 

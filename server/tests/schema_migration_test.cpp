@@ -16,13 +16,33 @@ namespace {
 // The store's parts over one connection, whatever its schema version.
 struct StoreParts {
   explicit StoreParts(Database& db)
-      : ledger(db), accounts(db, ledger), markets(db), tickets(db, ledger, markets), money(db, ledger) {}
+      : ledger(db),
+        accounts(db, ledger),
+        markets(db),
+        settings(db),
+        draw_stakes(db),
+        tickets(db, ledger, markets, settings, draw_stakes),
+        money(db, ledger) {}
   Ledger ledger;
   Accounts accounts;
   Markets markets;
+  OperatorSettingsStore settings;
+  DrawStakes draw_stakes;
   Tickets tickets;
   MoneyMovements money;
 };
+
+// The terms an earlier server had built in, where today's code reads them,
+// for this connection alone (a temporary table): the upgrade then makes the
+// real one.
+void use_built_in_terms(Database& db) {
+  db.execute(
+      "CREATE TEMP TABLE operator_settings (id INTEGER PRIMARY KEY, payout_digit INTEGER DEFAULT 900, "
+      "payout_jodi INTEGER DEFAULT 9000, payout_single_pane INTEGER DEFAULT 14000, payout_double_pane INTEGER "
+      "DEFAULT 28000, payout_triple_pane INTEGER DEFAULT 70000, commission_rate_bp INTEGER DEFAULT 500, "
+      "max_stake_per_ticket INTEGER, max_stake_per_number_per_draw INTEGER);"
+      "INSERT INTO operator_settings (id) VALUES (1)");
+}
 
 // What the counter's pages and its account box show.
 struct Pages {
@@ -72,6 +92,7 @@ TEST_F(SchemaMigrationTest, AStoreOfTheLastVersionServesAsBeforeOnceUpgraded) {
   {
     SqliteDatabase db(path_.string());
     migrate_schema(db, 4);
+    use_built_in_terms(db);
     StoreParts store(db);
     const auto opened = local_time_on(kFirstDay, 8 * 3600);
     counter_id = store.accounts.create_counter("shop", "Shop", "not-a-hash", 10'000'00, opened);

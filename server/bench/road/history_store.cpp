@@ -204,10 +204,8 @@ void write_history(const std::filesystem::path& database, const StoreHistory& hi
     const auto username = "road" + std::to_string(i);
     const auto id =
         store.accounts.create_counter(username, "Road Counter " + std::to_string(i), password_hash, kOneCrore, opened);
-    auto rate = store.db().prepare("SELECT commission_rate_bp FROM counters WHERE id = ?1");
-    rate.bind(id);
-    rate.next_row();
-    counters.push_back({store.accounts.counter(id), rate.integer(0)});
+    counters.push_back(
+        {store.accounts.counter(id), store.settings.commission_rate_bp_of(id, store.settings.current())});
   }
   auto market = add_day_market(store);
   DayWriter writer(store.db(), random);

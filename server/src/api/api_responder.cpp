@@ -86,7 +86,7 @@ http::status status_of(Refusal::Kind kind) {
 
 awaitable<HttpResponse> ApiResponder::respond(const HttpRequest& request, const boost::asio::ip::address& client) {
   std::string argument;
-  const auto* endpoint = table_.find(split_target(request.target()).path, argument);
+  const auto* endpoint = table_.find(split_target(request.target()).path, request.method(), argument);
   // Public pages for browsers and frames, and the health check: no origin
   // check, no token.
   if (endpoint && endpoint->access == Access::Public) co_return co_await serve_public(request, *endpoint);

@@ -15,8 +15,12 @@ void EndpointTable::add_csv(const std::string& path, Endpoint endpoint, std::vec
   add(path + ".csv", std::move(endpoint));
 }
 
-const Endpoint* EndpointTable::find(std::string_view path, std::string& argument) const {
-  if (const auto found = exact_.find(std::string(path)); found != exact_.end()) return &found->second;
+const Endpoint* EndpointTable::find(std::string_view path, boost::beast::http::verb method,
+                                    std::string& argument) const {
+  const auto [first, last] = exact_.equal_range(std::string(path));
+  for (auto each = first; each != last; ++each)
+    if (each->second.method == method) return &each->second;
+  if (first != last) return &first->second;
   for (const auto& [prefix, endpoint] : prefixes_) {
     if (path.size() > prefix.size() && path.substr(0, prefix.size()) == prefix) {
       argument = std::string(path.substr(prefix.size()));

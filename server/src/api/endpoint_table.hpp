@@ -48,6 +48,7 @@ struct Endpoint {
 
 class EndpointTable {
  public:
+  // A path may have an endpoint per method (GET reads, POST changes).
   void add(std::string path, Endpoint endpoint);
   // A prefix route takes the rest of the path as its argument.
   void add_prefix(std::string prefix, Endpoint endpoint);
@@ -55,11 +56,12 @@ class EndpointTable {
   // (the handler sees Call::all_rows and returns them all in `rows`).
   void add_csv(const std::string& path, Endpoint endpoint, std::vector<std::string> columns = {});
 
-  // The endpoint for a path, or null; fills `argument` for prefix routes.
-  const Endpoint* find(std::string_view path, std::string& argument) const;
+  // The endpoint for a path and method, or another of the path (so that
+  // the caller answers 405), or null; fills `argument` for prefix routes.
+  const Endpoint* find(std::string_view path, boost::beast::http::verb method, std::string& argument) const;
 
  private:
-  std::unordered_map<std::string, Endpoint> exact_;
+  std::unordered_multimap<std::string, Endpoint> exact_;
   std::vector<std::pair<std::string, Endpoint>> prefixes_;
 };
 
@@ -82,6 +84,8 @@ void add_admin_list_endpoints(EndpointTable& table);
 void add_admin_edit_endpoints(EndpointTable& table);
 // Corrected results, cancelled draws and voided tickets.
 void add_admin_correction_endpoints(EndpointTable& table);
+void add_admin_settings_endpoints(EndpointTable& table);
+void add_admin_report_endpoints(EndpointTable& table);
 // The results chart, the download page and the health check.
 void add_public_pages(EndpointTable& table);
 

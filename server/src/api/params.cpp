@@ -164,11 +164,11 @@ std::string date_field(const nlohmann::json& params, const char* field, const st
   return date;
 }
 
-DateRange date_range(const nlohmann::json& params) {
-  DateRange range{required_text(params, "from_date", 10), required_text(params, "to_date", 10)};
+DateRange date_range(const nlohmann::json& params, const char* from_field, const char* to_field) {
+  DateRange range{required_text(params, from_field, 10), required_text(params, to_field, 10)};
   const auto from = parse_date(range.from), to = parse_date(range.to);
-  if (!from) throw wrong("from_date", "must be a date YYYY-MM-DD");
-  if (!to) throw wrong("to_date", "must be a date YYYY-MM-DD");
+  if (!from) throw wrong(from_field, "must be a date YYYY-MM-DD");
+  if (!to) throw wrong(to_field, "must be a date YYYY-MM-DD");
   if (*from > *to) throw bad_input("The date range ends before it starts");
   if (*to - *from > 366) throw bad_input("The date range may span at most a year");
   return range;

@@ -47,8 +47,10 @@ PageRequest list_page(const nlohmann::json& params);
 // A date "YYYY-MM-DD" in `field`; `fallback` when absent or empty (none:
 // the field is required).
 std::string date_field(const nlohmann::json& params, const char* field, const std::string& fallback = "");
-// `from_date` and `to_date`, "YYYY-MM-DD", in order, at most a year apart.
-DateRange date_range(const nlohmann::json& params);
+// `from_date` and `to_date` (or the fields named), "YYYY-MM-DD", in order,
+// at most a year apart.
+DateRange date_range(const nlohmann::json& params, const char* from_field = "from_date",
+                     const char* to_field = "to_date");
 
 // Identity fields a request repeats (user_id, counter_id, username, ...)
 // must name the counter of the token when present; the token decides whom

@@ -2,18 +2,20 @@
 
 namespace vantoria {
 
-int payout_multiplier(BetKind kind) {
+const char* bet_kind_name(BetKind kind) {
   switch (kind) {
-    case BetKind::Digit: return 9;
-    case BetKind::Jodi: return 90;
-    case BetKind::SinglePane: return 140;
-    case BetKind::DoublePane: return 280;
-    case BetKind::TriplePane: return 700;
+    case BetKind::Digit: return "digit";
+    case BetKind::Jodi: return "jodi";
+    case BetKind::SinglePane: return "single_pane";
+    case BetKind::DoublePane: return "double_pane";
+    case BetKind::TriplePane: return "triple_pane";
   }
-  return 0;
+  return "";
 }
 
-Paise winnings_for_draw(const BetsMap& bets, const DrawResult& result) {
+Paise payout_for(Paise stake, BetKind kind, const PayoutRates& rates) { return stake * rates.of(kind) / 100; }
+
+Paise winnings_for_draw(const BetsMap& bets, const DrawResult& result, const PayoutRates& rates) {
   Paise total = 0;
   for (const auto& [number, stake] : bets) {
     const auto kind = classify_bet_number(number);
@@ -24,7 +26,7 @@ Paise winnings_for_draw(const BetsMap& bets, const DrawResult& result) {
       case BetKind::Jodi: matches = number == result.jodi; break;
       default: matches = (number == result.triple) + (number == result.triple2);
     }
-    total += stake * payout_multiplier(*kind) * matches;
+    total += payout_for(stake, *kind, rates) * matches;
   }
   return total;
 }

@@ -9,6 +9,7 @@
 #include "domain/money.hpp"
 #include "domain/payout.hpp"
 #include "store/database.hpp"
+#include "store/stored_bets.hpp"
 #include "store/tickets.hpp"
 
 namespace vantoria {
@@ -239,7 +240,7 @@ nlohmann::json AdminLists::ticket_row(std::int64_t ticket_id) {
   std::string names;
   bool all_declared = true;
   Paise winnings = 0;
-  const auto bets = bets_from_json(ticket.text(6));
+  const auto bets = bets_from_stored(ticket.text(6));
   while (draws.next_row()) {
     if (!names.empty()) names += ", ";
     names += draws.text(0) + " " + format_clock_time(draws.text(1));

@@ -191,8 +191,9 @@ CREATE INDEX admin_request_keys_by_age ON admin_request_keys(answered_at);
 // Step 7 (see schema.cpp): the operator's back office: a counter's last login and whether it is
 // disabled; the days a draw is held (from_date, until_date; none: always);
 // days a market is closed; draws cancelled for a day; tickets refunded
-// (voided alone, or with their cancelled draw); and the indexes of the back office's lists (the tickets of a draw
-// on a day, transfers and withdrawals by status).
+// (voided alone, or with their cancelled draw); and the indexes of the
+// back office's lists of transfers and withdrawals by status (a draw's
+// tickets on a day are found through the next step's index).
 constexpr const char* kSchemaV7 = R"sql(
 ALTER TABLE counters ADD COLUMN last_login_at TEXT;
 ALTER TABLE counters ADD COLUMN disabled BIGINT NOT NULL DEFAULT 0;
@@ -211,9 +212,38 @@ CREATE TABLE cancelled_draws (
   cancelled_at TEXT NOT NULL,
   PRIMARY KEY (game_id, round_date)
 );
-CREATE INDEX ticket_draws_by_draw ON ticket_draws(game_id, round_date);
 CREATE INDEX transfers_by_status ON transfers(status, created_at);
 CREATE INDEX withdrawals_by_status ON withdrawals(status, created_at);
+)sql";
+
+// Step 8 of the SQLite list in PostgreSQL's terms: the operator's settings,
+// counters' own commission rates optional, the stakes of a draw's numbers,
+// the reports' indexes.
+constexpr const char* kSchemaV8 = R"sql(
+CREATE TABLE operator_settings (
+  id BIGINT PRIMARY KEY CHECK (id = 1),
+  payout_digit BIGINT NOT NULL DEFAULT 900,
+  payout_jodi BIGINT NOT NULL DEFAULT 9000,
+  payout_single_pane BIGINT NOT NULL DEFAULT 14000,
+  payout_double_pane BIGINT NOT NULL DEFAULT 28000,
+  payout_triple_pane BIGINT NOT NULL DEFAULT 70000,
+  commission_rate_bp BIGINT NOT NULL DEFAULT 500,
+  max_stake_per_ticket BIGINT,
+  max_stake_per_number_per_draw BIGINT
+);
+INSERT INTO operator_settings (id) VALUES (1);
+ALTER TABLE counters ALTER COLUMN commission_rate_bp DROP NOT NULL, ALTER COLUMN commission_rate_bp DROP DEFAULT;
+UPDATE counters SET commission_rate_bp = NULL WHERE commission_rate_bp = 500;
+CREATE TABLE draw_stakes (
+  game_id BIGINT NOT NULL REFERENCES games(id),
+  round_date TEXT NOT NULL,
+  number TEXT NOT NULL,
+  stake BIGINT NOT NULL,
+  PRIMARY KEY (game_id, round_date, number)
+);
+CREATE INDEX ticket_draws_by_draw ON ticket_draws(round_date, game_id, ticket_id);
+CREATE INDEX tickets_by_sale_date ON tickets(bid_date) INCLUDE (counter_id, market_id, amount, commission);
+CREATE INDEX tickets_by_claim_date ON tickets(claimed_date) INCLUDE (counter_id, market_id, win_amount);
 )sql";
 
 int schema_version(Database& db) {
@@ -230,7 +260,7 @@ void migrate_postgres_schema(Database& db) {
   db.lock_for_transaction(ExclusiveWork::SchemaChange);
   const int version = schema_version(db);
   if (version >= kSchemaVersion) return;
-  const std::pair<int, const char*> steps[] = {{5, kSchemaV5}, {6, kSchemaV6}, {7, kSchemaV7}};
+  const std::pair<int, const char*> steps[] = {{5, kSchemaV5}, {6, kSchemaV6}, {7, kSchemaV7}, {8, kSchemaV8}};
   for (const auto& [step, sql] : steps)
     if (version < step && step <= kSchemaVersion) db.execute(sql);
   db.prepare("INSERT INTO schema_version (version) VALUES (?1)").bind(kSchemaVersion).run();

@@ -240,8 +240,9 @@ CREATE INDEX admin_request_keys_by_age ON admin_request_keys(answered_at);
 // The operator's back office: a counter's last login and whether it is
 // disabled; the days a draw is held (from_date, until_date; none: always);
 // days a market is closed; draws cancelled for a day; tickets refunded
-// (voided alone, or with their cancelled draw); and the indexes of the back office's lists (the tickets of a draw
-// on a day, transfers and withdrawals by status).
+// (voided alone, or with their cancelled draw); and the indexes of the
+// back office's lists of transfers and withdrawals by status (a draw's
+// tickets on a day are found through the next step's index).
 constexpr const char* kSchemaV7 = R"sql(
 ALTER TABLE counters ADD COLUMN last_login_at TEXT;
 ALTER TABLE counters ADD COLUMN disabled INTEGER NOT NULL DEFAULT 0;
@@ -260,9 +261,46 @@ CREATE TABLE cancelled_draws (
   cancelled_at TEXT NOT NULL,
   PRIMARY KEY (game_id, round_date)
 ) WITHOUT ROWID;
-CREATE INDEX ticket_draws_by_draw ON ticket_draws(game_id, round_date);
 CREATE INDEX transfers_by_status ON transfers(status, created_at);
 CREATE INDEX withdrawals_by_status ON withdrawals(status, created_at);
+)sql";
+
+// The operator's settings (payout rates in hundredths of the stake, the
+// commission of counters without a rate of their own, stake limits in
+// paise, null: none), with today's terms as defaults. A counter's own rate
+// becomes optional: every counter had the old default of 500, which from
+// now on is the operator's to set, so those counters follow it. The stakes
+// of every ticket on each number of a draw and day, while the operator
+// limits them. Indexes for the reports: tickets by the day of their sale
+// and of their claim across all counters (the unclaimed ones first), and
+// a draw's tickets.
+constexpr const char* kSchemaV8 = R"sql(
+CREATE TABLE operator_settings (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  payout_digit INTEGER NOT NULL DEFAULT 900,
+  payout_jodi INTEGER NOT NULL DEFAULT 9000,
+  payout_single_pane INTEGER NOT NULL DEFAULT 14000,
+  payout_double_pane INTEGER NOT NULL DEFAULT 28000,
+  payout_triple_pane INTEGER NOT NULL DEFAULT 70000,
+  commission_rate_bp INTEGER NOT NULL DEFAULT 500,
+  max_stake_per_ticket INTEGER,
+  max_stake_per_number_per_draw INTEGER
+);
+INSERT INTO operator_settings (id) VALUES (1);
+ALTER TABLE counters ADD COLUMN own_commission_rate_bp INTEGER;
+UPDATE counters SET own_commission_rate_bp = commission_rate_bp WHERE commission_rate_bp <> 500;
+ALTER TABLE counters DROP COLUMN commission_rate_bp;
+ALTER TABLE counters RENAME COLUMN own_commission_rate_bp TO commission_rate_bp;
+CREATE TABLE draw_stakes (
+  game_id INTEGER NOT NULL REFERENCES games(id),
+  round_date TEXT NOT NULL,
+  number TEXT NOT NULL,
+  stake INTEGER NOT NULL,
+  PRIMARY KEY (game_id, round_date, number)
+) WITHOUT ROWID;
+CREATE INDEX ticket_draws_by_draw ON ticket_draws(round_date, game_id, ticket_id);
+CREATE INDEX tickets_by_sale_date ON tickets(bid_date, counter_id, market_id, amount, commission);
+CREATE INDEX tickets_by_claim_date ON tickets(claimed_date, counter_id, market_id, win_amount);
 )sql";
 
 int user_version(Database& db) {
@@ -298,7 +336,7 @@ void migrate_schema(Database& db, int up_to) {
   ForeignKeysUnchecked unchecked(db);
   Transaction transaction(db);
   const std::pair<int, const char*> steps[] = {{1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}, {4, kSchemaV4},
-                                               {5, kSchemaV5}, {6, kSchemaV6}, {7, kSchemaV7}};
+                                               {5, kSchemaV5}, {6, kSchemaV6}, {7, kSchemaV7}, {8, kSchemaV8}};
   for (const auto& [step, sql] : steps)
     if (version < step && step <= up_to) db.execute(sql);
   check_foreign_keys(db);

@@ -3,14 +3,17 @@
 #include <string>
 
 #include "store/accounts.hpp"
+#include "store/admin_lists.hpp"
 #include "store/admins.hpp"
 #include "store/audit_log.hpp"
-#include "store/admin_lists.hpp"
 #include "store/corrections.hpp"
 #include "store/database.hpp"
+#include "store/draw_stakes.hpp"
 #include "store/ledger.hpp"
 #include "store/markets.hpp"
 #include "store/money_movements.hpp"
+#include "store/operator_settings.hpp"
+#include "store/reports.hpp"
 #include "store/request_keys.hpp"
 #include "store/tickets.hpp"
 
@@ -32,13 +35,16 @@ class Store {
   Ledger ledger{*db_};
   Accounts accounts{*db_, ledger};
   Markets markets{*db_};
-  Tickets tickets{*db_, ledger, markets};
+  OperatorSettingsStore settings{*db_};
+  DrawStakes draw_stakes{*db_};
+  Tickets tickets{*db_, ledger, markets, settings, draw_stakes};
   MoneyMovements money{*db_, ledger};
   RequestKeys request_keys{*db_};
   Admins admins{*db_};
   AuditLog audit{*db_};
   AdminLists admin_lists{*db_};
   Corrections corrections{*db_, ledger, markets};
+  Reports reports{*db_};
 };
 
 }  // namespace vantoria

@@ -9,17 +9,14 @@
 #include "domain/refusal.hpp"
 #include "store/accounts.hpp"
 #include "store/database.hpp"
+#include "store/draw_stakes.hpp"
 #include "store/ledger.hpp"
 #include "store/markets.hpp"
+#include "store/operator_settings.hpp"
+#include "store/stored_bets.hpp"
 
 namespace vantoria {
 namespace {
-
-nlohmann::json bets_json(const BetsMap& bets) {
-  auto object = nlohmann::json::object();
-  for (const auto& [number, amount] : bets) object[number] = amount_json(amount);
-  return object;
-}
 
 Paise sum_of(const BetsMap& bets) {
   Paise sum = 0;
@@ -47,13 +44,6 @@ ClaimOutcome already_paid(EarlierPayment payment) {
 }
 
 }  // namespace
-
-BetsMap bets_from_json(const std::string& text) {
-  BetsMap bets;
-  const auto stored = nlohmann::json::parse(text);
-  for (const auto& [number, amount] : stored.items()) bets[number] = parse_amount(amount).value_or(0);
-  return bets;
-}
 
 void Tickets::check_draws(const Placement& placement, int bet_lock_minutes, const LocalTime& now) {
   if (placement.game_ids.empty()) throw unacceptable("Select at least one draw");
@@ -107,16 +97,16 @@ std::int64_t Tickets::place(const Counter& counter, const Placement& placement, 
   if (placement.amount != expected)
     throw unacceptable("The amount " + amount_text(placement.amount) + " does not match the bets (" +
                        amount_text(expected) + ")");
+  // Read under the draws' locks: a change of the limits waits for the
+  // placements in flight (see the settings' endpoint).
+  const auto settings = settings_.current();
+  if (settings.max_stake_per_ticket && placement.amount > *settings.max_stake_per_ticket)
+    throw unacceptable("The ticket's amount Rs. " + amount_text(placement.amount) + " is above the limit of Rs. " +
+                       amount_text(*settings.max_stake_per_ticket) + " a ticket");
 
   // Each read is done with before the commit: a statement still open then
   // keeps SQLite from ever moving its write-ahead log into the database.
-  const auto rate_bp = [&] {
-    auto rate = db_.prepare("SELECT commission_rate_bp FROM counters WHERE id = ?1");
-    rate.bind(counter.id);
-    rate.next_row();
-    return rate.integer(0);
-  }();
-  const Paise commission = placement.amount * rate_bp / 10'000;
+  const Paise commission = placement.amount * settings_.commission_rate_bp_of(counter.id, settings) / 10'000;
   const auto ticket_id = unused_ticket_id();
   const auto reference = "Ticket " + std::to_string(ticket_id);
   if (player) ledger_.post(Account::MobileUserBalance, player->id, -placement.amount, "bet", reference, now);
@@ -126,13 +116,20 @@ std::int64_t Tickets::place(const Counter& counter, const Placement& placement, 
          "INSERT INTO tickets (id, counter_id, username, market_id, amount, commission, place, bid_date, "
          "bid_date_time, mobile_user_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
       .bind(ticket_id, counter.id, player ? player->username : counter.username, placement.market_id, placement.amount,
-            commission, bets_json(placement.bets).dump(), now.date, now.iso8601,
+            commission, stored_bets_json(placement.bets).dump(), now.date, now.iso8601,
             player ? std::optional(player->id) : std::nullopt)
       .run();
   for (const auto game_id : placement.game_ids)
     db_.prepare("INSERT INTO ticket_draws (ticket_id, game_id, round_date) VALUES (?1, ?2, ?3)")
         .bind(ticket_id, game_id, now.date)
         .run();
+  if (const auto limit = settings.max_stake_per_number_per_draw)
+    for (const auto game_id : placement.game_ids)
+      if (const auto excess = stakes_.add(game_id, now.date, placement.bets, *limit))
+        throw unacceptable("The stakes on " + excess->number + " in the draw ending " +
+                           format_clock_time(markets_.draw(game_id)->round_end) + " would come to Rs. " +
+                           amount_text(excess->total) + ", above the limit of Rs. " + amount_text(*limit) +
+                           " a number per draw");
   transaction.commit();
   return ticket_id;
 }
@@ -153,7 +150,7 @@ ClaimOutcome Tickets::claim(std::int64_t counter_id, std::int64_t ticket_id, con
         "WHERE t.id = ?1 AND t.counter_id = ?2");
     ticket.bind(ticket_id, counter_id);
     if (!ticket.next_row()) return std::nullopt;
-    Stake stake{bets_from_json(ticket.text(0)), std::nullopt, ticket.is_null(1) ? 0 : ticket.integer(1),
+    Stake stake{bets_from_stored(ticket.text(0)), std::nullopt, ticket.is_null(1) ? 0 : ticket.integer(1),
                 !ticket.is_null(4)};
     if (!ticket.is_null(3)) stake.paid = EarlierPayment{ticket.integer(2), ticket.text(3)};
     return stake;
@@ -164,13 +161,14 @@ ClaimOutcome Tickets::claim(std::int64_t counter_id, std::int64_t ticket_id, con
   const auto& bets = stake->bets;
   const std::int64_t player_id = stake->player_id;
 
+  const auto rates = settings_.current().payout_rates;
   Paise win_amount = 0;
   auto draws = db_.prepare("SELECT game_id, round_date FROM ticket_draws WHERE ticket_id = ?1");
   draws.bind(ticket_id);
   while (draws.next_row()) {
     const auto result = markets_.result(draws.integer(0), draws.text(1));
     if (!result || !result->complete()) return unsettled("The results of this ticket's draws are not declared yet");
-    win_amount += winnings_for_draw(bets, *result);
+    win_amount += winnings_for_draw(bets, *result, rates);
   }
 
   Transaction transaction(db_);

@@ -12,8 +12,10 @@
 namespace vantoria {
 
 class Database;
+class DrawStakes;
 class Ledger;
 class Markets;
+class OperatorSettingsStore;
 struct Counter;
 struct MobileUser;
 
@@ -38,23 +40,23 @@ struct ClaimOutcome {
   std::optional<EarlierPayment> paid_before;  // for a ticket settled earlier
 };
 
-// A ticket's bets map as the tickets table keeps it (JSON text).
-BetsMap bets_from_json(const std::string& text);
-
 // Placing tickets, settling them and listing them.
 class Tickets {
  public:
-  Tickets(Database& db, Ledger& ledger, Markets& markets) : db_(db), ledger_(ledger), markets_(markets) {}
+  Tickets(Database& db, Ledger& ledger, Markets& markets, OperatorSettingsStore& settings, DrawStakes& stakes)
+      : db_(db), ledger_(ledger), markets_(markets), settings_(settings), stakes_(stakes) {}
 
-  // Checks the draws and the amount, then debits the stake, credits the
-  // commission and stores the ticket in one transaction. With a `player`
+  // Checks the draws, the amount and the operator's stake limits, then
+  // debits the stake, credits the commission (at the counter's rate, or the
+  // operator's) and stores the ticket in one transaction. With a `player`
   // (one of the counter's mobile users, playing from the operator's mobile
   // app) the stake comes from that user's balance and the ticket is listed
   // under the user's name; the counter earns the commission either way.
   std::int64_t place(const Counter& counter, const Placement& placement, const LocalTime& now,
                      const MobileUser* player = nullptr);
 
-  // Settles a ticket once, when every one of its draws has a complete result.
+  // Settles a ticket once, when every one of its draws has a complete result,
+  // at the operator's payout rates of the moment.
   // Winnings go to whoever staked: the counter, or the mobile user (the
   // counter, when that user has been removed since). A ticket settled
   // earlier is answered with what it paid and when.
@@ -73,6 +75,8 @@ class Tickets {
   Database& db_;
   Ledger& ledger_;
   Markets& markets_;
+  OperatorSettingsStore& settings_;
+  DrawStakes& stakes_;
 };
 
 }  // namespace vantoria

@@ -32,16 +32,34 @@ struct StoreParts {
   MoneyMovements money;
 };
 
-// The terms an earlier server had built in, where today's code reads them,
-// for this connection alone (a temporary table): the upgrade then makes the
-// real one.
-void use_built_in_terms(Database& db) {
+// What today's code reads that an earlier store lacks, lent to it while
+// the test writes the old store with today's code: the terms the earlier
+// server had built in and the back office's days and draws (temporary
+// tables, for this connection alone), and the back office's columns, taken
+// back before the upgrade adds them for real.
+constexpr const char* kLaterColumns[][2] = {
+    {"counters", "last_login_at TEXT"}, {"counters", "disabled INTEGER NOT NULL DEFAULT 0"},
+    {"games", "from_date TEXT"},        {"games", "until_date TEXT"},
+    {"tickets", "refunded_at TEXT"},    {"tickets", "refund_kind TEXT"}};
+
+void lend_later_schema(Database& db) {
   db.execute(
       "CREATE TEMP TABLE operator_settings (id INTEGER PRIMARY KEY, payout_digit INTEGER DEFAULT 900, "
       "payout_jodi INTEGER DEFAULT 9000, payout_single_pane INTEGER DEFAULT 14000, payout_double_pane INTEGER "
       "DEFAULT 28000, payout_triple_pane INTEGER DEFAULT 70000, commission_rate_bp INTEGER DEFAULT 500, "
       "max_stake_per_ticket INTEGER, max_stake_per_number_per_draw INTEGER);"
-      "INSERT INTO operator_settings (id) VALUES (1)");
+      "INSERT INTO operator_settings (id) VALUES (1);"
+      "CREATE TEMP TABLE closed_days (market_id INTEGER, round_date TEXT);"
+      "CREATE TEMP TABLE cancelled_draws (game_id INTEGER, round_date TEXT, cancelled_at TEXT);");
+  for (const auto& [table, column] : kLaterColumns)
+    db.execute((std::string("ALTER TABLE ") + table + " ADD COLUMN " + column).c_str());
+}
+
+void take_back_later_schema(Database& db) {
+  for (const auto& [table, column] : kLaterColumns) {
+    const std::string name(column, std::string_view(column).find(' '));
+    db.execute((std::string("ALTER TABLE ") + table + " DROP COLUMN " + name).c_str());
+  }
 }
 
 // What the counter's pages and its account box show.
@@ -92,7 +110,7 @@ TEST_F(SchemaMigrationTest, AStoreOfTheLastVersionServesAsBeforeOnceUpgraded) {
   {
     SqliteDatabase db(path_.string());
     migrate_schema(db, 4);
-    use_built_in_terms(db);
+    lend_later_schema(db);
     StoreParts store(db);
     const auto opened = local_time_on(kFirstDay, 8 * 3600);
     counter_id = store.accounts.create_counter("shop", "Shop", "not-a-hash", 10'000'00, opened);
@@ -119,6 +137,7 @@ TEST_F(SchemaMigrationTest, AStoreOfTheLastVersionServesAsBeforeOnceUpgraded) {
     ASSERT_TRUE(store.tickets.claim(counter_id, claimed, evening).settled);
     answer_to_claimed = store.tickets.claim(counter_id, claimed, evening).message;
     before = pages_of(store, counter_id, market_id);
+    take_back_later_schema(db);
   }
 
   Store store(path_.string());

@@ -30,7 +30,7 @@ std::string one_of(const nlohmann::json& params, const char* field, std::initial
 // Whether each counter has a live session open is the live channel's to say.
 awaitable<Reply> list_counters(Services& services, Call& call) {
   const auto search = optional_text(call.params, "search", 100);
-  const auto page = list_page(call.params);
+  const auto page = list_page(call);
   auto listed = co_await services.in_store([&](Store& store) { return store.admin_lists.counters(search, page); });
   const auto online = services.live.connected_counters();
   for (auto& row : listed.rows) row["online"] = online.contains(row.at("name").get<std::string>());
@@ -38,7 +38,7 @@ awaitable<Reply> list_counters(Services& services, Call& call) {
 }
 
 Reply list_markets(Store& store, Call& call) {
-  const auto page = list_page(call.params);
+  const auto page = list_page(call);
   return page_reply("Markets", store.admin_lists.markets(call.now, page), page);
 }
 
@@ -46,25 +46,25 @@ Reply list_draws(Store& store, Call& call) {
   const auto market_id = required_id(call.params, "market_id");
   const auto date = date_field(call.params, "date", call.now.date);
   if (!store.markets.market(market_id)) throw not_found("Market not found");
-  const auto page = list_page(call.params);
+  const auto page = list_page(call);
   return page_reply("Draws", store.admin_lists.draws(market_id, date, call.now, page), page);
 }
 
 Reply list_results(Store& store, Call& call) {
   const auto date = date_field(call.params, "date", call.now.date);
-  const auto page = list_page(call.params);
+  const auto page = list_page(call);
   return page_reply("Results", store.admin_lists.results(date, optional_id(call.params, "market_id"), page), page);
 }
 
 Reply list_transfers(Store& store, Call& call) {
   const auto status = one_of(call.params, "status", {"pending", "success", "rejected"});
-  const auto page = list_page(call.params);
+  const auto page = list_page(call);
   return page_reply("Transfers", store.admin_lists.transfers(status, page), page);
 }
 
 Reply list_withdrawals(Store& store, Call& call) {
   const auto status = one_of(call.params, "status", {"pending", "accepted", "rejected"});
-  const auto page = list_page(call.params);
+  const auto page = list_page(call);
   return page_reply("Withdrawals", store.admin_lists.withdrawals(status, page), page);
 }
 
@@ -77,14 +77,14 @@ Reply list_tickets(Store& store, Call& call) {
   if (filter.game_id) filter.round_date = date_field(call.params, "round_date");
   if (!filter.ticket_id && filter.counter_username.empty() && !filter.game_id)
     throw bad_input("Give a ticket_id, a username, or a game_id with its round_date");
-  const auto page = list_page(call.params);
+  const auto page = list_page(call);
   return page_reply("Tickets", store.admin_lists.tickets(filter, page), page);
 }
 
 Reply list_mobile_users(Store& store, Call& call) {
   const auto counter_username = optional_text(call.params, "username", 40);
   const auto search = optional_text(call.params, "search", 100);
-  const auto page = list_page(call.params);
+  const auto page = list_page(call);
   return page_reply("Mobile users", store.admin_lists.mobile_users(counter_username, search, page), page);
 }
 
@@ -95,15 +95,15 @@ Endpoint read_only(StoreHandler handler) {
 }  // namespace
 
 void add_admin_list_endpoints(EndpointTable& table) {
-  table.add("/admin/list/counters",
-            {verb::get, Access::Admin, AsyncHandler{list_counters}, Effect::Other, AdminRole::Clerk});
-  table.add("/admin/list/markets", read_only(list_markets));
-  table.add("/admin/list/draws", read_only(list_draws));
-  table.add("/admin/list/results", read_only(list_results));
-  table.add("/admin/list/transfers", read_only(list_transfers));
-  table.add("/admin/list/withdrawals", read_only(list_withdrawals));
-  table.add("/admin/list/tickets", read_only(list_tickets));
-  table.add("/admin/list/mobile_users", read_only(list_mobile_users));
+  table.add_csv("/admin/list/counters",
+                {verb::get, Access::Admin, AsyncHandler{list_counters}, Effect::Other, AdminRole::Clerk});
+  table.add_csv("/admin/list/markets", read_only(list_markets));
+  table.add_csv("/admin/list/draws", read_only(list_draws));
+  table.add_csv("/admin/list/results", read_only(list_results));
+  table.add_csv("/admin/list/transfers", read_only(list_transfers));
+  table.add_csv("/admin/list/withdrawals", read_only(list_withdrawals));
+  table.add_csv("/admin/list/tickets", read_only(list_tickets));
+  table.add_csv("/admin/list/mobile_users", read_only(list_mobile_users));
 }
 
 }  // namespace vantoria

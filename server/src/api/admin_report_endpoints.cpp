@@ -44,7 +44,7 @@ Reply sales(Store& store, Call& call) {
                     {"wins_paid", amount_json(row.wins_paid)},
                     {"commission", amount_json(row.commission)},
                     {"net", amount_json(row.sales - row.wins_paid - row.commission)}});
-  return ok("Sales", paged_rows(rows, list_page(call.params)));
+  return ok("Sales", paged_rows(rows, list_page(call)));
 }
 
 Reply sales_by_hour(Store& store, Call& call) {
@@ -90,7 +90,7 @@ Reply draw_profit(Store& store, Call& call) {
                     {"wins", amount_json(row.wins)},
                     {"commission", amount_json(row.commission)},
                     {"profit", amount_json(row.sales - row.wins - row.commission)}});
-  return ok("Profit per draw", paged_rows(rows, list_page(call.params)));
+  return ok("Profit per draw", paged_rows(rows, list_page(call)));
 }
 
 Reply liability(Store& store, Call& call) {
@@ -101,20 +101,20 @@ Reply liability(Store& store, Call& call) {
                     {"market", row.market},
                     {"round_date", row.round_date},
                     {"win_amount", amount_json(row.win_amount)}});
-  return ok("Wins not yet claimed", paged_rows(rows, list_page(call.params)));
+  return ok("Wins not yet claimed", paged_rows(rows, list_page(call)));
 }
 
 }  // namespace
 
 void add_admin_report_endpoints(EndpointTable& table) {
-  // Served as CSV too once the admin session's add_csv registers them.
+  // Each is served as CSV too, at its path + ".csv".
   const std::pair<const char*, StoreHandler> reports[] = {{"/admin/reports/sales", sales},
                                                           {"/admin/reports/sales_by_hour", sales_by_hour},
                                                           {"/admin/reports/exposure", exposure},
                                                           {"/admin/reports/draw_profit", draw_profit},
                                                           {"/admin/reports/liability", liability}};
   for (const auto& [path, handler] : reports)
-    table.add(path, {verb::get, Access::Admin, handler, Effect::Other, AdminRole::Clerk});
+    table.add_csv(path, {verb::get, Access::Admin, handler, Effect::Other, AdminRole::Clerk});
 }
 
 }  // namespace vantoria

@@ -93,7 +93,7 @@ std::string optional_date(const nlohmann::json& params, const char* field) {
 Reply audit(Store& store, Call& call) {
   const AuditFilter filter{optional_date(call.params, "from"), optional_date(call.params, "to"),
                            optional_text(call.params, "admin", 40), optional_text(call.params, "action", 200)};
-  const auto page = list_page(call.params);
+  const auto page = list_page(call);
   return ok("Audit log", {{"rows", store.audit.rows(filter, call.all_rows ? std::nullopt : std::optional(page))},
                           {"total", store.audit.count(filter)},
                           {"page", page.number},

@@ -150,10 +150,12 @@ PageRequest page_request(const nlohmann::json& params) {
   return page;
 }
 
-PageRequest list_page(const nlohmann::json& params) {
+PageRequest list_page(const Call& call) {
+  constexpr std::int64_t kMostCsvRows = 1'000'000;
+  if (call.all_rows) return {1, kMostCsvRows};
   PageRequest page;
-  page.number = integer_value(params, "page", 1, 100'000).value_or(1);
-  page.length = integer_value(params, "page_size", 1, 100).value_or(25);
+  page.number = integer_value(call.params, "page", 1, 100'000).value_or(1);
+  page.length = integer_value(call.params, "page_size", 1, 100).value_or(25);
   return page;
 }
 

@@ -42,8 +42,8 @@ BetsMap required_bets(const nlohmann::json& params);
 // `page` from 1 and `length` from 1 to 100.
 PageRequest page_request(const nlohmann::json& params);
 // A back-office list's `page` from 1 (default 1) and `page_size` from 1 to
-// 100 (default 25).
-PageRequest list_page(const nlohmann::json& params);
+// 100 (default 25); every row (up to a million) when it is asked for as CSV.
+PageRequest list_page(const Call& call);
 // A date "YYYY-MM-DD" in `field`; `fallback` when absent or empty (none:
 // the field is required).
 std::string date_field(const nlohmann::json& params, const char* field, const std::string& fallback = "");

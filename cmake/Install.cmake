@@ -79,6 +79,4 @@ endif()
 
 if(TARGET vantoria-operator)
   install(TARGETS vantoria-operator RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT operator)
-  # The back office's pages, found beside the executable.
-  install(DIRECTORY "${VANTORIA_DIST_DIR}/office" DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT operator)
 endif()

@@ -17,10 +17,10 @@ if(TARGET vantoria-operator)
   install(FILES "${vantoria_deploy}/vantoria-operator.service" DESTINATION lib/systemd/system COMPONENT operator)
   # Absolute: the options belong in /etc whatever the prefix.
   install(FILES "${vantoria_deploy}/options" DESTINATION /etc/vantoria-operator COMPONENT operator)
-  if(EXISTS "${CMAKE_SOURCE_DIR}/server/office")
-    install(DIRECTORY "${CMAKE_SOURCE_DIR}/server/office" DESTINATION "${CMAKE_INSTALL_DATADIR}/vantoria-operator"
-            COMPONENT operator)
-  endif()
+  # The back office's pages as the build makes them (with their compiled
+  # stylesheet); the options name the folder.
+  install(DIRECTORY "${VANTORIA_DIST_DIR}/office" DESTINATION "${CMAKE_INSTALL_DATADIR}/vantoria-operator"
+          COMPONENT operator)
 endif()
 
 # cpack packages what is built already: its "preinstall" step would build

@@ -122,7 +122,7 @@ describe('back office in the browser', () => {
     await page.type('#password', password);
     await Promise.all([page.waitForNavigation(), page.click('#login-button')]);
     assert.equal(new URL(page.url()).pathname, '/office/app.html');
-    assert.equal(await page.$eval('#who', (node) => node.textContent), 'Clerk One (clerk1, Clerk)');
+    assert.equal(await page.$eval('#who', (node) => node.textContent), 'Clerk One (clerk1, clerk)');
 
     // The draw, once locked, offers its result; its exposure shows the stakes.
     await page.goto(`${server.adminUrl}/office/app.html#results`, { waitUntil: 'networkidle0' });
@@ -157,6 +157,8 @@ describe('back office in the browser', () => {
 
     // The sales report by market shows totals equal to the sum of its rows.
     await page.goto(`${server.adminUrl}/office/app.html#sales`, { waitUntil: 'networkidle0' });
+    // Only the fragment changed: the screen's module comes in after.
+    await page.waitForSelector('select[name="by"]');
     await page.select('select[name="by"]', 'market');
     await page.click('form button[type="submit"]');
     await page.waitForSelector('[data-totals] [data-total="sales"]');

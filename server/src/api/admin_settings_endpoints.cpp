@@ -38,7 +38,10 @@ void read_limit(const nlohmann::json& params, const char* field, std::optional<P
 OperatorSettings changed_settings(OperatorSettings settings, const nlohmann::json& params) {
   if (const auto rates = params.find("payout_rates"); rates != params.end()) {
     if (!rates->is_object()) throw bad_input("The field 'payout_rates' must be an object of bet kinds to rates");
-    for (const auto& [name, rate] : rates->items()) {
+    for (const auto& item : rates->items()) {
+      // Named, not bound: a lambda may not capture a structured binding here.
+      const std::string name = item.key();
+      const auto& rate = item.value();
       const auto kind =
           std::find_if(kBetKinds.begin(), kBetKinds.end(), [&](BetKind each) { return name == bet_kind_name(each); });
       if (kind == kBetKinds.end()) throw bad_input("There is no bet kind '" + name + "'");

@@ -80,7 +80,8 @@ TEST_F(AdminEdits, DrawsAreHeldFromAndUntilTheirDays) {
       admin("/admin/games",
             {{"market_id", market_}, {"round_start", "23:00:00"}, {"round_end", "23:30:00"}, {"from_date", tomorrow()}})
           .at("game_id");
-  for (const auto& draw : game_list(counter_).data().at("getGameList")) EXPECT_NE(draw.at("game_id"), later);
+  const auto todays = game_list(counter_);
+  for (const auto& draw : todays.data().at("getGameList")) EXPECT_NE(draw.at("game_id"), later);
   const auto tomorrows = http().get("/admin/list/draws", {{"market_id", market_}, {"date", tomorrow()}}, kAdminToken);
   EXPECT_EQ(tomorrows.data().at("total"), 2);
   EXPECT_EQ(place(counter_, market_, {later.get<std::int64_t>()}, {{"5", 10}}).data().at("status"), "failed");

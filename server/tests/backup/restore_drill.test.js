@@ -11,21 +11,11 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const http = require('node:http');
 const { execFile } = require('node:child_process');
 // Sets TZ to a zone where it is about noon (the drill's draws lie around now).
 const { stopProcess, waitFor } = require('../../../tests/lib/processes');
 const { startServer } = require('../../../tests/lib/server');
-const {
-  auditBooks,
-  prepareWorld,
-  newDrill,
-  balancesByApi,
-  runLane,
-  runOperator,
-  runResults,
-  LANES_PER_COUNTER,
-} = require('../crash/drill');
+const { auditBooks, prepareWorld, newDrill, balancesByApi, startPlay } = require('../crash/drill');
 const { readDatabase, integrityCheck } = require('../crash/sqlite_books');
 
 const BINARY = process.env.VANTORIA_OPERATOR || path.resolve(__dirname, '../../../build/dist/vantoria-operator');
@@ -57,14 +47,7 @@ test('a backup taken during play restores into a server whose books balance', { 
   let passed = false;
   try {
     await prepareWorld(drill);
-    for (const counter of drill.counters)
-      for (let i = 0; i < LANES_PER_COUNTER; i++)
-        lanes.push({
-          name: `${counter.username}/${i}`,
-          counter,
-          agent: new http.Agent({ keepAlive: true, maxSockets: 1 }),
-        });
-    running = [...lanes.map((lane) => runLane(drill, lane)), runOperator(drill), runResults(drill)];
+    running = startPlay(drill, lanes);
 
     // In the middle of play: some hundreds of operations before, as many after.
     await waitFor(() => answered(drill) >= 300, { what: 'play to get going', intervalMs: 10 });

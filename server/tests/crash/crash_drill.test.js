@@ -13,7 +13,6 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const http = require('node:http');
 // Sets TZ to a zone where it is about noon: the drill's draws lie an hour
 // around "now" and must stay within the server's today (the shared launcher
 // gives the server that zone).
@@ -29,9 +28,7 @@ const {
   prepareWorld,
   newDrill,
   balancesByApi,
-  runLane,
-  runOperator,
-  runResults,
+  startPlay,
   tally,
 } = require('./drill');
 const { readDatabase } = require('./sqlite_books');
@@ -64,14 +61,7 @@ test(
       );
 
       const playStarted = Date.now();
-      for (const counter of drill.counters)
-        for (let i = 0; i < LANES_PER_COUNTER; i++)
-          lanes.push({
-            name: `${counter.username}/${i}`,
-            counter,
-            agent: new http.Agent({ keepAlive: true, maxSockets: 1 }),
-          });
-      running = [...lanes.map((lane) => runLane(drill, lane)), runOperator(drill), runResults(drill)];
+      running = startPlay(drill, lanes);
 
       // The hardest case is an operation carried out whose answer the kill
       // swallowed: the terminal's retry must get the first answer and move

@@ -808,6 +808,20 @@ async function balancesByApi(drill) {
   return balances;
 }
 
+// Sets every counter's terminals (LANES_PER_COUNTER each, into `lanes`, whose
+// agents the caller destroys) playing, with the operator and the results;
+// resolves with what they all run.
+function startPlay(drill, lanes) {
+  for (const counter of drill.counters)
+    for (let i = 0; i < LANES_PER_COUNTER; i++)
+      lanes.push({
+        name: `${counter.username}/${i}`,
+        counter,
+        agent: new http.Agent({ keepAlive: true, maxSockets: 1 }),
+      });
+  return [...lanes.map((lane) => runLane(drill, lane)), runOperator(drill), runResults(drill)];
+}
+
 module.exports = {
   COUNTERS,
   LANES_PER_COUNTER,
@@ -823,5 +837,6 @@ module.exports = {
   runLane,
   runOperator,
   runResults,
+  startPlay,
   tally,
 };

@@ -3,6 +3,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <csignal>
+#include <iostream>
 
 #include "api/api_responder.hpp"
 #include "app/services.hpp"
@@ -10,6 +11,7 @@
 #include "counters/counter_protocol.hpp"
 #include "demo/demo_scheduler.hpp"
 #include "http/listener.hpp"
+#include "http/tls_context.hpp"
 #include "live/live_channel.hpp"
 #include "live/live_hub.hpp"
 #include "security/session_tokens.hpp"
@@ -35,6 +37,7 @@ EndpointTable endpoint_table(bool with_admin) {
 }  // namespace
 
 OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std::max(1, settings.io_threads)) {
+  if (settings.tls) tls_ = std::make_shared<TlsContext>(settings.tls->certificate, settings.tls->key);
   initialise_crypto();
   store_ = std::make_unique<Store>(settings.database_path);
   live_hub_ = std::make_unique<LiveHub>(io_, settings.live);
@@ -54,7 +57,7 @@ OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std
       [journal = journal_.get()](LiveSession& session) { return std::make_unique<CounterProtocol>(session, *journal); },
       CorsPolicy(settings.allowed_origins), settings.live);
   const asio::ip::tcp::endpoint endpoint{asio::ip::make_address(settings.host), settings.port};
-  listener_ = std::make_unique<Listener>(io_, endpoint, *responder_, *live_channel_, settings.connections);
+  listener_ = std::make_unique<Listener>(io_, endpoint, *responder_, *live_channel_, settings.connections, tls_);
   listener_->start();
   if (settings.demo) {
     demo_scheduler_ = std::make_unique<DemoScheduler>(io_, *services_);
@@ -83,8 +86,29 @@ void OperatorServer::run() {
   signals.async_wait([this](const boost::system::error_code& error, int) {
     if (!error) stop();
   });
+  asio::signal_set hangup(io_);
+  if (tls_) {
+    hangup.add(SIGHUP);
+    reload_tls_on(hangup);
+  }
   run_io_threads(io_threads_ - 1);
   io_.run();
+}
+
+// New connections take the new pair; a pair that cannot be used is
+// reported and the one in use stays.
+void OperatorServer::reload_tls_on(asio::signal_set& hangup) {
+  hangup.async_wait([this, &hangup](const boost::system::error_code& error, int) {
+    if (error) return;
+    try {
+      tls_->reload();
+      std::cerr << "TLS certificate and key reloaded" << std::endl;
+    } catch (const TlsSetupError& refused) {
+      std::cerr << "vantoria-operator: TLS certificate and key not reloaded, the ones in use stay: " << refused.what()
+                << std::endl;
+    }
+    reload_tls_on(hangup);
+  });
 }
 
 void OperatorServer::start_in_background() { run_io_threads(io_threads_); }

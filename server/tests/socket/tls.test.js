@@ -29,12 +29,44 @@ function openssl(...args) {
 function makeCertificates(folder) {
   const file = (name) => path.join(folder, name);
   const curve = ['-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes'];
-  openssl('req', '-x509', ...curve, '-keyout', file('ca.key'), '-out', file('ca.pem'), '-subj', '/CN=Test CA', '-days', '1');
+  openssl(
+    'req',
+    '-x509',
+    ...curve,
+    '-keyout',
+    file('ca.key'),
+    '-out',
+    file('ca.pem'),
+    '-subj',
+    '/CN=Test CA',
+    '-days',
+    '1',
+  );
   const server = (serial) => {
     const [certificate, key] = [file(`server-${serial}.pem`), file(`server-${serial}.key`)];
-    openssl('req', '-x509', ...curve, '-keyout', key, '-out', certificate, '-subj', '/CN=127.0.0.1', '-days', '1',
-      '-CA', file('ca.pem'), '-CAkey', file('ca.key'), '-set_serial', `0x${serial}`,
-      '-addext', 'subjectAltName=IP:127.0.0.1', '-addext', 'basicConstraints=critical,CA:FALSE');
+    openssl(
+      'req',
+      '-x509',
+      ...curve,
+      '-keyout',
+      key,
+      '-out',
+      certificate,
+      '-subj',
+      '/CN=127.0.0.1',
+      '-days',
+      '1',
+      '-CA',
+      file('ca.pem'),
+      '-CAkey',
+      file('ca.key'),
+      '-set_serial',
+      `0x${serial}`,
+      '-addext',
+      'subjectAltName=IP:127.0.0.1',
+      '-addext',
+      'basicConstraints=critical,CA:FALSE',
+    );
     fs.chmodSync(key, 0o600);
     return { certificate, key };
   };
@@ -71,7 +103,7 @@ async function admin(server, ca, route, body) {
 // succeeds.
 function handshakeError(port, options) {
   return new Promise((resolve) => {
-    const socket = tls.connect({ host: '127.0.0.1', port, servername: undefined, ...options }, () => {
+    const socket = tls.connect({ host: '127.0.0.1', port, ...options }, () => {
       socket.destroy();
       resolve(null);
     });
@@ -79,39 +111,50 @@ function handshakeError(port, options) {
   });
 }
 
-// Lines the server writes on stderr, one at a time as awaited.
-function stderrLines(child) {
-  const lines = readline.createInterface({ input: child.stderr });
-  return (pattern) => next(lines, 'line').then((line) => (pattern.test(line) ? line : Promise.reject(new Error(line))));
+// The server's next word on stderr about its TLS pair.
+function tlsReports(child) {
+  const lines = readline.createInterface({ input: child.stderr })[Symbol.asyncIterator]();
+  return async () => {
+    for (;;) {
+      const { value, done } = await lines.next();
+      if (done) throw new Error('the server closed its stderr');
+      if (/TLS certificate/.test(value)) return value;
+    }
+  };
 }
 
-function serve(folder, pair, extra = {}) {
-  return startServer({ folder, args: ['--tls-cert', pair.certificate, '--tls-key', pair.key], stderr: 'pipe', ...extra });
-}
+const certificates = makeCertificates(fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-tls-')));
 
 describe('TLS on the listener', () => {
   let folder;
-  let certificates;
   let server;
-  let nextStderrLine;
+  let nextTlsReport;
   const sockets = [];
 
   before(async () => {
     folder = makeFolder();
-    certificates = makeCertificates(fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-tls-')));
     // The pair the server is given lives at fixed paths, overwritten to swap it.
     const live = { certificate: path.join(folder, 'live.pem'), key: path.join(folder, 'live.key') };
     fs.copyFileSync(certificates.first.certificate, live.certificate);
     fs.copyFileSync(certificates.first.key, live.key);
     fs.chmodSync(live.key, 0o600);
     certificates.live = live;
-    server = await serve(folder, live);
-    nextStderrLine = stderrLines(server.child);
-    assert.equal((await admin(server, certificates.ca, '/admin/counters', {
-      username: 'alpha',
-      name: 'Alpha Counter',
-      password: 'secret pass',
-    })).status, 200);
+    server = await startServer({
+      folder,
+      args: ['--tls-cert', live.certificate, '--tls-key', live.key],
+      stderr: 'pipe',
+    });
+    nextTlsReport = tlsReports(server.child);
+    assert.equal(
+      (
+        await admin(server, certificates.ca, '/admin/counters', {
+          username: 'alpha',
+          name: 'Alpha Counter',
+          password: 'secret pass',
+        })
+      ).status,
+      200,
+    );
   });
   after(async () => {
     for (const socket of sockets) socket.disconnect();
@@ -132,7 +175,12 @@ describe('TLS on the listener', () => {
     'polling, then upgrade to WSS': ['polling', 'websocket'],
   }))
     test(`${label}: the live channel works both ways`, async () => {
-      const socket = io(server.url + NAMESPACE, { transports, ca: certificates.ca, forceNew: true, reconnection: false });
+      const socket = io(server.url + NAMESPACE, {
+        transports,
+        ca: certificates.ca,
+        forceNew: true,
+        reconnection: false,
+      });
       sockets.push(socket);
       const upgraded = transports.length > 1 ? next(socket.io.engine, 'upgrade') : null;
       await next(socket, 'connect');
@@ -152,7 +200,12 @@ describe('TLS on the listener', () => {
     assert.equal(await handshakeError(port, { ca, minVersion: 'TLSv1.3', maxVersion: 'TLSv1.3' }), null);
     // The client's own OpenSSL would not offer TLS 1.1 at its default
     // security level: lowered, so that the refusal is the server's alert.
-    const old = await handshakeError(port, { ca, minVersion: 'TLSv1', maxVersion: 'TLSv1.1', ciphers: 'DEFAULT@SECLEVEL=0' });
+    const old = await handshakeError(port, {
+      ca,
+      minVersion: 'TLSv1',
+      maxVersion: 'TLSv1.1',
+      ciphers: 'DEFAULT@SECLEVEL=0',
+    });
     assert.equal(old?.code, 'ERR_SSL_TLSV1_ALERT_PROTOCOL_VERSION');
   });
 
@@ -171,16 +224,16 @@ describe('TLS on the listener', () => {
     fs.copyFileSync(second.certificate, live.certificate);
     fs.copyFileSync(second.key, live.key);
     process.kill(server.pid, 'SIGHUP');
-    await nextStderrLine(/TLS certificate and key reloaded/);
+    assert.equal(await nextTlsReport(), 'TLS certificate and key reloaded');
     assert.equal((await request(`${server.url}/health`, { ca: certificates.ca })).serial, SECOND_SERIAL);
 
     fs.writeFileSync(live.certificate, 'not a certificate\n');
     process.kill(server.pid, 'SIGHUP');
-    await nextStderrLine(/not reloaded.*live\.pem/);
+    assert.match(await nextTlsReport(), /not reloaded.*live\.pem/);
     fs.chmodSync(live.key, 0o644);
     fs.copyFileSync(second.certificate, live.certificate);
     process.kill(server.pid, 'SIGHUP');
-    await nextStderrLine(/not reloaded.*owner alone/);
+    assert.match(await nextTlsReport(), /not reloaded.*owner alone/);
     const health = await request(`${server.url}/health`, { ca: certificates.ca });
     assert.equal(health.status, 200);
     assert.equal(health.serial, SECOND_SERIAL);
@@ -188,27 +241,44 @@ describe('TLS on the listener', () => {
 });
 
 describe('TLS settings refused at start', () => {
-  let certificates;
-  before(() => {
-    certificates = makeCertificates(fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-tls-')));
-  });
-
-  for (const [label, prepare, message] of [
-    ['a key file others may read', (pair) => fs.chmodSync(pair.key, 0o644), /readable by its owner alone/],
-    ['a key of another certificate', (pair) => ({ ...pair, key: certificates.second.key }), /does not belong/],
+  const readableByAll = (key) => {
+    const copy = `${key}.readable`;
+    fs.copyFileSync(key, copy);
+    fs.chmodSync(copy, 0o644);
+    return copy;
+  };
+  for (const [label, given, message] of [
+    [
+      'a key file others may read',
+      () => ({ ...certificates.first, key: readableByAll(certificates.first.key) }),
+      /TLS key file .* must be readable by its owner alone/,
+    ],
+    [
+      'a key of another certificate',
+      () => ({ ...certificates.first, key: certificates.second.key }),
+      /does not belong to the certificate/,
+    ],
   ])
     test(label, () => {
-      const pair = { ...certificates.first };
-      const given = prepare(pair) || pair;
+      const pair = given();
       const started = spawnSync(
         process.env.VANTORIA_OPERATOR,
-        ['serve', '--listen', '127.0.0.1:0', '--db', path.join(makeFolder(), 'operator.db'), '--tls-cert', given.certificate, '--tls-key', given.key],
+        [
+          'serve',
+          '--listen',
+          '127.0.0.1:0',
+          '--db',
+          path.join(makeFolder(), 'operator.db'),
+          '--tls-cert',
+          pair.certificate,
+          '--tls-key',
+          pair.key,
+        ],
         { encoding: 'utf8', timeout: 10000 },
       );
       assert.equal(started.status, 1);
       assert.match(started.stderr, message);
       assert.equal(started.stdout, '');
-      fs.chmodSync(pair.key, 0o600);
     });
 });
 

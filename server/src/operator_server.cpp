@@ -3,6 +3,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <csignal>
+#include <iostream>
 
 #include "api/api_responder.hpp"
 #include "api/office_pages.hpp"
@@ -12,6 +13,7 @@
 #include "demo/demo_scheduler.hpp"
 #include "http/listener.hpp"
 #include "http/no_channel.hpp"
+#include "http/tls_context.hpp"
 #include "live/live_channel.hpp"
 #include "live/live_hub.hpp"
 #include "security/session_tokens.hpp"
@@ -57,6 +59,7 @@ EndpointTable admin_endpoint_table(const std::filesystem::path& office_dir) {
 }  // namespace
 
 OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std::max(1, settings.io_threads)) {
+  if (settings.tls) tls_ = std::make_shared<TlsContext>(settings.tls->certificate, settings.tls->key);
   initialise_crypto();
   store_ = std::make_unique<Store>(settings.database_path);
   live_hub_ = std::make_unique<LiveHub>(io_, settings.live);
@@ -81,15 +84,15 @@ OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std
       },
       CorsPolicy(settings.allowed_origins), settings.live);
   const asio::ip::tcp::endpoint endpoint{asio::ip::make_address(settings.host), settings.port};
-  listener_ = std::make_unique<Listener>(io_, endpoint, *responder_, *live_channel_, settings.connections);
+  listener_ = std::make_unique<Listener>(io_, endpoint, *responder_, *live_channel_, settings.connections, tls_);
   listener_->start();
   if (settings.admin_listen) {
     admin_responder_ =
         std::make_unique<ApiResponder>(*services_, admin_endpoint_table(settings.office_dir), CorsPolicy({}),
-                                       AdminSessions{true, settings.admin_cookies_secure});
+                                       AdminSessions{true, tls_ != nullptr});
     admin_channel_ = std::make_unique<NoChannel>();
     admin_listener_ = std::make_unique<Listener>(io_, *settings.admin_listen, *admin_responder_, *admin_channel_,
-                                                 settings.connections);
+                                                 settings.connections, tls_);
     admin_listener_->start();
   }
   if (settings.demo) {
@@ -129,8 +132,29 @@ void OperatorServer::run() {
   signals.async_wait([this](const boost::system::error_code& error, int) {
     if (!error) stop();
   });
+  asio::signal_set hangup(io_);
+  if (tls_) {
+    hangup.add(SIGHUP);
+    reload_tls_on(hangup);
+  }
   run_io_threads(io_threads_ - 1);
   io_.run();
+}
+
+// New connections take the new pair; a pair that cannot be used is
+// reported and the one in use stays.
+void OperatorServer::reload_tls_on(asio::signal_set& hangup) {
+  hangup.async_wait([this, &hangup](const boost::system::error_code& error, int) {
+    if (error) return;
+    try {
+      tls_->reload();
+      std::cerr << "TLS certificate and key reloaded" << std::endl;
+    } catch (const TlsSetupError& refused) {
+      std::cerr << "vantoria-operator: TLS certificate and key not reloaded, the ones in use stay: " << refused.what()
+                << std::endl;
+    }
+    reload_tls_on(hangup);
+  });
 }
 
 void OperatorServer::start_in_background() { run_io_threads(io_threads_); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,12 @@
 
 namespace vantoria {
 
+// A certificate chain and its private key, PEM files.
+struct TlsFiles {
+  std::string certificate;
+  std::string key;
+};
+
 struct ServerSettings {
   std::string host = "127.0.0.1";
   unsigned short port = 0;  // 0: any free port
@@ -29,7 +36,6 @@ struct ServerSettings {
   std::optional<boost::asio::ip::tcp::endpoint> admin_listen;
   std::filesystem::path office_dir;                        // the back office's pages
   std::int64_t admin_session_lifetime_seconds = 8 * 3600;  // from the admin session's last use (sliding)
-  bool admin_cookies_secure = false;                       // the admin listener is TLS: cookies get `Secure`
   std::int64_t token_lifetime_seconds = 12 * 3600;         // from the session's last use (sliding)
   bool demo = false;
   std::optional<std::string> demo_password;
@@ -40,6 +46,7 @@ struct ServerSettings {
   // Replay bounds of recovered live sessions; their lifetime is the token's.
   std::chrono::seconds replay_window{600};
   std::size_t replay_max_events = 100;
+  std::optional<TlsFiles> tls;  // HTTPS and WSS only with them; SIGHUP reads them again
 };
 
 class Store;
@@ -51,6 +58,7 @@ class LiveHub;
 class CounterAnnouncer;
 class LiveChannel;
 class DemoScheduler;
+class TlsContext;
 
 // The whole server: store, worker threads, HTTP listener, live channel
 // and, in demo mode, the demo world and its scheduler. Listening starts in the constructor.
@@ -67,7 +75,7 @@ class OperatorServer {
   const std::optional<DemoCredentials>& demo_credentials() const { return demo_credentials_; }
 
   // Serves on the calling thread and io_threads - 1 more until stop(),
-  // SIGINT or SIGTERM.
+  // SIGINT or SIGTERM. With TLS, SIGHUP reads the certificate and key again.
   void run();
   // Serves on background threads; stop() or destruction ends them.
   void start_in_background();
@@ -76,10 +84,12 @@ class OperatorServer {
 
  private:
   void run_io_threads(int extra_threads);
+  void reload_tls_on(boost::asio::signal_set& hangup);
 
   // Outlives io_, whose handlers may hold the last live sessions.
   ConnectedCounters connected_counters_;
   boost::asio::io_context io_;
+  std::shared_ptr<TlsContext> tls_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<SessionJournal> journal_;
   std::unique_ptr<LiveHub> live_hub_;

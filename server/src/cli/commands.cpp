@@ -31,9 +31,11 @@ commands:
         [--replay-window SECONDS] [--replay-events N]
         [--live-sessions N] [--live-sessions-per-address N]
         [--connections N] [--connections-per-address N]
+        [--tls-cert FILE --tls-key FILE]
       Serves the Counter API, and the live channel (Socket.IO) under
       /socket.io/. PORT 0 picks a free port. Once listening it prints
-      "listening http://HOST:PORT" as its first line on stdout.
+      "listening http://HOST:PORT" as its first line on stdout
+      (https:// with TLS).
       --db                the store: a SQLite file's path (made if missing),
                           or a PostgreSQL connection URI (postgresql://...),
                           which any number of instances may share; keep its
@@ -76,6 +78,11 @@ commands:
                           gets back, default 600
       --replay-events     most live events replayed to one terminal,
                           default 100
+      --tls-cert          HTTPS and WSS only, with the certificate chain in
+                          FILE (PEM, the server's certificate first)
+      --tls-key           its private key (PEM), a file readable by its
+                          owner alone (mode 600 or 400); SIGHUP reads both
+                          files again
 
   conformance --listen HOST:PORT --protocol engine.io|socket.io
       Runs the live channel's protocol code alone, configured as the
@@ -183,7 +190,9 @@ int serve(const std::vector<std::string>& arguments) {
                              "--live-sessions",
                              "--live-sessions-per-address",
                              "--connections",
-                             "--connections-per-address"},
+                             "--connections-per-address",
+                             "--tls-cert",
+                             "--tls-key"},
                             {"--demo"});
   ServerSettings settings;
   listen_address(options.required("--listen"), settings);
@@ -228,6 +237,10 @@ int serve(const std::vector<std::string>& arguments) {
   if (settings.demo_history_days > kMaxDemoHistoryDays)
     throw UsageError("--demo-days may be at most " + std::to_string(kMaxDemoHistoryDays));
   use_time_zone_option(options);
+  const auto certificate = options.optional("--tls-cert");
+  const auto key = options.optional("--tls-key");
+  if (certificate.has_value() != key.has_value()) throw UsageError("--tls-cert and --tls-key go together");
+  if (certificate) settings.tls = TlsFiles{*certificate, *key};
 
   OperatorServer server(settings);
   std::cout << "listening " << server.url() << std::endl;

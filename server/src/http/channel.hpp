@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "http/http_responder.hpp"
+#include "http/tls_stream.hpp"
 
 namespace vantoria {
 
@@ -21,13 +22,16 @@ class Channel {
   // Largest request body the channel takes.
   virtual std::size_t max_body() const = 0;
 
-  // A plain request (or a refused one) read from `stream`.
+  // A plain request (or a refused one) read from the connection whose TCP
+  // stream is `stream` (beneath the TLS of a TLS connection).
   virtual boost::asio::awaitable<HttpResponse> respond(boost::beast::tcp_stream& stream,
                                                        const HttpRequest& request) = 0;
   // A WebSocket upgrade request: takes the stream over, or answers the
   // refusal on it. `connection`: the connection's place, held as long as it
   // is open.
   virtual boost::asio::awaitable<void> take_over(boost::beast::tcp_stream& stream, const HttpRequest& request,
+                                                 std::shared_ptr<void> connection) = 0;
+  virtual boost::asio::awaitable<void> take_over(TlsStream& stream, const HttpRequest& request,
                                                  std::shared_ptr<void> connection) = 0;
 };
 

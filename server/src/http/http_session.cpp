@@ -6,7 +6,9 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <type_traits>
 
+#include <boost/asio/ssl/stream_base.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
 #include "http/channel.hpp"
@@ -24,6 +26,11 @@ namespace {
 constexpr std::size_t kMaxBodyBytes = 64 * 1024;
 constexpr std::uint32_t kMaxHeaderBytes = 16 * 1024;
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
+constexpr auto kTlsHandshakeTimeout = std::chrono::seconds(10);
+constexpr auto kTlsShutdownTimeout = std::chrono::seconds(5);
+
+template <class Stream>
+constexpr bool kIsTls = std::is_same_v<Stream, TlsStream>;
 
 // Every answer says the server's time.
 void stamp_date(HttpResponse& response) {
@@ -46,28 +53,60 @@ std::optional<HttpResponse> reply_to_read_error(const boost::system::error_code&
 
 }  // namespace
 
-void HttpSession::start() {
+template <class Stream>
+void HttpSession<Stream>::start() {
   boost::system::error_code unknown;
-  client_ = stream_.socket().remote_endpoint(unknown).address();
-  slot_->on_shed([weak = weak_from_this()] {
+  client_ = connection().socket().remote_endpoint(unknown).address();
+  slot_->on_shed([weak = this->weak_from_this()] {
     if (const auto self = weak.lock())
-      asio::post(self->stream_.get_executor(), [self] {
+      asio::post(self->connection().get_executor(), [self] {
         boost::system::error_code ignored;
-        self->stream_.socket().close(ignored);
+        self->connection().socket().close(ignored);
       });
   });
   asio::co_spawn(
-      stream_.get_executor(), [self = shared_from_this()] { return self->serve(); }, asio::detached);
+      connection().get_executor(), [self = this->shared_from_this()] { return self->serve(); }, asio::detached);
 }
 
-asio::awaitable<void> HttpSession::serve() {
+// The TLS handshake of a TLS connection; false when it failed (a client
+// speaking plain HTTP to the TLS port, say), and the connection closes.
+template <class Stream>
+asio::awaitable<bool> HttpSession<Stream>::begin() {
+  if constexpr (kIsTls<Stream>) {
+    connection().expires_after(kTlsHandshakeTimeout);
+    boost::system::error_code error;
+    slot_->idle(true);
+    co_await stream_.async_handshake(asio::ssl::stream_base::server, asio::redirect_error(asio::use_awaitable, error));
+    slot_->idle(false);
+    co_return !error;
+  } else {
+    co_return true;
+  }
+}
+
+// Ends the connection's sending side: TLS's close_notify first on a TLS
+// connection.
+template <class Stream>
+asio::awaitable<void> HttpSession<Stream>::end() {
+  boost::system::error_code ignored;
+  if constexpr (kIsTls<Stream>) {
+    connection().expires_after(kTlsShutdownTimeout);
+    co_await stream_.async_shutdown(asio::redirect_error(asio::use_awaitable, ignored));
+  }
+  connection().socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+  co_return;
+}
+
+template <class Stream>
+asio::awaitable<void> HttpSession<Stream>::serve() {
+  if (!co_await begin()) co_return;
   for (;;) {
     http::request_parser<http::string_body> parser;
     // The channel may take larger bodies than the API (its own limit then
     // applies to them).
     parser.body_limit(std::max(kMaxBodyBytes, channel_.max_body()));
     parser.header_limit(kMaxHeaderBytes);
-    stream_.expires_after(kIdleTimeout);
+    connection().expires_after(kIdleTimeout);
     boost::system::error_code error;
     slot_->idle(true);  // until a request arrives: it may make room for another
     co_await http::async_read_header(stream_, buffer_, parser, asio::redirect_error(asio::use_awaitable, error));
@@ -98,15 +137,17 @@ asio::awaitable<void> HttpSession::serve() {
       co_await channel_.take_over(stream_, request, std::move(slot_));
       co_return;  // the stream now belongs to the channel, or is closed
     } else {
-      response = co_await channel_.respond(stream_, request);
+      response = co_await channel_.respond(connection(), request);
     }
-    stream_.expires_after(kIdleTimeout);
+    connection().expires_after(kIdleTimeout);
     stamp_date(response);
     co_await http::async_write(stream_, response, asio::redirect_error(asio::use_awaitable, error));
     if (error || !response.keep_alive()) break;
   }
-  boost::system::error_code ignored;
-  stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+  co_await end();
 }
+
+template class HttpSession<boost::beast::tcp_stream>;
+template class HttpSession<TlsStream>;
 
 }  // namespace vantoria

@@ -8,19 +8,21 @@
 #include <memory>
 
 #include "http/http_session.hpp"
+#include "http/tls_context.hpp"
 
 namespace vantoria {
 
 namespace asio = boost::asio;
 
 Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, HttpResponder& responder,
-                   Channel& channel, ConnectionLimits limits)
+                   Channel& channel, ConnectionLimits limits, std::shared_ptr<const TlsContext> tls)
     : io_(io),
       acceptor_(io),
       responder_(responder),
       channel_(channel),
       connections_(std::make_shared<ConnectionTracker>(std::min(limits.max_total, ConnectionTracker::descriptor_room()),
                                                        limits.max_per_address)),
+      tls_(std::move(tls)),
       pause_(io) {
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(asio::socket_base::reuse_address(true));
@@ -31,7 +33,7 @@ Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint
 std::string Listener::url() const {
   const auto bound = local_endpoint();
   const auto host = bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string();
-  return "http://" + host + ":" + std::to_string(bound.port());
+  return (tls_ ? "https://" : "http://") + host + ":" + std::to_string(bound.port());
 }
 
 void Listener::start() { asio::co_spawn(acceptor_.get_executor(), accept_loop(), asio::detached); }
@@ -66,7 +68,14 @@ asio::awaitable<void> Listener::accept_loop() {
     auto slot = error ? nullptr : connections_->admit(client);
     if (!slot) continue;  // over the limits: closed at once
     socket.set_option(asio::ip::tcp::no_delay(true), error);
-    std::make_shared<HttpSession>(std::move(socket), std::move(slot), responder_, channel_)->start();
+    if (tls_)
+      std::make_shared<HttpSession<TlsStream>>(TlsStream(std::move(socket), *tls_->current()), std::move(slot),
+                                               responder_, channel_)
+          ->start();
+    else
+      std::make_shared<HttpSession<boost::beast::tcp_stream>>(boost::beast::tcp_stream(std::move(socket)),
+                                                              std::move(slot), responder_, channel_)
+          ->start();
   }
 }
 

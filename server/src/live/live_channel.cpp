@@ -7,6 +7,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <nlohmann/json.hpp>
 
 #include "http/request_target.hpp"
@@ -98,6 +99,16 @@ asio::ip::tcp::socket socket_of(asio::io_context& io, boost::beast::tcp_stream& 
   return socket;
 }
 
+// The WebSocket the connection becomes: a plain one straight on the socket;
+// a TLS one keeps its stream, TLS state and all.
+WebSocket websocket_over(asio::io_context& io, boost::beast::tcp_stream& stream, boost::system::error_code& error) {
+  return WebSocket(socket_of(io, stream, error));
+}
+
+TlsWebSocket websocket_over(asio::io_context&, TlsStream& stream, boost::system::error_code&) {
+  return TlsWebSocket(std::move(stream));
+}
+
 }  // namespace
 
 bool LiveChannel::serves(std::string_view target) const { return split_target(target).path == path_; }
@@ -179,6 +190,18 @@ asio::awaitable<HttpResponse> LiveChannel::exchange(boost::beast::tcp_stream& st
 
 asio::awaitable<void> LiveChannel::take_over(boost::beast::tcp_stream& stream, const HttpRequest& request,
                                              std::shared_ptr<void> connection) {
+  return take_over_stream(stream, request, std::move(connection));
+}
+
+asio::awaitable<void> LiveChannel::take_over(TlsStream& stream, const HttpRequest& request,
+                                             std::shared_ptr<void> connection) {
+  return take_over_stream(stream, request, std::move(connection));
+}
+
+template <class Stream>
+asio::awaitable<void> LiveChannel::take_over_stream(Stream& stream, const HttpRequest& request,
+                                                    std::shared_ptr<void> connection) {
+  auto& tcp = boost::beast::get_lowest_layer(stream);
   const auto query = engine_query(request.target());
   auto refused = check(request, cors_, query, "websocket");
   std::shared_ptr<LiveSession> session;
@@ -187,7 +210,7 @@ asio::awaitable<void> LiveChannel::take_over(boost::beast::tcp_stream& stream, c
     session = co_await hub_.find(query.session_id);
     if (!session) refused = EngineRefusal::UnknownSession;
   } else if (!refused) {
-    session = new_session(false, stream);
+    session = new_session(false, tcp);
     if (!co_await hub_.add(session)) refused = EngineRefusal::TooManySessions;
   }
   boost::system::error_code error;
@@ -195,16 +218,15 @@ asio::awaitable<void> LiveChannel::take_over(boost::beast::tcp_stream& stream, c
     auto response = refusal(request, *refused);
     response.keep_alive(false);
     co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
-    stream.socket().shutdown(asio::ip::tcp::socket::shutdown_send, error);
+    tcp.socket().shutdown(asio::ip::tcp::socket::shutdown_send, error);
     co_return;
   }
-  stream.expires_never();  // the heartbeat watches the connection from now on
-  auto socket = socket_of(io_, stream, error);
+  tcp.expires_never();  // the heartbeat watches the connection from now on
+  auto websocket = websocket_over(io_, stream, error);
   if (error) {
     if (!upgrade) hub_.remove(session->id());
     co_return;
   }
-  WebSocket websocket(std::move(socket));
   co_await websocket.async_accept(request, asio::redirect_error(asio::use_awaitable, error));
   if (error) {
     if (!upgrade) hub_.remove(session->id());

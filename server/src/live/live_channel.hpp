@@ -39,8 +39,13 @@ class LiveChannel final : public Channel {
   // A WebSocket connection, new or an upgrade of a polling session.
   boost::asio::awaitable<void> take_over(boost::beast::tcp_stream& stream, const HttpRequest& request,
                                          std::shared_ptr<void> connection) override;
+  boost::asio::awaitable<void> take_over(TlsStream& stream, const HttpRequest& request,
+                                         std::shared_ptr<void> connection) override;
 
  private:
+  template <class Stream>
+  boost::asio::awaitable<void> take_over_stream(Stream& stream, const HttpRequest& request,
+                                                std::shared_ptr<void> connection);
   boost::asio::awaitable<HttpResponse> handshake(boost::beast::tcp_stream& stream, const HttpRequest& request);
   boost::asio::awaitable<HttpResponse> exchange(boost::beast::tcp_stream& stream, const HttpRequest& request,
                                                 const std::string& session_id);

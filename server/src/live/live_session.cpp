@@ -7,6 +7,7 @@
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include "live/live_hub.hpp"
 #include "live/websocket_frame.hpp"
@@ -28,6 +29,10 @@ const Frame kProbeAnswerFrame = make_frame(engine_packet::kPong + std::string(kP
 // read asks for this much room only, not the 1.5 KiB Beast would give every
 // idle session; the rest of a longer message is read once it has begun.
 constexpr std::size_t kWaitingReadBytes = 64;
+
+// The socket beneath a WebSocket, plain or TLS.
+asio::ip::tcp::socket& socket_of(asio::ip::tcp::socket& socket) { return socket; }
+asio::ip::tcp::socket& socket_of(beast::tcp_stream& stream) { return stream.socket(); }
 
 }  // namespace
 
@@ -109,7 +114,8 @@ std::ptrdiff_t LiveSession::send_now(std::string_view header, const std::string&
   message.msg_iov = parts;
   message.msg_iovlen = std::size(parts);
   for (;;) {
-    const auto sent = ::sendmsg(websocket_->next_layer().native_handle(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+    const auto sent =
+        ::sendmsg(std::get<WebSocket>(*websocket_).next_layer().native_handle(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
     if (sent >= 0) return sent;
     if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
     if (errno != EINTR) return -1;
@@ -122,7 +128,7 @@ std::ptrdiff_t LiveSession::send_now(std::string_view header, const std::string&
 void LiveSession::write_rest(std::size_t index, std::string rest) {
   writing_rest_ = true;
   auto bytes = std::make_shared<const std::string>(std::move(rest));
-  asio::async_write(websocket_->next_layer(), asio::buffer(*bytes),
+  asio::async_write(std::get<WebSocket>(*websocket_).next_layer(), asio::buffer(*bytes),
                     asio::bind_executor(strand_, [self = shared_from_this(), bytes, index](
                                                      const boost::system::error_code& error, std::size_t) {
                       self->writing_rest_ = false;
@@ -133,13 +139,15 @@ void LiveSession::write_rest(std::size_t index, std::string rest) {
 
 void LiveSession::write_through_beast(std::size_t index) {
   const auto& frame = *sending_[index];
-  websocket_->binary(frame.binary);
-  websocket_->async_write(asio::buffer(frame.bytes),
+  on_websocket([&](auto& websocket) {
+    websocket.binary(frame.binary);
+    websocket.async_write(asio::buffer(frame.bytes),
                           asio::bind_executor(strand_, [self = shared_from_this(), index](
                                                            const boost::system::error_code& error, std::size_t) {
                             if (error) self->close();
                             else self->write_next(index + 1);
                           }));
+  });
 }
 
 // Called by Beast within the session's read, before it answers the frame.
@@ -213,14 +221,33 @@ bool LiveSession::receive(std::string_view packet) {
 }
 
 void LiveSession::serve_websocket(WebSocket&& websocket, std::shared_ptr<void> connection) {
-  if (websocket_ || (state_ != State::Polling && state_ != State::WebSocket)) return;  // one WebSocket a session
-  websocket_.emplace(std::move(websocket));
+  if (!take_websocket(std::move(connection))) return;
+  websocket_.emplace(std::in_place_type<WebSocket>, std::move(websocket));
+  begin_websocket();
+}
+
+void LiveSession::serve_websocket(TlsWebSocket&& websocket, std::shared_ptr<void> connection) {
+  if (!take_websocket(std::move(connection))) return;
+  websocket_.emplace(std::in_place_type<TlsWebSocket>, std::move(websocket));
+  // Frames written straight to the socket would bypass TLS.
+  writes_through_beast_ = true;
+  begin_websocket();
+}
+
+bool LiveSession::take_websocket(std::shared_ptr<void> connection) {
+  if (websocket_ || (state_ != State::Polling && state_ != State::WebSocket)) return false;  // one WebSocket a session
   connection_ = std::move(connection);
-  websocket_->set_option(
-      websocket::stream_base::timeout{websocket::stream_base::none(), websocket::stream_base::none(), false});
-  websocket_->read_message_max(settings_.max_payload);
-  websocket_->control_callback([this](websocket::frame_type kind, std::string_view) { on_control_frame(kind); });
-  websocket_->text(true);
+  return true;
+}
+
+void LiveSession::begin_websocket() {
+  on_websocket([this](auto& websocket) {
+    websocket.set_option(
+        websocket::stream_base::timeout{websocket::stream_base::none(), websocket::stream_base::none(), false});
+    websocket.read_message_max(settings_.max_payload);
+    websocket.control_callback([this](websocket::frame_type kind, std::string_view) { on_control_frame(kind); });
+    websocket.text(true);
+  });
   if (state_ == State::WebSocket) {
     start();
     send(make_frame(open_packet(id_, false, settings_)));
@@ -232,25 +259,28 @@ void LiveSession::serve_websocket(WebSocket&& websocket, std::shared_ptr<void> c
 
 void LiveSession::read_next() {
   // A limit of 0 lets Beast size the read to what remains of the message.
-  const auto limit = websocket_->is_message_done() ? kWaitingReadBytes : 0;
-  websocket_->async_read_some(
-      read_buffer_, limit,
-      asio::bind_executor(strand_, [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
-        self->on_read(error);
-      }));
+  on_websocket([this](auto& websocket) {
+    const auto limit = websocket.is_message_done() ? kWaitingReadBytes : 0;
+    websocket.async_read_some(
+        read_buffer_, limit,
+        asio::bind_executor(strand_, [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+          self->on_read(error);
+        }));
+  });
 }
 
 void LiveSession::on_read(const boost::system::error_code& error) {
   if (state_ == State::Closed) return;
-  if (!error && !websocket_->is_message_done()) {
+  if (!error && !on_websocket([](auto& websocket) { return websocket.is_message_done(); })) {
     read_next();
     return;
   }
   const auto data = read_buffer_.cdata();
   const std::string_view packet(static_cast<const char*>(data.data()), data.size());
   bool accepted = !error;
-  if (accepted && state_ == State::Upgrading) accepted = websocket_->got_text() && take_upgrade(packet);
-  else if (accepted && websocket_->got_text()) accepted = receive(packet);
+  const bool text = on_websocket([](auto& websocket) { return websocket.got_text(); });
+  if (accepted && state_ == State::Upgrading) accepted = text && take_upgrade(packet);
+  else if (accepted && text) accepted = receive(packet);
   else if (accepted) accepted = protocol_->receive({std::string(packet), true});
   if (!accepted) {
     close();
@@ -309,7 +339,7 @@ void LiveSession::close() {
   if (poll_wake_) poll_wake_->cancel();
   if (websocket_) {
     boost::system::error_code ignored;
-    websocket_->next_layer().close(ignored);
+    on_websocket([&](auto& websocket) { socket_of(beast::get_lowest_layer(websocket)).close(ignored); });
   }
   connection_.reset();
   lane_.leave(*this);

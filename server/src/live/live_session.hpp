@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "http/tls_stream.hpp"
 #include "live/engine_packet.hpp"
 #include "live/live_lane.hpp"
 #include "live/live_settings.hpp"
@@ -22,6 +24,8 @@ class LiveHub;
 // The WebSocket's socket runs on the I/O context itself; the session binds
 // each completion to its strand.
 using WebSocket = boost::beast::websocket::stream<boost::asio::ip::tcp::socket>;
+// A WebSocket over TLS keeps the stream of the connection it upgraded.
+using TlsWebSocket = boost::beast::websocket::stream<TlsStream>;
 using LiveTimer = boost::asio::basic_waitable_timer<std::chrono::steady_clock,
                                                     boost::asio::wait_traits<std::chrono::steady_clock>, LiveStrand>;
 
@@ -60,11 +64,19 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
   // coroutines here: GCC 12 miscompiles coroutines holding this stream.
   // `connection` is the connection's place, held while the WebSocket is.
   void serve_websocket(WebSocket&& websocket, std::shared_ptr<void> connection);
+  // The same over TLS: every write then goes through Beast.
+  void serve_websocket(TlsWebSocket&& websocket, std::shared_ptr<void> connection);
   void close();
 
  private:
   enum class State { Polling, Upgrading, WebSocket, Closed };
 
+  template <class Action>
+  decltype(auto) on_websocket(Action&& action) {
+    return std::visit(std::forward<Action>(action), *websocket_);
+  }
+  bool take_websocket(std::shared_ptr<void> connection);
+  void begin_websocket();
   bool receive(std::string_view packet);
   void flush();
   void read_next();
@@ -95,7 +107,7 @@ class LiveSession : public std::enable_shared_from_this<LiveSession> {
   std::unique_ptr<SessionProtocol> protocol_;
   std::vector<Frame> queue_;
   std::vector<Frame> sending_;  // being written to the WebSocket
-  std::optional<WebSocket> websocket_;
+  std::optional<std::variant<WebSocket, TlsWebSocket>> websocket_;
   std::shared_ptr<void> connection_;
   boost::beast::flat_buffer read_buffer_;
   LiveTimer heartbeat_;

@@ -14,8 +14,9 @@ function makeFolder() {
   return folder;
 }
 
-// Resolves with { url, port, pid, stop() } once the server prints its
+// Resolves with { url, port, pid, child, stop() } once the server prints its
 // address. `descriptorLimit`: the server runs under `ulimit -n` of that.
+// `stderr`: 'pipe' to read the server's diagnostics from child.stderr.
 function startServer({
   folder = makeFolder(),
   port = 0,
@@ -23,6 +24,7 @@ function startServer({
   pingTimeout = 1000,
   args = [],
   descriptorLimit,
+  stderr = 'inherit',
 } = {}) {
   const binary = process.env.VANTORIA_OPERATOR;
   if (!binary) throw new Error('VANTORIA_OPERATOR must name the server binary');
@@ -48,7 +50,7 @@ function startServer({
       String(pingTimeout),
       ...args,
     ],
-    { stdio: ['ignore', 'pipe', 'inherit'] },
+    { stdio: ['ignore', 'pipe', stderr] },
   );
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('server did not start')), 10000);
@@ -61,6 +63,7 @@ function startServer({
         folder,
         port: Number(new URL(url).port),
         pid: child.pid,
+        child,
         stop: () =>
           new Promise((done) => {
             if (child.exitCode !== null) return done();

@@ -12,7 +12,6 @@
 #include "counters/counter_protocol.hpp"
 #include "demo/demo_scheduler.hpp"
 #include "http/listener.hpp"
-#include "http/no_channel.hpp"
 #include "http/tls_context.hpp"
 #include "live/live_channel.hpp"
 #include "live/live_hub.hpp"
@@ -84,14 +83,13 @@ OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std
       },
       CorsPolicy(settings.allowed_origins), settings.live);
   const asio::ip::tcp::endpoint endpoint{asio::ip::make_address(settings.host), settings.port};
-  listener_ = std::make_unique<Listener>(io_, endpoint, *responder_, *live_channel_, settings.connections, tls_);
+  listener_ = std::make_unique<Listener>(io_, endpoint, *responder_, live_channel_.get(), settings.connections, tls_);
   listener_->start();
   if (settings.admin_listen) {
     admin_responder_ =
         std::make_unique<ApiResponder>(*services_, admin_endpoint_table(settings.office_dir), CorsPolicy({}),
                                        AdminSessions{true, tls_ != nullptr});
-    admin_channel_ = std::make_unique<NoChannel>();
-    admin_listener_ = std::make_unique<Listener>(io_, *settings.admin_listen, *admin_responder_, *admin_channel_,
+    admin_listener_ = std::make_unique<Listener>(io_, *settings.admin_listen, *admin_responder_, nullptr,
                                                  settings.connections, tls_);
     admin_listener_->start();
   }

@@ -53,7 +53,6 @@ class Store;
 class Services;
 class ApiResponder;
 class Listener;
-class NoChannel;
 class LiveHub;
 class CounterAnnouncer;
 class LiveChannel;
@@ -99,7 +98,6 @@ class OperatorServer {
   std::unique_ptr<LiveChannel> live_channel_;
   std::unique_ptr<Listener> listener_;
   std::unique_ptr<ApiResponder> admin_responder_;
-  std::unique_ptr<NoChannel> admin_channel_;
   std::unique_ptr<Listener> admin_listener_;
   std::unique_ptr<DemoScheduler> demo_scheduler_;
   std::optional<DemoCredentials> demo_credentials_;

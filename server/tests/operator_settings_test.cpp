@@ -213,5 +213,30 @@ TEST_F(OperatorSettings, NumberLimitSumsEveryCounterOnTheDraw) {
   EXPECT_NE(mobile.message().find("stakes on 7 "), std::string::npos) << mobile.message();
 }
 
+TEST_F(OperatorSettings, RefundedStakesLeaveTheNumberLimit) {
+  admin("/admin/settings", {{"max_stake_per_number_per_draw", 100}});
+  const auto refund = [&](const char* path, nlohmann::json body) {
+    ASSERT_EQ(http().post(path, body, kAdminToken).status, 200) << path;
+  };
+  // A voided ticket's stakes come off every draw it was on.
+  const auto voided = placed(first_, {draw_, other_draw_}, {{"5", 100}});
+  EXPECT_NE(refusal_of(second_, {draw_}, {{"5", 1}}), "");
+  refund("/admin/ticket/void", {{"ticket_id", voided}, {"request_key", "void-limit-0001"}});
+  placed(second_, {draw_}, {{"5", 60}});
+
+  // A draw cancelled refunds a ticket on it whole: its stakes on the other
+  // draw come off too.
+  placed(first_, {draw_, other_draw_}, {{"5", 40}});
+  EXPECT_NE(refusal_of(second_, {draw_}, {{"5", 1}}), "");
+  refund("/admin/draw/cancel", {{"game_id", other_draw_}, {"round_date", today()}, {"request_key", "cancel-limit-01"}});
+  placed(second_, {draw_}, {{"5", 20}});
+
+  // Counted afresh when the limit comes on again, the refunded tickets stay out.
+  admin("/admin/settings", {{"max_stake_per_number_per_draw", nullptr}});
+  admin("/admin/settings", {{"max_stake_per_number_per_draw", 100}});
+  placed(first_, {draw_}, {{"5", 20}});
+  EXPECT_NE(refusal_of(second_, {draw_}, {{"5", 1}}), "");
+}
+
 }  // namespace
 }  // namespace vantoria::testing

@@ -92,6 +92,19 @@ describe('live feed', { skip: skipNearMidnight({ minutesBack: 30, minutesAhead: 
         });
     });
 
+    test("the operator's credit is told to the counter, and its balance follows", async () => {
+        await waitFor(() => page.evaluate(() => $('#user_balance_display').text() === '100'), { what: 'the balance' });
+        const credit = { username: COUNTER.username, type: 'credit', amount: 250, request_key: 'live-credit-0001' };
+        assert.equal((await server.admin('/admin/balance', credit)).success, true);
+        await waitFor(
+            () => page.evaluate(() => $('#message_box').text() === 'The operator credited your balance with Rs. 250'),
+            { what: 'the message of the credit' },
+        );
+        await waitFor(() => page.evaluate(() => $('#user_balance_display').text() === '350'), {
+            what: 'the balance after the credit',
+        });
+    });
+
     test('a declared result is announced with dialog, sound and speech, and takes its place in the results row', async () => {
         assert.equal(await firstResultBox(), `___/__ ${label(closedDraw2.round_end)}`);
         const spokenBefore = (await speech()).length;

@@ -9,6 +9,7 @@
 #include "api/money_action.hpp"
 #include "api/params.hpp"
 #include "app/services.hpp"
+#include "domain/draw_schedule.hpp"
 #include "domain/refusal.hpp"
 
 namespace vantoria {
@@ -43,16 +44,29 @@ awaitable<Reply> correct_result(Services& services, Call& call) {
   co_return reply;
 }
 
+// Each counter refunded is told, and its terminal reads its balance again.
+void tell_refunded(Store& store, Call& call, const Refunds& refunds, const std::string& message) {
+  for (const auto counter_id : refunds.counter_ids)
+    call.notices.push_back({store.accounts.counter(counter_id).name, message});
+}
+
 Reply cancel_draw(Store& store, Call& call) {
   const auto game_id = required_id(call.params, "game_id");
   const auto round_date = date_field(call.params, "round_date");
-  return ok("Draw cancelled; its tickets are refunded",
-            refunds_json(store.corrections.cancel_draw(game_id, round_date, call.now)));
+  const auto refunds = store.corrections.cancel_draw(game_id, round_date, call.now);
+  const auto draw = *store.markets.draw(game_id);
+  tell_refunded(store, call, refunds,
+                store.markets.market(draw.market_id)->name + " " + format_clock_time(draw.round_end) + " of " +
+                    round_date + " is cancelled: its tickets are refunded");
+  return ok("Draw cancelled; its tickets are refunded", refunds_json(refunds));
 }
 
 Reply void_ticket(Store& store, Call& call) {
   const auto ticket_id = required_id(call.params, "ticket_id");
-  return ok("Ticket voided and refunded", refunds_json(store.corrections.void_ticket(ticket_id, call.now)));
+  const auto refunds = store.corrections.void_ticket(ticket_id, call.now);
+  tell_refunded(store, call, refunds,
+                "Ticket " + std::to_string(ticket_id) + " is void: Rs. " + amount_text(refunds.amount) + " refunded");
+  return ok("Ticket voided and refunded", refunds_json(refunds));
 }
 
 }  // namespace

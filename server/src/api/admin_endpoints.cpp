@@ -141,6 +141,8 @@ Reply adjust_balance(Store& store, Call& call) {
   if (type == "credit") store.money.receive_from_operator(*counter, OperatorParty::Admin, amount, remarks, call.now);
   else store.money.send_to_operator(*counter, OperatorParty::Admin, amount, remarks, call.now);
   transaction.commit();
+  call.notices.push_back({counter->name, "The operator " + std::string(type == "credit" ? "credited" : "debited") +
+                                             " your balance with Rs. " + amount_text(amount)});
   return ok("Balance adjusted", {{"balance", amount_json(store.ledger.balance(Account::CounterBalance, counter->id))}});
 }
 

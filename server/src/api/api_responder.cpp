@@ -200,7 +200,7 @@ awaitable<Reply> ApiResponder::run_endpoint(const Endpoint& endpoint, Call& call
     if (admin_only) admit_admin(store, call, endpoint, csrf_header, services_.admin_session_lifetime_seconds);
   };
   if (const auto* handler = std::get_if<StoreHandler>(&endpoint.handler)) {
-    co_return co_await services_.in_store([&](Store& store) {
+    auto reply = co_await services_.in_store([&](Store& store) {
       if (!audited(endpoint, call) && !admin_only) {
         admit(store);
         return apply_once(store, call, *handler);
@@ -214,6 +214,8 @@ awaitable<Reply> ApiResponder::run_endpoint(const Endpoint& endpoint, Call& call
       transaction.commit();
       return reply;
     });
+    tell_counters(call);
+    co_return reply;
   }
   if (counter_only || (admin_only && !call.admin)) {
     co_await services_.in_store([&](Store& store) {
@@ -227,7 +229,12 @@ awaitable<Reply> ApiResponder::run_endpoint(const Endpoint& endpoint, Call& call
     co_await services_.in_store([&](Store& store) {
       return store.audit.write(audit_entry(call, outcome_of(reply), reply_ids(reply.data)), call.now);
     });
+  tell_counters(call);
   co_return reply;
+}
+
+void ApiResponder::tell_counters(const Call& call) {
+  for (const auto& notice : call.notices) services_.live.announce_message(notice.message, notice.counter_name);
 }
 
 }  // namespace vantoria

@@ -36,6 +36,8 @@ class ApiResponder : public HttpResponder {
                                               const Endpoint* endpoint, std::string argument);
   boost::asio::awaitable<HttpResponse> serve_public(const HttpRequest& request, const Endpoint& endpoint);
   boost::asio::awaitable<Reply> run_endpoint(const Endpoint& endpoint, Call& call, std::string_view csrf_header);
+  // Sends the call's notices to their counters (its work is committed).
+  void tell_counters(const Call& call);
   bool admits_origin(const HttpRequest& request, std::string_view origin) const;
   HttpResponse answer_reply(const HttpRequest& request, const Endpoint& endpoint, const Call& call, const Reply& reply);
 

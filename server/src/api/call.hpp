@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "domain/local_clock.hpp"
 #include "store/accounts.hpp"
@@ -17,6 +18,13 @@ struct RequestKey {
 };
 
 // One API request as the handlers see it.
+// A message for one counter (by its display name), sent live once the work
+// of the call that made it is committed.
+struct CounterNotice {
+  std::string counter_name;
+  std::string message;
+};
+
 struct Call {
   nlohmann::json params = nlohmann::json::object();  // the request object
   std::string path;                                  // the path called
@@ -33,6 +41,9 @@ struct Call {
   // the reply sets or clears the admin session cookie.
   std::optional<std::string> admin_session_cookie;
   bool audited = false;  // an AsyncHandler wrote its audit entry (see record_admin_call)
+  // Told after the commit; a money action's answer kept for its request key
+  // was told the first time and is not told again.
+  std::vector<CounterNotice> notices;
 
   const Counter& me() const { return *counter; }
 };

@@ -50,7 +50,7 @@ ConformanceServer::ConformanceServer(const asio::ip::tcp::endpoint& endpoint, Pr
     : hub_(std::make_unique<LiveHub>(io_, test_suite_settings())), no_api_(std::make_unique<NotFound>()) {
   channel_ = std::make_unique<LiveChannel>(io_, protocol == Protocol::EngineIo ? "/engine.io/" : "/socket.io/", *hub_,
                                            protocol_factory(protocol), CorsPolicy::any_origin(), test_suite_settings());
-  listener_ = std::make_unique<Listener>(io_, endpoint, *no_api_, *channel_);
+  listener_ = std::make_unique<Listener>(io_, endpoint, *no_api_, channel_.get());
   listener_->start();
 }
 

@@ -104,7 +104,7 @@ asio::awaitable<void> HttpSession<Stream>::serve() {
     http::request_parser<http::string_body> parser;
     // The channel may take larger bodies than the API (its own limit then
     // applies to them).
-    parser.body_limit(std::max(kMaxBodyBytes, channel_.max_body()));
+    parser.body_limit(channel_ ? std::max(kMaxBodyBytes, channel_->max_body()) : kMaxBodyBytes);
     parser.header_limit(kMaxHeaderBytes);
     connection().expires_after(kIdleTimeout);
     boost::system::error_code error;
@@ -131,13 +131,13 @@ asio::awaitable<void> HttpSession<Stream>::serve() {
     }
     const auto request = parser.release();
     HttpResponse response;
-    if (!channel_.serves(request.target())) {
+    if (!channel_ || !channel_->serves(request.target())) {
       response = co_await responder_.respond(request, client_);
     } else if (boost::beast::websocket::is_upgrade(request)) {
-      co_await channel_.take_over(stream_, request, std::move(slot_));
+      co_await channel_->take_over(stream_, request, std::move(slot_));
       co_return;  // the stream now belongs to the channel, or is closed
     } else {
-      response = co_await channel_.respond(connection(), request);
+      response = co_await channel_->respond(connection(), request);
     }
     connection().expires_after(kIdleTimeout);
     stamp_date(response);

@@ -23,7 +23,7 @@ class HttpResponder;
 template <class Stream>
 class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
  public:
-  HttpSession(Stream stream, std::shared_ptr<ConnectionSlot> slot, HttpResponder& responder, Channel& channel)
+  HttpSession(Stream stream, std::shared_ptr<ConnectionSlot> slot, HttpResponder& responder, Channel* channel)
       : stream_(std::move(stream)), slot_(std::move(slot)), responder_(responder), channel_(channel) {}
 
   void start();
@@ -39,7 +39,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   std::shared_ptr<ConnectionSlot> slot_;
   boost::beast::flat_buffer buffer_;
   HttpResponder& responder_;
-  Channel& channel_;
+  Channel* channel_;  // none: every request goes to the responder
 };
 
 extern template class HttpSession<boost::beast::tcp_stream>;

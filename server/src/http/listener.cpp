@@ -15,7 +15,7 @@ namespace vantoria {
 namespace asio = boost::asio;
 
 Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, HttpResponder& responder,
-                   Channel& channel, ConnectionLimits limits, std::shared_ptr<const TlsContext> tls)
+                   Channel* channel, ConnectionLimits limits, std::shared_ptr<const TlsContext> tls)
     : io_(io),
       acceptor_(io),
       responder_(responder),

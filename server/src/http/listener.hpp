@@ -26,11 +26,12 @@ struct ConnectionLimits {
 // each, within the connection limits. When accepting fails (out of
 // descriptors, say) it waits before trying again instead of spinning.
 // With a TLS context it speaks HTTPS (and WSS) only, each new connection
-// with the context's current certificate.
+// with the context's current certificate. Without a channel (null) every
+// request goes to the responder.
 class Listener {
  public:
   Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, HttpResponder& responder,
-           Channel& channel, ConnectionLimits limits = {}, std::shared_ptr<const TlsContext> tls = nullptr);
+           Channel* channel, ConnectionLimits limits = {}, std::shared_ptr<const TlsContext> tls = nullptr);
 
   void start();
   void stop();
@@ -43,7 +44,7 @@ class Listener {
   boost::asio::io_context& io_;
   boost::asio::ip::tcp::acceptor acceptor_;
   HttpResponder& responder_;
-  Channel& channel_;
+  Channel* channel_;
   std::shared_ptr<ConnectionTracker> connections_;
   const std::shared_ptr<const TlsContext> tls_;
   boost::asio::steady_timer pause_;

@@ -1,6 +1,8 @@
 #include "http/tls_context.hpp"
 
+#include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <sys/stat.h>
 #include <boost/system/system_error.hpp>
 #include <cerrno>
@@ -57,13 +59,17 @@ std::shared_ptr<ssl::context> TlsContext::load() const {
   } catch (const boost::system::system_error& error) {
     throw TlsSetupError("cannot use the TLS certificate file " + certificate_file_ + ": " + error.what());
   }
+  const auto mismatch = [&] {
+    return TlsSetupError("the TLS key file " + key_file_ + " does not belong to the certificate " + certificate_file_);
+  };
   try {
     context->use_private_key_file(key_file_, ssl::context::pem);
   } catch (const boost::system::system_error& error) {
+    // OpenSSL checks the key against the certificate as it takes it.
+    if (ERR_GET_REASON(static_cast<unsigned long>(error.code().value())) == X509_R_KEY_VALUES_MISMATCH) throw mismatch();
     throw TlsSetupError("cannot use the TLS key file " + key_file_ + ": " + error.what());
   }
-  if (SSL_CTX_check_private_key(native) != 1)
-    throw TlsSetupError("the TLS key file " + key_file_ + " does not belong to the certificate " + certificate_file_);
+  if (SSL_CTX_check_private_key(native) != 1) throw mismatch();
   return context;
 }
 

@@ -1,14 +1,17 @@
 #include "store/corrections.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "domain/calendar.hpp"
 #include "domain/draw_schedule.hpp"
 #include "domain/refusal.hpp"
 #include "store/database.hpp"
+#include "store/draw_stakes.hpp"
 #include "store/ledger.hpp"
 #include "store/markets.hpp"
+#include "store/stored_bets.hpp"
 
 namespace vantoria {
 namespace {
@@ -119,10 +122,11 @@ void Corrections::refund(std::int64_t ticket_id, const char* refund_kind, const 
                          const LocalTime& now, Refunds& refunds) {
   std::int64_t counter_id = 0, player_id = 0;
   Paise amount = 0, commission = 0;
+  BetsMap bets;
   {
     // The mobile user who staked, while that user still exists; else the counter.
     auto ticket = db_.prepare(
-        "SELECT t.counter_id, m.id, t.amount, t.commission FROM tickets t "
+        "SELECT t.counter_id, m.id, t.amount, t.commission, t.place FROM tickets t "
         "LEFT JOIN mobile_users m ON m.id = t.mobile_user_id AND m.deleted_at IS NULL WHERE t.id = ?1");
     ticket.bind(ticket_id);
     ticket.next_row();
@@ -130,7 +134,15 @@ void Corrections::refund(std::int64_t ticket_id, const char* refund_kind, const 
     player_id = ticket.is_null(1) ? 0 : ticket.integer(1);
     amount = ticket.integer(2);
     commission = ticket.integer(3);
+    bets = bets_from_stored(ticket.text(4));
   }
+  std::vector<std::pair<std::int64_t, std::string>> draws;
+  {
+    auto statement = db_.prepare("SELECT game_id, round_date FROM ticket_draws WHERE ticket_id = ?1");
+    statement.bind(ticket_id);
+    while (statement.next_row()) draws.emplace_back(statement.integer(0), statement.text(1));
+  }
+  for (const auto& [game_id, round_date] : draws) stakes_.take_back(game_id, round_date, bets);
   if (player_id != 0) ledger_.post(Account::MobileUserBalance, player_id, amount, "refund", remark, now);
   else ledger_.post(Account::CounterBalance, counter_id, amount, "refund", remark, now);
   const Paise taken_back = std::min(commission, ledger_.balance(Account::CounterCommission, counter_id));

@@ -10,6 +10,7 @@
 namespace vantoria {
 
 class Database;
+class DrawStakes;
 class Ledger;
 class Markets;
 
@@ -25,7 +26,8 @@ struct Refunds {
 // transaction, with every ledger entry it makes.
 class Corrections {
  public:
-  Corrections(Database& db, Ledger& ledger, Markets& markets) : db_(db), ledger_(ledger), markets_(markets) {}
+  Corrections(Database& db, Ledger& ledger, Markets& markets, DrawStakes& stakes)
+      : db_(db), ledger_(ledger), markets_(markets), stakes_(stakes) {}
 
   // Replaces a declared result, until a ticket on it has been settled.
   void correct_result(std::int64_t game_id, const std::string& round_date, const DrawResult& result,
@@ -37,14 +39,16 @@ class Corrections {
   Refunds void_ticket(std::int64_t ticket_id, const LocalTime& now);
 
  private:
-  // Gives the stake back to whoever staked and takes back the commission
-  // the counter earned on it (as far as it still holds it).
+  // Gives the stake back to whoever staked, takes back the commission the
+  // counter earned on it (as far as it still holds it) and takes its stakes
+  // off the totals the limit per number is checked against.
   void refund(std::int64_t ticket_id, const char* refund_kind, const std::string& remark, const LocalTime& now,
               Refunds& refunds);
 
   Database& db_;
   Ledger& ledger_;
   Markets& markets_;
+  DrawStakes& stakes_;
 };
 
 }  // namespace vantoria

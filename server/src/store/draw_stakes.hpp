@@ -26,8 +26,12 @@ class DrawStakes {
     Paise total = 0;
   };
   std::optional<Excess> add(std::int64_t game_id, const std::string& round_date, const BetsMap& bets, Paise limit);
-  // Counts the totals of a day afresh from its tickets (the limit comes on)
-  // and forgets those of other days. Call inside a transaction.
+  // Takes a refunded ticket's stakes on one draw and day off the totals
+  // (nothing to do while the limit is off: no totals are kept).
+  void take_back(std::int64_t game_id, const std::string& round_date, const BetsMap& bets);
+  // Counts the totals of a day afresh from its tickets that stand (the
+  // limit comes on) and forgets those of other days. Call inside a
+  // transaction.
   void recount(const std::string& round_date);
   void forget_all();
 

@@ -43,7 +43,7 @@ class Store {
   Admins admins{*db_};
   AuditLog audit{*db_};
   AdminLists admin_lists{*db_};
-  Corrections corrections{*db_, ledger, markets};
+  Corrections corrections{*db_, ledger, markets, draw_stakes};
   Reports reports{*db_};
 };
 

@@ -14,8 +14,8 @@ function makeFolder() {
   return folder;
 }
 
-// Resolves with { url, port, pid, child, stop() } once the server prints its
-// address. `descriptorLimit`: the server runs under `ulimit -n` of that.
+// Resolves with { url, adminUrl, port, pid, child, stop() } once the server
+// prints its addresses. `descriptorLimit`: the server runs under `ulimit -n` of that.
 // `stderr`: 'pipe' to read the server's diagnostics from child.stderr.
 function startServer({
   folder = makeFolder(),
@@ -55,11 +55,16 @@ function startServer({
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('server did not start')), 10000);
     child.once('exit', (code) => reject(new Error(`server exited with ${code}`)));
-    readline.createInterface({ input: child.stdout }).once('line', (line) => {
+    // With an admin listener the server prints its address on a second line.
+    const lines = [];
+    const expected = args.includes('--admin-listen') ? 2 : 1;
+    readline.createInterface({ input: child.stdout }).on('line', (line) => {
+      if (lines.push(line) !== expected) return;
       clearTimeout(timer);
-      const url = line.replace(/^listening /, '');
+      const url = lines[0].replace(/^listening /, '');
       resolve({
         url,
+        adminUrl: lines[1]?.replace(/^admin listening /, ''),
         folder,
         port: Number(new URL(url).port),
         pid: child.pid,

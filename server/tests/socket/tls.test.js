@@ -240,6 +240,56 @@ describe('TLS on the listener', () => {
   });
 });
 
+describe('the admin listener under the same pair', () => {
+  let server;
+  before(async () => {
+    server = await startServer({
+      args: [
+        '--tls-cert',
+        certificates.first.certificate,
+        '--tls-key',
+        certificates.first.key,
+        '--admin-listen',
+        '127.0.0.1:0',
+      ],
+    });
+  });
+  after(() => server?.stop());
+
+  test('speaks HTTPS, sets a Secure session cookie and admits its own https origin only', async () => {
+    assert.match(server.adminUrl, /^https:\/\/127\.0\.0\.1:\d+$/);
+    const ca = certificates.ca;
+    const made = await admin({ url: server.adminUrl }, ca, '/admin/admins', {
+      username: 'boss',
+      name: 'The Boss',
+      password: 'office secret',
+      role: 'operator',
+    });
+    assert.equal(made.status, 200);
+    const login = (origin) =>
+      new Promise((resolve, reject) => {
+        const outgoing = https.request(
+          `${server.adminUrl}/admin/login`,
+          { ca, method: 'POST', headers: { Origin: origin }, agent: false },
+          (reply) => {
+            reply.resume();
+            reply.on('end', () => resolve(reply));
+          },
+        );
+        outgoing.on('error', reject);
+        outgoing.end(JSON.stringify({ username: 'boss', password: 'office secret' }));
+      });
+    const admitted = await login(server.adminUrl);
+    assert.equal(admitted.statusCode, 200);
+    const cookie = admitted.headers['set-cookie'].join('; ');
+    assert.match(cookie, /vantoria_admin=/);
+    assert.match(cookie, /; Secure/);
+    assert.match(cookie, /HttpOnly/);
+    // The same host over plain HTTP is another origin.
+    assert.equal((await login(server.adminUrl.replace('https:', 'http:'))).statusCode, 403);
+  });
+});
+
 describe('TLS settings refused at start', () => {
   const readableByAll = (key) => {
     const copy = `${key}.readable`;

@@ -1,8 +1,9 @@
 // The live channel: results and operator messages as the server announces
-// them, and the dot in the account box that tells whether it is up.
+// them (a message also refreshes the balance), and the dot in the account
+// box that tells whether it is up.
 
 import { take_live_result } from "./results_row.js";
-import { show_message } from "./account_box.js";
+import { refresh_balance, show_message } from "./account_box.js";
 import { API_BASE_URL } from "../installation.js";
 import { counter_display_name } from "../account.js";
 import { speak } from "../sound.js";
@@ -45,6 +46,9 @@ export function open_live_channel() {
         if (message === undefined || message === null) return;
         speak(String(message));
         show_message(message);
+        // The operator tells a counter of what changed its balance (a credit,
+        // a refund): the balance is read again.
+        refresh_balance();
     });
     socket.on("old_result", (event) => {
         if (!event || !event.result) return;

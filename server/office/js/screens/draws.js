@@ -46,7 +46,8 @@ function new_draw_form(today, added) {
 }
 
 export function render(admin) {
-  const market = market_choice({ any: true });
+  // The server lists the draws of one market at a time.
+  const market = market_choice();
   const today = date_text(new Date());
   const list = paged_list({
     title: 'Draws',

@@ -29,7 +29,9 @@ function new_draw_form(today, added) {
     send: (request) => post('/admin/games', request),
     button: 'Add draw',
     keep: ['market_id', 'from_date'],
-    done: (data) => `Draw ${data.game_id} added: ${data.round_start}–${data.round_end} every day.`,
+    done: (data, request) =>
+      `Draw ${data.game_id} added: ${data.round_start}–${data.round_end} every day` +
+      (request.from_date ? ` from ${request.from_date}.` : '.'),
     after: (_data, request) => added(request),
   });
   return element(

@@ -23,6 +23,8 @@ const MENU = [
   ['draw-profit', 'Profit per draw', 'draw_profit', 'clerk'],
   ['liability', 'Liability', 'liability', 'clerk'],
   ['Office'],
+  ['messages', 'Messages', 'messages', 'clerk'],
+  ['admins', 'Admins', 'admins', 'operator'],
   ['settings', 'Settings', 'settings', 'clerk'],
   ['audit', 'Audit log', 'audit', 'clerk'],
 ];

@@ -1,7 +1,8 @@
 // Request keys of the office's money actions (cancel a draw, void a
-// ticket): a key is made when an action is first sent and kept until the
-// server answers it, so a retry after a lost answer reuses the key and the
-// server applies the action once. A different request gets a key of its own.
+// ticket, credit or debit a counter): a key is made when an action is first
+// sent and kept until the server answers it, so a retry after a lost answer
+// reuses the key and the server applies the action once. A different
+// request gets a key of its own.
 
 export class PendingKeys {
   // `make_key`: a fresh unique key (crypto.randomUUID in the pages).

@@ -2,8 +2,12 @@
 // The back office in a real browser (Debian's chromium through
 // puppeteer-core) against the real server with its demo world: the pages
 // load under their Content-Security-Policy without a violation, a refused
-// login shows the server's message, and a clerk logs in, declares a result
-// from the exposure screen and reads a report's totals.
+// login shows the server's message, a clerk logs in, declares a result
+// from the exposure screen and reads a report's totals, an operator runs a
+// day's setup from the forms (a counter and its credit, a market and its
+// draw, a message, a clerk who then sees none of the operator's forms), and
+// a double click on Credit credits once. VANTORIA_OFFICE_DIR names the
+// pages to serve when they are not the ones beside the server.
 const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
@@ -30,6 +34,89 @@ async function watchedPage(browser) {
   return page;
 }
 
+// The office's pages logged in as an admin, in a browser context (cookies)
+// of their own.
+async function logIn(browser, url, username, password) {
+  const context = await browser.createBrowserContext();
+  const page = await watchedPage(context);
+  await page.goto(`${url}/office/`, { waitUntil: 'networkidle0' });
+  await page.type('#username', username);
+  await page.type('#password', password);
+  await Promise.all([page.waitForNavigation(), page.click('#login-button')]);
+  assert.equal(new URL(page.url()).pathname, '/office/app.html');
+  // The frame's first screen (results) is drawn: a screen asked for before
+  // would be drawn twice.
+  await page.waitForSelector('#screen [data-show-draws]');
+  return page;
+}
+
+// Shows a screen of the frame; `ready` appears once its module has drawn it.
+async function openScreen(page, url, fragment, ready) {
+  await page.goto(`${url}/office/app.html#${fragment}`);
+  await page.waitForSelector(ready);
+}
+
+// Types the entries into the form titled `form` (a select is chosen).
+async function fill(page, form, entries) {
+  for (const [name, value] of Object.entries(entries)) {
+    const selector = `[data-form="${form}"] [name="${name}"]`;
+    if ((await page.$eval(selector, (control) => control.tagName)) === 'SELECT') {
+      await page.select(selector, value);
+    } else {
+      await page.$eval(selector, (control) => (control.value = ''));
+      await page.type(selector, value);
+    }
+  }
+}
+
+// Presses the form's button and waits for the server's answer to `path` and
+// the notice shown with it.
+async function submit(page, form, path) {
+  const answered = page.waitForResponse(
+    (response) => new URL(response.url()).pathname === path && response.request().method() === 'POST',
+  );
+  await page.click(`[data-form="${form}"] button[type="submit"]`);
+  const response = await answered;
+  const notice = await page.waitForSelector(`[data-form="${form}"] [data-notice]`);
+  return {
+    status: response.status(),
+    body: await response.json(),
+    notice: await notice.evaluate((node) => ({ kind: node.dataset.notice, text: node.textContent })),
+  };
+}
+
+// Waits until the list at `path` has a row whose first cells start with
+// `key`, and answers the texts of its cells.
+async function rowOf(page, path, key) {
+  const handle = await page.waitForFunction(
+    (path, key) => {
+      const rows = document.querySelectorAll(`[data-list="${path}"] tbody tr`);
+      const row = [...rows].find((candidate) => candidate.cells[0]?.textContent === key);
+      return row && [...row.cells].map((cell) => cell.textContent);
+    },
+    { polling: 'mutation' },
+    path,
+    key,
+  );
+  return handle.jsonValue();
+}
+
+// Every request of the page to `pathname`; all() settles once each is
+// answered or has failed.
+function trackRequests(page, pathname) {
+  const settle = new Map();
+  const requests = [];
+  page.on('request', (request) => {
+    if (new URL(request.url()).pathname !== pathname) return;
+    requests.push(new Promise((resolve) => settle.set(request, resolve)));
+  });
+  page.on('requestfinished', (request) => settle.get(request)?.());
+  page.on('requestfailed', (request) => settle.get(request)?.());
+  return { all: () => Promise.all(requests), count: () => requests.length };
+}
+
+const reportedProblems = (page) => page.problems.filter((problem) => !/Failed to load resource/.test(problem));
+
 async function post(url, path, body, headers = {}) {
   const response = await fetch(url + path, {
     method: 'POST',
@@ -46,7 +133,11 @@ describe('back office in the browser', () => {
     server = await startServer({
       demo: true,
       adminListen: true,
-      args: ['--demo-days', '2'],
+      args: [
+        '--demo-days',
+        '2',
+        ...(process.env.VANTORIA_OFFICE_DIR ? ['--office-dir', process.env.VANTORIA_OFFICE_DIR] : []),
+      ],
       executable: process.env.VANTORIA_OPERATOR,
     });
     browser = await puppeteer.launch({
@@ -169,5 +260,148 @@ describe('back office in the browser', () => {
     assert.notEqual(shownTotal, '0.00', 'the ticket placed today is in the sales');
     assert.deepEqual(page.problems, []);
     await page.close();
+  });
+  // An admin made with the admin token, logged in in a context of its own.
+  async function adminPage(role) {
+    const username = `${role}-${crypto.randomBytes(3).toString('hex')}`;
+    const password = crypto.randomBytes(12).toString('hex');
+    await server.admin('/admin/admins', { username, name: `The ${role}`, password, role });
+    return logIn(browser, server.adminUrl, username, password);
+  }
+
+  async function counterSession(username, password) {
+    const login = await post(server.url, '/api/counters/login', { username, password });
+    assert.equal(login.status, 200, login.body.message);
+    const headers = { Authorization: `Bearer ${login.body.data.token}` };
+    return {
+      id: login.body.data.user.id,
+      get: async (path) => (await fetch(`${server.url}/api/counters/${path}`, { headers })).json(),
+      post: async (path, body) => (await post(server.url, `/api/counters/${path}`, body, headers)).body,
+    };
+  }
+
+  test("an operator sets up a day from the forms; a clerk sees none of the operator's forms", async () => {
+    const page = await adminPage('operator');
+    const counterPassword = crypto.randomBytes(8).toString('hex');
+
+    // A counter, shown alone in the list once created; the same name again
+    // is refused with the server's own words.
+    await openScreen(page, server.adminUrl, 'counters', '[data-form="New counter"]');
+    await fill(page, 'New counter', { username: 'walk1', name: 'Walk Counter', password: counterPassword });
+    const created = await submit(page, 'New counter', '/admin/counters');
+    assert.deepEqual([created.status, created.notice.kind], [200, 'ok'], created.notice.text);
+    assert.equal((await rowOf(page, '/admin/list/counters', 'walk1'))[2], '0.00');
+    await fill(page, 'New counter', { username: 'walk1', name: 'Walk Again', password: counterPassword });
+    const again = await submit(page, 'New counter', '/admin/counters');
+    assert.notEqual(again.status, 200);
+    assert.deepEqual(again.notice, { kind: 'error', text: again.body.message });
+
+    // Its credit, the balance in the list afterwards.
+    await page.click('[data-list="/admin/list/counters"] tbody tr button::-p-text(Balance…)');
+    await fill(page, 'Balance of walk1', { amount: '1250.50', remarks: 'Opening float' });
+    const credited = await submit(page, 'Balance of walk1', '/admin/balance');
+    assert.deepEqual([credited.notice.kind, credited.body.data.balance], ['ok', 1250.5], credited.notice.text);
+    await page.waitForFunction(
+      () =>
+        [...document.querySelectorAll('[data-list="/admin/list/counters"] tbody tr')].find(
+          (row) => row.cells[0].textContent === 'walk1',
+        )?.cells[2].textContent === '1,250.50',
+      { polling: 'mutation' },
+    );
+
+    // A market, then its draw; a draw that ends before it starts is not sent.
+    await openScreen(page, server.adminUrl, 'markets', '[data-form="New market"]');
+    await fill(page, 'New market', { name: 'Walk Market', bet_lock_time: '2' });
+    const market = await submit(page, 'New market', '/admin/markets');
+    assert.equal(market.notice.kind, 'ok', market.notice.text);
+    const marketId = String(market.body.data.market_id);
+    assert.deepEqual((await rowOf(page, '/admin/list/markets', marketId)).slice(1, 4), ['Walk Market', '2', 'No']);
+
+    await openScreen(page, server.adminUrl, 'draws', `[data-form="Add a draw"] option[value="${marketId}"]`);
+    const drawCalls = trackRequests(page, '/admin/games');
+    await fill(page, 'Add a draw', { market_id: marketId, round_start: '10:00', round_end: '9:45' });
+    await page.click('[data-form="Add a draw"] button[type="submit"]');
+    const refused = await page.waitForSelector('[data-form="Add a draw"] [data-notice="error"]');
+    assert.match(await refused.evaluate((node) => node.textContent), /must end after it starts/);
+    assert.equal(drawCalls.count(), 0);
+    await fill(page, 'Add a draw', { round_end: '10:15:00' });
+    const drawn = await submit(page, 'Add a draw', '/admin/games');
+    assert.equal(drawn.notice.kind, 'ok', drawn.notice.text);
+    const drawRow = await rowOf(page, '/admin/list/draws', String(drawn.body.data.game_id));
+    assert.deepEqual(drawRow.slice(1, 4), ['Walk Market', '10:00:00', '10:15:00']);
+
+    // A message to every counter reaches the new counter's message box.
+    const message = `Walk message ${crypto.randomBytes(3).toString('hex')}`;
+    await openScreen(page, server.adminUrl, 'messages', '[data-form="Send a message"]');
+    await fill(page, 'Send a message', { message });
+    const sent = await submit(page, 'Send a message', '/admin/messages');
+    assert.equal(sent.notice.kind, 'ok', sent.notice.text);
+    const counter = await counterSession('walk1', counterPassword);
+    assert.equal((await counter.get('get_message_box')).data.message_box[0].message, message);
+    assert.equal((await counter.post('get_balance', { user_id: counter.id })).data.balance, 1250.5);
+
+    // A clerk, made from the form.
+    const clerkPassword = crypto.randomBytes(12).toString('hex');
+    await openScreen(page, server.adminUrl, 'admins', '[data-form="New admin"]');
+    await fill(page, 'New admin', {
+      username: 'walkclerk',
+      name: 'Walk Clerk',
+      password: clerkPassword,
+      role: 'clerk',
+    });
+    const made = await submit(page, 'New admin', '/admin/admins');
+    assert.equal(made.notice.kind, 'ok', made.notice.text);
+    assert.deepEqual(reportedProblems(page), []);
+    await page.browserContext().close();
+
+    const clerk = await logIn(browser, server.adminUrl, 'walkclerk', clerkPassword);
+    const menu = await clerk.$$eval('#menu a', (links) => links.map((link) => link.textContent));
+    assert.ok(menu.includes('Messages') && !menu.includes('Admins'), menu.join(', '));
+    for (const [fragment, path] of [
+      ['counters', '/admin/list/counters'],
+      ['markets', '/admin/list/markets'],
+      ['draws', '/admin/list/draws'],
+    ]) {
+      await openScreen(clerk, server.adminUrl, fragment, `[data-list="${path}"] tbody tr td + td`);
+      assert.equal(await clerk.$('#screen [data-form]'), null, fragment);
+      assert.equal(await clerk.$(`[data-list="${path}"] tbody button`), null, fragment);
+    }
+    await openScreen(clerk, server.adminUrl, 'messages', '[data-form="Send a message"]');
+    assert.deepEqual(reportedProblems(clerk), []);
+    await clerk.browserContext().close();
+  });
+
+  test('a double click on Credit credits once; a new amount is a new credit', async () => {
+    const password = crypto.randomBytes(8).toString('hex');
+    await server.admin('/admin/counters', { username: 'double1', name: 'Double Click', password });
+    const page = await adminPage('operator');
+    await openScreen(page, server.adminUrl, 'counters', '[data-form="New counter"]');
+    await page.type('[data-list="/admin/list/counters"] input[name="search"]', 'double1');
+    await page.click('[data-list="/admin/list/counters"] form button[type="submit"]');
+    await rowOf(page, '/admin/list/counters', 'double1');
+    await page.waitForFunction(
+      () => document.querySelectorAll('[data-list="/admin/list/counters"] tbody tr').length === 1,
+      { polling: 'mutation' },
+    );
+    await page.click('[data-list="/admin/list/counters"] tbody tr button::-p-text(Balance…)');
+    const credits = trackRequests(page, '/admin/balance');
+    const balance = async () => {
+      await credits.all();
+      const counter = await counterSession('double1', password);
+      return (await counter.post('get_balance', { user_id: counter.id })).data.balance;
+    };
+
+    await fill(page, 'Balance of double1', { amount: '100' });
+    const answered = page.waitForSelector('[data-form="Balance of double1"] [data-notice="ok"]');
+    await page.click('[data-form="Balance of double1"] button[type="submit"]', { count: 2 });
+    await answered;
+    assert.equal(await balance(), 100);
+
+    await fill(page, 'Balance of double1', { amount: '50' });
+    const second = await submit(page, 'Balance of double1', '/admin/balance');
+    assert.equal(second.notice.kind, 'ok', second.notice.text);
+    assert.equal(await balance(), 150);
+    assert.deepEqual(reportedProblems(page), []);
+    await page.browserContext().close();
   });
 });

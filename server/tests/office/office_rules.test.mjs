@@ -1,6 +1,7 @@
 // The back office's rule modules, imported as the pages import them: money
 // shown and read, requests and CSV addresses, paging, chart scale, panes,
-// draw actions, request keys and report totals.
+// draw actions, request keys, report totals, times of day and what the
+// create forms send.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { format_rupees, parse_rupees } from '../../office/rules/money.js';
@@ -13,6 +14,15 @@ import { PendingKeys, outcome_unknown } from '../../office/rules/request_keys.js
 import { column_totals } from '../../office/rules/totals.js';
 import { columns_of_rows } from '../../office/rules/columns.js';
 import { is_date_text, shift_date } from '../../office/rules/dates.js';
+import { time_of_day_text } from '../../office/rules/time_of_day.js';
+import {
+  admin_request,
+  balance_request,
+  counter_request,
+  draw_request,
+  market_request,
+  message_request,
+} from '../../office/rules/form_requests.js';
 
 test('rupees are shown with paise and Indian grouping, and read back only when valid', () => {
   const shown = [
@@ -200,4 +210,95 @@ test('dates are real days of the calendar, shifted across months and years', () 
     [undefined, false],
   ])
     assert.equal(is_date_text(text), valid, `${text}`);
+});
+
+test('times of day are read as HH:mm:ss on the 24-hour clock', () => {
+  const cases = [
+    ['14:30:05', '14:30:05'],
+    ['9:30', '09:30:00'],
+    [' 09:30 ', '09:30:00'],
+    ['00:00:00', '00:00:00'],
+    ['23:59:59', '23:59:59'],
+    ['24:00:00', null],
+    ['12:60', null],
+    ['12:30:60', null],
+    ['1230', null],
+    ['12:3', null],
+    ['12:30:5', null],
+    ['2:30 PM', null],
+    ['', null],
+    [undefined, null],
+  ];
+  for (const [text, time] of cases) assert.equal(time_of_day_text(text), time, `"${text}"`);
+});
+
+test('the create forms send what their endpoints take, or say what to put right first', () => {
+  const counter = { username: ' ctr1 ', name: 'Counter One', password: ' secret ' };
+  const market = { name: 'Night', bet_lock_time: '5', is_fixed: false };
+  const draw = { market_id: '3', round_start: '9:00', round_end: '09:15:30', m_type: '', o_type: '', from_date: '' };
+  const admin = { username: 'clerk2', name: 'Clerk Two', password: 'pw', role: 'clerk' };
+  const money = { username: 'ctr1', type: 'credit', amount: '1,250.50', remarks: '' };
+  // [rule, entries, the request sent | a pattern of the message]
+  const cases = [
+    [counter_request, counter, { username: 'ctr1', name: 'Counter One', password: ' secret ' }],
+    [counter_request, { ...counter, balance: '500.5' }, { ...counter, username: 'ctr1', balance: 500.5 }],
+    [counter_request, { ...counter, balance: '0' }, { ...counter, username: 'ctr1' }],
+    [counter_request, { ...counter, balance: '-5' }, /opening balance/],
+    [counter_request, { ...counter, name: '  ' }, /Enter the name/],
+    [counter_request, { ...counter, password: '' }, /Enter the password/],
+    [market_request, market, { name: 'Night', bet_lock_time: 5, is_fixed: false }],
+    [
+      market_request,
+      { name: 'Fixed', bet_lock_time: '', is_fixed: true },
+      { name: 'Fixed', bet_lock_time: 0, is_fixed: true },
+    ],
+    [market_request, { ...market, bet_lock_time: '1441' }, /whole minutes from 0 to 1440/],
+    [market_request, { ...market, bet_lock_time: '2.5' }, /whole minutes/],
+    [market_request, { ...market, name: '' }, /Enter the name of the market/],
+    [draw_request, draw, { market_id: 3, round_start: '09:00:00', round_end: '09:15:30' }],
+    [
+      draw_request,
+      { ...draw, m_type: ' b ', o_type: 'o', from_date: '2026-03-01' },
+      {
+        market_id: 3,
+        round_start: '09:00:00',
+        round_end: '09:15:30',
+        m_type: 'b',
+        o_type: 'o',
+        from_date: '2026-03-01',
+      },
+    ],
+    [draw_request, { ...draw, market_id: '' }, /Choose the market/],
+    [draw_request, { ...draw, round_start: '9.00' }, /round start must be a time/],
+    [draw_request, { ...draw, round_end: '25:00' }, /round end must be a time/],
+    [draw_request, { ...draw, round_end: '09:00' }, /must end after it starts/],
+    [draw_request, { ...draw, round_start: '23:45', round_end: '00:15' }, /must end after it starts/],
+    [draw_request, { ...draw, from_date: '2026-02-30' }, /first day must be a date/],
+    [admin_request, admin, admin],
+    [admin_request, { ...admin, role: 'owner' }, /Choose the role/],
+    [admin_request, { ...admin, username: '' }, /Enter the user name/],
+    [message_request, { message: ' Closed at noon ', username: '' }, { message: 'Closed at noon' }],
+    [message_request, { message: 'Hello', username: ' ctr1 ' }, { message: 'Hello', username: 'ctr1' }],
+    [message_request, { message: ' ', username: 'ctr1' }, /Enter the message/],
+    [balance_request, money, { username: 'ctr1', type: 'credit', amount: 1250.5 }],
+    [
+      balance_request,
+      { ...money, type: 'debit', amount: '20', remarks: ' cash back ' },
+      { username: 'ctr1', type: 'debit', amount: 20, remarks: 'cash back' },
+    ],
+    [balance_request, { ...money, amount: '0' }, /positive amount/],
+    [balance_request, { ...money, amount: '' }, /positive amount/],
+    [balance_request, { ...money, amount: '10.005' }, /positive amount/],
+    [balance_request, { ...money, type: 'refund' }, /credit or debit/],
+  ];
+  for (const [rule, entries, expected] of cases) {
+    const what = `${rule.name} ${JSON.stringify(entries)}`;
+    const made = rule(entries);
+    if (expected instanceof RegExp) {
+      assert.equal(made.request, undefined, what);
+      assert.match(made.error, expected, what);
+    } else {
+      assert.deepEqual(made, { request: expected }, what);
+    }
+  }
 });

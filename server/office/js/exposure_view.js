@@ -5,6 +5,7 @@ import { get } from './api.js';
 import { bar_chart } from './bar_chart.js';
 import { element, field, replace_children, select } from './dom.js';
 import { format_rupees } from '../rules/money.js';
+import { result_text } from '../rules/result_panes.js';
 
 const SHOWN_NUMBERS = 30;
 
@@ -32,11 +33,11 @@ export async function exposure_view(game_id, round_date) {
     'section',
     { class: 'flex flex-col gap-2', 'data-exposure': '' },
     element('h3', { class: 'font-semibold' }, 'Exposure'),
-    worst
+    rows.length && worst
       ? element(
           'p',
           { class: 'text-sm', 'data-worst': '' },
-          `Worst case: ${worst.bet_kind} ${worst.number} pays ${format_rupees(worst.pays_if_drawn)} on stakes of ${format_rupees(worst.stakes)}.`,
+          `Worst case: the result ${result_text(worst.result)} would pay ${format_rupees(worst.pays)}.`,
         )
       : element('p', { class: 'text-sm text-gray-500' }, 'No bets on this draw.'),
     kinds.length ? field('Bet kind', kind) : null,

@@ -230,7 +230,11 @@ describe('back office in the browser', () => {
       { what: 'the draw to lock', timeoutMs: 30000, intervalMs: 500 },
     );
     await page.click(declareButton);
-    await page.waitForSelector('[data-exposure] [data-worst]');
+    const worst = await page.waitForSelector('[data-exposure] [data-worst]');
+    assert.match(
+      await worst.evaluate((node) => node.textContent),
+      /^Worst case: the result \d{3}-\d{2}-\d{3} would pay [\d,]+\.\d\d\.$/,
+    );
     const bars = await page.$$eval('[data-exposure] svg rect[data-value]', (rects) =>
       rects.map((rect) => Number(rect.getAttribute('data-value'))),
     );

@@ -69,9 +69,9 @@ OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std
       [hub = live_hub_.get()](const JournalledEvent& journalled) { tell_counters(*hub, journalled); });
   announcer_ = std::make_unique<CounterAnnouncer>(*journal_, *live_hub_, connected_counters_);
   if (settings.demo)
-    demo_credentials_ = prepare_demo(*store_, settings.demo_password, local_now(), settings.demo_history_days);
+    demo_credentials_ = prepare_demo(*store_, settings.demo_password, settings.clock(), settings.demo_history_days);
   services_ = std::make_unique<Services>(*store_, *announcer_, settings.admin_token, settings.token_lifetime_seconds,
-                                         settings.admin_session_lifetime_seconds);
+                                         settings.admin_session_lifetime_seconds, settings.clock);
   // With a listener of their own, the admin paths are not on the counters' port.
   responder_ = std::make_unique<ApiResponder>(
       *services_, endpoint_table(settings.admin_token.has_value() && !settings.admin_listen),

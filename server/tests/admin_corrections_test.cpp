@@ -110,11 +110,15 @@ TEST_F(AdminCorrections, TicketIsVoidedOnlyBeforeItsResult) {
   EXPECT_EQ(balance_of(first_), 990);
 }
 
-TEST_F(AdminCorrections, ResultForADayToComeIsRefused) {
+TEST_F(AdminCorrections, ResultBeforeItsDrawEndsIsRefused) {
   const auto tomorrow = format_date(*parse_date(today()) + 1);
-  const auto refused = post_admin("/admin/results", {{"game_id", draw_}, {"triple", "128"}, {"round_date", tomorrow}});
-  EXPECT_EQ(refused.status, 422);
-  EXPECT_NE(refused.message().find("day still to come"), std::string::npos);
+  for (const auto& [round_date, reason] : {std::pair(tomorrow, "day still to come"), std::pair(today(), "has ended")}) {
+    const auto refused =
+        post_admin("/admin/results", {{"game_id", draw_}, {"triple", "128"}, {"round_date", round_date}});
+    EXPECT_EQ(refused.status, 422) << round_date;
+    EXPECT_NE(refused.message().find(reason), std::string::npos) << refused.message();
+  }
+  declare(draw_, "128");  // at its end
 }
 
 }  // namespace

@@ -17,8 +17,9 @@ class LedgerTest : public ::testing::Test {
     now_ = local_now();
     counter_ = store_->accounts.counter(store_->accounts.create_counter("shop", "Shop", "not-a-hash", 1000'00, now_));
     market_ = store_->markets.create_market("All Day", 0, false);
-    // Open all day but for its last second.
+    // Open all day but for its last second, when its result is declared.
     draw_ = store_->markets.add_draw({0, market_, "00:00:00", "23:59:59", "n", "n"});
+    ended_ = local_time_on(now_.date, 23 * 3600 + 59 * 60 + 59);
   }
 
   void TearDown() override { store_.reset(); }
@@ -45,13 +46,14 @@ class LedgerTest : public ::testing::Test {
   testing::TestDatabase database_;
   std::unique_ptr<Store> store_;
   LocalTime now_;
+  LocalTime ended_;  // the draw's end
   Counter counter_;
   std::int64_t market_ = 0, draw_ = 0;
 };
 
 TEST_F(LedgerTest, BalancesAlwaysEqualTheirLedgerEntries) {
   const auto ticket = store_->tickets.place(counter_, placement(100'00, {{"128", 100'00}}), now_);
-  store_->markets.declare_result(draw_, now_.date, *make_draw_result("128", std::string("370")), now_);
+  store_->markets.declare_result(draw_, now_.date, *make_draw_result("128", std::string("370")), ended_);
   EXPECT_EQ(store_->tickets.claim(counter_.id, ticket, now_).win_amount, 100'00 * 140);
 
   const auto user_id = store_->accounts.add_mobile_user(counter_.id, "rider", "Rider", "not-a-hash", now_);
@@ -84,7 +86,7 @@ TEST_F(LedgerTest, TheWriteAheadLogIsReusedWhileTicketsArePlacedAndClaimed) {
   for (int i = 0; i < kTickets; ++i)
     tickets.push_back(store_->tickets.place(counter_, placement(10, {{"1", 10}}), now_));
   EXPECT_LT(log_size(), kBound) << "after placing";
-  store_->markets.declare_result(draw_, now_.date, *make_draw_result("128", std::string("370")), now_);
+  store_->markets.declare_result(draw_, now_.date, *make_draw_result("128", std::string("370")), ended_);
   for (const auto ticket : tickets) ASSERT_TRUE(store_->tickets.claim(counter_.id, ticket, now_).settled);
   EXPECT_LT(log_size(), kBound) << "after claiming";
   expect_ledger_matches_balances();
@@ -140,9 +142,9 @@ TEST_F(LedgerTest, TicketHistoryRunsNewestFirstAcrossDaysPageByPage) {
 TEST_F(LedgerTest, ATicketIsSettledOnceAndOnlyWithCompleteResults) {
   const auto ticket = store_->tickets.place(counter_, placement(10'00, {{"1", 10'00}}), now_);
   EXPECT_FALSE(store_->tickets.claim(counter_.id, ticket, now_).settled);
-  store_->markets.declare_result(draw_, now_.date, *make_draw_result("128", std::nullopt), now_);
+  store_->markets.declare_result(draw_, now_.date, *make_draw_result("128", std::nullopt), ended_);
   EXPECT_FALSE(store_->tickets.claim(counter_.id, ticket, now_).settled) << "only the open half is declared";
-  store_->markets.declare_result(draw_, now_.date, *make_draw_result("128", std::string("480")), now_);
+  store_->markets.declare_result(draw_, now_.date, *make_draw_result("128", std::string("480")), ended_);
 
   const auto first = store_->tickets.claim(counter_.id, ticket, now_);
   EXPECT_TRUE(first.settled);
@@ -151,7 +153,7 @@ TEST_F(LedgerTest, ATicketIsSettledOnceAndOnlyWithCompleteResults) {
   EXPECT_FALSE(second.settled);
   EXPECT_EQ(second.win_amount, 0);
   EXPECT_EQ(store_->ledger.balance(Account::CounterBalance, counter_.id), 1000'00 - 10'00 + 90'00);
-  EXPECT_THROW(store_->markets.declare_result(draw_, now_.date, *make_draw_result("129", std::string("480")), now_),
+  EXPECT_THROW(store_->markets.declare_result(draw_, now_.date, *make_draw_result("129", std::string("480")), ended_),
                Refusal)
       << "a complete result is final";
 }

@@ -132,7 +132,7 @@ TEST_F(SchemaMigrationTest, AStoreOfTheLastVersionServesAsBeforeOnceUpgraded) {
     }
     claimed = sell(market_id, draw_id, kSecondDay, 16 * 3600);
     unclaimed = sell(market_id, draw_id, kSecondDay, 17 * 3600);
-    const auto evening = local_time_on(kSecondDay, 23 * 3600);
+    const auto evening = local_time_on(kSecondDay, 23 * 3600 + 59 * 60 + 59);  // the draw has ended
     store.markets.declare_result(draw_id, kSecondDay, *make_draw_result("128", std::string("370")), evening);
     ASSERT_TRUE(store.tickets.claim(counter_id, claimed, evening).settled);
     answer_to_claimed = store.tickets.claim(counter_id, claimed, evening).message;

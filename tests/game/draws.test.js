@@ -1,7 +1,7 @@
 'use strict';
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer } = require('../lib/server');
+const { startServer, FAKETIME_LIBRARY } = require('../lib/server');
 const { waitFor } = require('../lib/processes');
 const { renderedFonts } = require('../lib/fonts');
 const { pageCall } = require('../lib/page_modules');
@@ -946,7 +946,7 @@ describe('across midnight', () => {
         const shift = Math.round((midnight - SECONDS_BEFORE_MIDNIGHT * 1000 - now.getTime()) / 1000);
         server = await startServer({
             env: {
-                LD_PRELOAD: '/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1',
+                LD_PRELOAD: FAKETIME_LIBRARY,
                 FAKETIME: `+${shift}`,
                 // Timers of the server keep real time.
                 FAKETIME_DONT_FAKE_MONOTONIC: '1',

@@ -79,7 +79,7 @@ describe('account pages', () => {
     }
 
     before(async () => {
-        server = await startServer();
+        server = await startServer({ movableClock: true });
         await server.admin('/admin/counters', { ...COUNTER, balance: 100000 });
         const { data } = await server.admin('/admin/markets', { name: 'Home Bazar', bet_lock_time: 1, is_fixed: true });
         await server.admin('/admin/markets', { name: 'Second Bazar', bet_lock_time: 1 });
@@ -574,7 +574,9 @@ describe('account pages', () => {
     });
 
     test("Today's Result names a draw by its round end, as the draw list and receipts do", async () => {
-        await server.admin('/admin/results', { game_id: draw.game_id, triple: '128', triple2: '370' });
+        await server.pastEndOf(draw, () =>
+            server.admin('/admin/results', { game_id: draw.game_id, triple: '128', triple2: '370' }),
+        );
         await waitForNotice(page, 'Result Published');
         await closeNotice();
         await openPage('todays_result');

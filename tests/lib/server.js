@@ -9,6 +9,7 @@ const { startProcess, stopProcess, waitFor } = require('./processes');
 const { DIST_DIR } = require('./host');
 
 const PAGE_ORIGIN = 'app://localhost';
+const FAKETIME_LIBRARY = '/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1';
 
 // options: demo (boolean), folder (reuse a database across restarts), port
 // (the same address across restarts; a free one when omitted), adminToken
@@ -17,7 +18,9 @@ const PAGE_ORIGIN = 'app://localhost';
 // PostgreSQL URI instead of the folder's SQLite file; instances given the
 // same one share it), env (more environment of the server, as for a clock
 // it is to read under faketime), adminListen (the back office on a listener
-// of its own, at server.adminUrl; the admin paths are then only there).
+// of its own, at server.adminUrl; the admin paths are then only there),
+// movableClock (the server's wall clock under faketime, read from a file,
+// so that server.pastEndOf can move it; its timers keep real time).
 async function startServer(options = {}) {
     const folder = options.folder || fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-server-'));
     const adminToken = options.adminToken || crypto.randomBytes(24).toString('hex');
@@ -41,8 +44,18 @@ async function startServer(options = {}) {
     if (options.adminListen) args.push('--admin-listen', '127.0.0.1:0');
     if (options.demo) args.push('--demo');
     if (options.args) args.push(...options.args);
+    const clockFile = path.join(folder, 'faketime.rc');
+    if (options.movableClock) fs.writeFileSync(clockFile, '+0');
+    const clockEnv = options.movableClock
+        ? {
+              LD_PRELOAD: FAKETIME_LIBRARY,
+              FAKETIME_TIMESTAMP_FILE: clockFile,
+              FAKETIME_CACHE_DURATION: '1',
+              FAKETIME_DONT_FAKE_MONOTONIC: '1',
+          }
+        : {};
     const child = startProcess(options.executable || path.join(DIST_DIR, 'vantoria-operator'), args, {
-        env: { ...process.env, ...options.env },
+        env: { ...process.env, ...clockEnv, ...options.env },
     });
     const server = { child, folder, adminToken, stop: () => stopProcess(child) };
     try {
@@ -76,7 +89,39 @@ async function startServer(options = {}) {
         if (!response.ok) throw new Error(`${adminPath}: ${response.status} ${reply.message}`);
         return reply;
     };
+    // The server's own clock, as a time in ms since the epoch.
+    const serverNow = async () => {
+        const response = await fetch(`${server.adminUrl || server.url}/admin/clock`, {
+            headers: { Authorization: `Bearer ${adminToken}` },
+        });
+        return Date.parse((await response.json()).data.iso8601);
+    };
+    const moveClock = async seconds => {
+        fs.writeFileSync(clockFile, `+${seconds}`);
+        await waitFor(async () => Math.abs((await serverNow()) - Date.now() - seconds * 1000) < 1500, {
+            what: `the server's clock moved by ${seconds} s`,
+            intervalMs: 100,
+        });
+    };
+    // Runs `action` with the server's clock just past the end of `draw` (as
+    // /admin/games made it: round_end "HH:mm:ss" of the server's day), as if
+    // the draw had ended, then puts the clock back. Results are taken only
+    // once a draw has ended.
+    server.pastEndOf = async (draw, action) => {
+        if (!options.movableClock) throw new Error('the server was started without movableClock');
+        const now = new Date(await serverNow());
+        const [hours, minutes, seconds] = draw.round_end.split(':').map(Number);
+        const end = new Date(now.getFullYear(), now.getMonth(), now.getDate(), hours, minutes, seconds);
+        const shift = Math.ceil((end.getTime() - now.getTime()) / 1000) + 2;
+        if (shift <= 0) return action();
+        await moveClock(shift);
+        try {
+            return await action();
+        } finally {
+            await moveClock(0);
+        }
+    };
     return server;
 }
 
-module.exports = { startServer, PAGE_ORIGIN };
+module.exports = { startServer, PAGE_ORIGIN, FAKETIME_LIBRARY };

@@ -29,7 +29,7 @@ describe('the back office and a terminal', { skip: skipNearMidnight({ minutesBac
         await server.admin('/admin/counters', { ...COUNTER, balance: 1000 });
         await server.admin('/admin/admins', { ...OPERATOR, role: 'operator' });
         await server.admin('/admin/admins', { ...CLERK, role: 'clerk' });
-        marketId = await addMarket(server, 'Office Bazar', 5);
+        marketId = await addMarket(server, 'Office Bazar', 5, true);
         [endedDraw, openDraw] = await addDraws(server, marketId, [
             [-1200, -600],
             [-600, 3600],
@@ -110,7 +110,7 @@ describe('the back office and a terminal', { skip: skipNearMidnight({ minutesBac
 
     test("a draw cancelled in the office refunds the counter's ticket, and the terminal's balance follows", async () => {
         await waitFor(async () => (await terminalText('#user_balance_display')) === '970', { what: 'the balance' });
-        const page = await officeAs(OPERATOR, 'cancel_draw');
+        const page = await officeAs(OPERATOR, 'cancel');
         await clickDrawButton(page, openDraw);
         await page.waitForSelector('[data-notice="ok"]');
         await waitFor(async () => /is cancelled: its tickets are refunded$/.test(await terminalText('#message_box')), {
@@ -137,9 +137,12 @@ describe('the back office and a terminal', { skip: skipNearMidnight({ minutesBac
         await page.close();
 
         const audit = await (
-            await fetch(`${server.adminUrl}/admin/audit?${encodeURIComponent(JSON.stringify({ admin: CLERK.username }))}`, {
-                headers: { Authorization: `Bearer ${server.adminToken}` },
-            })
+            await fetch(
+                `${server.adminUrl}/admin/audit?${encodeURIComponent(JSON.stringify({ admin: CLERK.username }))}`,
+                {
+                    headers: { Authorization: `Bearer ${server.adminToken}` },
+                },
+            )
         ).json();
         const entry = audit.data.rows.find(row => row.action === '/admin/balance');
         assert.ok(entry, JSON.stringify(audit.data.rows));

@@ -141,7 +141,7 @@ describe('money actions whose answers are lost', () => {
     }
 
     before(async () => {
-        server = await startServer();
+        server = await startServer({ movableClock: true });
         await server.admin('/admin/counters', { ...COUNTER, balance: START_BALANCE });
         const { data } = await server.admin('/admin/markets', {
             name: 'Fault Bazar',
@@ -480,7 +480,9 @@ describe('money actions whose answers are lost', () => {
 
     test('a claim whose answers are all lost: claimed again, the win is paid once; a later claim says when it was paid', async () => {
         // Digit 5 at 10 wins 90 on an open pane whose digits add up to 5.
-        await server.admin('/admin/results', { game_id: draw.game_id, triple: '122', triple2: '370' });
+        await server.pastEndOf(draw, () =>
+            server.admin('/admin/results', { game_id: draw.game_id, triple: '122', triple2: '370' }),
+        );
         // The announcement's dialog would take the click on Claim.
         await waitForNotice(/^Result Published$/, 20000);
         await closeNotice();

@@ -19,7 +19,7 @@ const RUNS = Number(process.argv[2] || 7);
 const COUNTER = { username: 'benchroad', name: 'Bench Road', password: 'bench-secret' };
 
 async function main() {
-    const server = await startServer();
+    const server = await startServer({ movableClock: true });
     const workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantoria-road-bench-'));
     const { executable, receiptsDir: receipts } = installTerminal(workDir);
     let host;
@@ -80,7 +80,9 @@ async function main() {
             tickets.push(execFileSync('zbarimg', ['--raw', '-q', receipt], { encoding: 'utf8' }).trim());
             await page.evaluate(() => Swal.close());
         }
-        await server.admin('/admin/results', { game_id: draw.game_id, triple: '120', triple2: '345' });
+        await server.pastEndOf(draw, () =>
+            server.admin('/admin/results', { game_id: draw.game_id, triple: '120', triple2: '345' }),
+        );
         for (const scanned of tickets) {
             await page.evaluate(() => {
                 Swal.close();

@@ -74,7 +74,7 @@ describe('placing and claiming', () => {
     const selectDraw = gameId => page.click(`.game_time_select_element[data-game_id="${gameId}"] .draw_box_wrap`);
 
     before(async () => {
-        server = await startServer();
+        server = await startServer({ movableClock: true });
         await server.admin('/admin/counters', { ...COUNTER, balance: 5000 });
         const { data } = await server.admin('/admin/markets', { name: MARKET, bet_lock_time: 1, is_fixed: true });
         draws = [];
@@ -373,8 +373,10 @@ describe('placing and claiming', () => {
         const { ticketId, scanned, place, receipt } = firstTicket;
         const balanceBefore = Number(await balance());
         // Results of both draws, then the scan as a scanner types it.
-        await server.admin('/admin/results', { game_id: draws[1].game_id, triple: '128', triple2: '370' });
-        await server.admin('/admin/results', { game_id: draws[2].game_id, triple: '560', triple2: '245' });
+        await server.pastEndOf(draws[2], async () => {
+            await server.admin('/admin/results', { game_id: draws[1].game_id, triple: '128', triple2: '370' });
+            await server.admin('/admin/results', { game_id: draws[2].game_id, triple: '560', triple2: '245' });
+        });
         const expected = winOnDraw(place, '128', '370') + winOnDraw(place, '560', '245');
         assert.ok(expected > 0);
         // Declared together, they are announced together.

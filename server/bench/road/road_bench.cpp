@@ -210,14 +210,6 @@ StoreFigures play_road(const Road& road, std::vector<std::unique_ptr<ServerProce
   // Each phase has connections of its own: the server closes connections
   // idle for a minute, and setting up takes longer than that.
   asio::io_context io;
-  const auto market = [&] {
-    JsonConnection admin(io.get_executor(), endpoints.front(), road.admin_token);
-    return run_one(io, set_up_market(admin, kDeclaredDuringPlay, random));
-  }();
-  std::printf(
-      "market: %zu draws open for betting, %zu of them declared one after another during play (open half, "
-      "close half 2 s later; no bets on a draw once its declaration begins)\n",
-      market.draws.size(), kDeclaredDuringPlay);
   const auto count = static_cast<std::size_t>(road.counters);
   if (counters.empty()) {
     const auto opening = Clock::now();
@@ -250,6 +242,15 @@ StoreFigures play_road(const Road& road, std::vector<std::unique_ptr<ServerProce
       "answered, for %d s\n\n",
       road.counters, road.seconds);
 
+  // Made last, its draws begin to end as play starts.
+  const auto market = [&] {
+    JsonConnection admin(io.get_executor(), endpoints.front(), road.admin_token);
+    return run_one(io, set_up_market(admin, kDeclaredDuringPlay, road.seconds, random));
+  }();
+  std::printf(
+      "market: %zu draws open for betting, %zu of them ending one after another during play and declared "
+      "then (open half, close half 2 s later; no bets on a draw once it has ended)\n",
+      market.draws.size(), kDeclaredDuringPlay);
   const auto activity_before = cluster ? cluster->activity() : PostgresCluster::Activity{};
   std::unique_ptr<WaitSampler> waits;
   if (cluster) waits = std::make_unique<WaitSampler>(cluster->maintenance_uri(), database_name);

@@ -28,7 +28,7 @@ struct RoadMarket {
 };
 
 boost::asio::awaitable<RoadMarket> set_up_market(JsonConnection& admin, std::size_t declared_during_play,
-                                                 std::mt19937_64& random);
+                                                 int play_seconds, std::mt19937_64& random);
 
 // Declares the open half of the draw's result, or the whole result.
 boost::asio::awaitable<void> declare_result(JsonConnection& admin, const PlannedDraw& draw, bool whole);

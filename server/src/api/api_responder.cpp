@@ -123,7 +123,7 @@ awaitable<HttpResponse> ApiResponder::answer(const HttpRequest& request, const b
   call.path = split_target(request.target()).path;
   call.path_argument = std::move(argument);
   call.bearer_token = bearer_token(request);
-  call.now = local_now();
+  call.now = services_.clock();
   call.client_address = client.to_string();
   call.all_rows = endpoint->csv;
   if (admin_sessions_.enabled) call.session_cookie = cookie_value(request, kAdminCookie);

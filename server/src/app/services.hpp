@@ -13,16 +13,17 @@
 namespace vantoria {
 
 // What request handlers reach: the store (only ever on the database thread,
-// through `in_store`), the thread for password hashing, the login throttle
-// and the live channel.
+// through `in_store`), the thread for password hashing, the login throttle,
+// the live channel and the clock.
 class Services {
  public:
   Services(Store& store, Announcer& live, std::optional<std::string> admin_token, std::int64_t token_lifetime_seconds,
-           std::int64_t admin_session_lifetime_seconds = 8 * 3600)
+           std::int64_t admin_session_lifetime_seconds = 8 * 3600, LocalClock clock = local_now)
       : live(live),
         admin_token(std::move(admin_token)),
         token_lifetime_seconds(token_lifetime_seconds),
         admin_session_lifetime_seconds(admin_session_lifetime_seconds),
+        clock(std::move(clock)),
         store_(store) {
     // Made before any login is checked: the hashing thread takes work in turn.
     passwords_.post([this] { unknown_user_hash_ = hash_password(random_password()); });
@@ -62,6 +63,7 @@ class Services {
   const std::optional<std::string> admin_token;
   const std::int64_t token_lifetime_seconds;
   const std::int64_t admin_session_lifetime_seconds;  // from the admin session's last use (sliding)
+  const LocalClock clock;                             // the time requests are handled at
   LoginThrottle login_throttle;
 
  private:

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 
 namespace vantoria {
@@ -29,6 +30,9 @@ struct LocalTime {
 
 LocalTime local_time_at(std::time_t moment);
 LocalTime local_now();
+// Where the server reads the time its requests are handled at: local_now,
+// or a clock a test moves.
+using LocalClock = std::function<LocalTime()>;
 // The moment of a local date ("YYYY-MM-DD", assumed valid) and time of day.
 LocalTime local_time_on(const std::string& date, int seconds_of_day);
 

@@ -129,6 +129,9 @@ bool Markets::draw_cancelled(std::int64_t game_id, const std::string& date) {
 
 void Markets::check_result_due(const Draw& draw, const std::string& round_date, const LocalTime& now) {
   if (round_date > now.date) throw unacceptable("A result cannot be declared for a day still to come");
+  if (round_date == now.date && !draw_has_ended(draw, now.seconds_of_day))
+    throw unacceptable("The draw ends at " + format_clock_time(draw.round_end) +
+                       ": its result can be declared once it has ended");
   if (draw_cancelled(draw.game_id, round_date))
     throw unacceptable("This draw is cancelled for " + round_date + ": it takes no result");
 }

@@ -60,7 +60,8 @@ class Markets {
   void set_day_closed(std::int64_t market_id, const std::string& date, bool closed);
   bool day_closed(std::int64_t market_id, const std::string& date);
   bool draw_cancelled(std::int64_t game_id, const std::string& date);
-  // Refuses a result for a day to come or for a draw cancelled that day.
+  // Refuses a result for a day to come, for a draw of today that has not
+  // ended yet, or for a draw cancelled that day.
   void check_result_due(const Draw& draw, const std::string& round_date, const LocalTime& now);
 
   // Declares the open half, or the whole result; the close half may follow

@@ -20,9 +20,10 @@
 // transfer its remarks, a commission conversion its amount), so each row is
 // traced back to the one request that made it.
 //
-// A draw with a declared result takes no bets, so the operator declares the
-// market's draws one after the other during play, and the terminals bet on
-// those still open and claim tickets as their draws are declared.
+// The market's draws end one after the other during play: the terminals bet
+// on those still open, the operator declares each once it has ended (a
+// result is taken no sooner), and the terminals claim tickets as their
+// draws are declared.
 const http = require('node:http');
 const crypto = require('node:crypto');
 const { Worker } = require('node:worker_threads');
@@ -32,7 +33,8 @@ const LANES_PER_COUNTER = 2; // two terminals of the same shop, racing for its b
 const OPENING = 300000; // paise
 const PASSWORD = 'drill password';
 const PANES = ['128', '370', '569', '145', '236', '479', '350', '789', '112', '777'];
-const DRAWS = 60; // declared one every 150 to 400 ms: more than a drill lasts
+const DRAWS = 60; // declared one every 150 to 400 ms once ended: more than a drill lasts
+const DRAWS_ENDING_EACH_SECOND = 3; // a draw's end is to the second
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const randomInt = (low, high) => low + Math.floor(Math.random() * (high - low + 1));
@@ -543,8 +545,8 @@ async function place(drill, lane) {
     bets[digit] = (bets[digit] || 0) + 100 * randomInt(1, 10);
   }
   if (Math.random() < 0.5) bets[pick(PANES)] = 100 * randomInt(1, 5);
-  // One or two of the draws not declared yet, as far as this terminal knows.
-  const open = drill.draws.filter((draw) => !drill.declared.has(draw));
+  // One or two of the draws still open a while, as far as this terminal knows.
+  const open = drill.draws.filter((draw) => !drill.declared.has(draw) && drill.drawEnds.get(draw) > Date.now() + 500);
   const games = open.sort(() => Math.random() - 0.5).slice(0, randomInt(1, 2));
   if (games.length === 0 || Math.random() < 0.2) games.push(drill.openDraw);
   const amount = Object.values(bets).reduce((a, b) => a + b, 0) * games.length;
@@ -569,9 +571,9 @@ async function place(drill, lane) {
       counter.toClaim.push({ ticketId: op.ticketId, games });
       return 'done';
     }
-    // A draw may be declared while the placement is on its way (or waits for
-    // the server to come back).
-    return !body.success && /balance|its result is declared/i.test(body.data.msg) ? 'refused' : null;
+    // A draw may end while the placement is on its way (or waits for the
+    // server to come back).
+    return !body.success && /balance|Betting is closed/i.test(body.data.msg) ? 'refused' : null;
   });
   return op;
 }
@@ -708,18 +710,23 @@ async function runOperator(drill) {
   lane.agent.destroy();
 }
 
-// The operator declares the market's draws in turn, a whole result at a
-// time. Without an answer it declares again until one comes: "already
-// declared" (409) then says the lost one was carried out.
+// The operator declares the market's draws in turn once each has ended, a
+// whole result at a time. Without an answer it declares again until one
+// comes: "already declared" (409) then says the lost one was carried out.
 async function runResults(drill) {
   const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
   for (const draw of drill.draws) {
-    await sleep(randomInt(150, 400));
+    await sleep(Math.max(randomInt(150, 400), drill.drawEnds.get(draw) - Date.now()));
     if (drill.stopping) break;
     const body = { game_id: draw, triple: pick(PANES), triple2: pick(PANES) };
     for (;;) {
       const reply = await send(drill, agent, '/admin/results', body, drill.adminToken);
       if (reply.outcome === 'answered' && (reply.status === 200 || reply.status === 409)) break;
+      // The server's second may not have turned yet.
+      if (reply.outcome === 'answered' && reply.status === 422 && /has ended/.test(reply.body.message)) {
+        await sleep(100);
+        continue;
+      }
       if (reply.outcome === 'answered' || drill.abandoned) {
         drill.unexpected.push(`result of draw ${draw}: ${reply.status} ${JSON.stringify(reply.body)}`);
         break;
@@ -743,18 +750,15 @@ function tally(ops, by) {
 }
 
 // The drill's world through the admin interface and the counters' API: one
-// market whose draws are declared in turn during play (their claims settle
-// then) and one more draw that stays open (claims wait); COUNTERS counters
-// with OPENING points, logged in, each with a mobile user.
+// market whose draws end and are declared in turn during play (their claims
+// settle then) and one more draw that stays open (claims wait); COUNTERS
+// counters with OPENING points, logged in, each with a mobile user.
 async function prepareWorld(drill) {
   const admin = (urlPath, body) => setupCall(drill, urlPath, body, drill.adminToken);
   drill.market = (await admin('/admin/markets', { name: 'Drill Market', bet_lock_time: 0 })).market_id;
-  const draw = async (end) =>
-    (await admin('/admin/games', { market_id: drill.market, start_offset_seconds: -600, end_offset_seconds: end }))
-      .game_id;
-  drill.draws = [];
-  for (let i = 0; i < DRAWS; i++) drill.draws.push(await draw(1800 + 30 * i));
-  drill.openDraw = await draw(3600);
+  const draw = (end) =>
+    admin('/admin/games', { market_id: drill.market, start_offset_seconds: -600, end_offset_seconds: end });
+  drill.openDraw = (await draw(3600)).game_id;
   for (let i = 1; i <= COUNTERS; i++) {
     const username = `drill${i}`;
     const id = (
@@ -777,6 +781,18 @@ async function prepareWorld(drill) {
     counter.mobile = { id: users.mobile_users[0].id, username: users.mobile_users[0].username };
     drill.counters.push(counter);
   }
+  // Made last, play starts as they begin to end: the server's clock is the drill's.
+  drill.draws = [];
+  for (let i = 0; i < DRAWS; i++) {
+    const { game_id: game, round_end: roundEnd } = await draw(2 + Math.floor(i / DRAWS_ENDING_EACH_SECOND));
+    const [hours, minutes, seconds] = roundEnd.split(':').map(Number);
+    const today = new Date();
+    drill.draws.push(game);
+    drill.drawEnds.set(
+      game,
+      new Date(today.getFullYear(), today.getMonth(), today.getDate(), hours, minutes, seconds).getTime(),
+    );
+  }
 }
 
 // A new drill's state; `port` is where its requests go.
@@ -790,6 +806,7 @@ function newDrill(port) {
     abandoned: false,
     adminToken: crypto.randomBytes(24).toString('hex'),
     declared: new Set(),
+    drawEnds: new Map(), // game id -> when the draw ends, ms since the epoch
   };
 }
 

@@ -147,7 +147,7 @@ test('panes make the result the server declares, 0 ranking above 9', () => {
 test('what may be done with a draw follows its status', () => {
   const cases = {
     open: { declare: false, correct: false, cancel: true },
-    locked: { declare: true, correct: false, cancel: true },
+    locked: { declare: false, correct: false, cancel: true },
     ended: { declare: true, correct: false, cancel: true },
     declared: { declare: false, correct: true, cancel: true },
     cancelled: { declare: false, correct: false, cancel: false },

@@ -14,7 +14,7 @@ const crypto = require('node:crypto');
 const { io } = require('socket.io-client');
 // Sets TZ to a zone where it is about noon (draws lie around "now").
 require('../../../tests/lib/processes');
-const { startServer } = require('../../../tests/lib/server');
+const { startServer, FAKETIME_LIBRARY } = require('../../../tests/lib/server');
 const { startPostgres } = require('../../../tests/lib/postgres');
 const { startHaproxy } = require('../../../tests/lib/haproxy');
 const { next, nextEvent } = require('../socket/live_server');
@@ -42,13 +42,24 @@ const clock = () => performance.timeOrigin + performance.now(); // the drill's c
 // As the terminal opens its channel (src/js/screens/live_channel.js).
 const TERMINAL_CHANNEL = { transports: ['websocket', 'polling'], reconnectionDelayMax: 5000 };
 
+// Instance A's clock this far ahead of B's, where a test needs A to find a
+// draw ended that B still sells: a result is taken only once its draw has
+// ended, and the clocks of two machines differ.
+const A_AHEAD_SECONDS = 200;
+const DRAW_ENDS_IN_SECONDS = 120;
+const AHEAD_CLOCK = {
+  LD_PRELOAD: FAKETIME_LIBRARY,
+  FAKETIME: `+${A_AHEAD_SECONDS}`,
+  FAKETIME_DONT_FAKE_MONOTONIC: '1',
+};
+
 // Instances A and B on a new database of the cluster, one after the
-// other, with the same admin token.
-async function startInstances(cluster, name) {
+// other, with the same admin token; A's clock ahead with `aAhead`.
+async function startInstances(cluster, name, { aAhead = false } = {}) {
   const database = await cluster.createDatabase(name);
   const adminToken = crypto.randomBytes(24).toString('hex');
-  const launch = (port = 0) => startServer({ executable: BINARY, database, adminToken, port });
-  const pair = { database, adminToken, launch, a: await launch() };
+  const launch = (port = 0, env = {}) => startServer({ executable: BINARY, database, adminToken, port, env });
+  const pair = { database, adminToken, launch, a: await launch(0, aAhead ? AHEAD_CLOCK : {}) };
   pair.b = await launch();
   pair.stop = () =>
     Promise.all(
@@ -207,7 +218,7 @@ describe('two instances on one PostgreSQL database behind HAProxy', () => {
   });
 
   test('a ticket sold by one instance is settled once, by whichever instance the claims reach', async () => {
-    const pair = await startInstances(cluster, 'claims');
+    const pair = await startInstances(cluster, 'claims', { aAhead: true });
     try {
       const { a, b, adminToken } = pair;
       assert.equal(
@@ -225,18 +236,18 @@ describe('two instances on one PostgreSQL database behind HAProxy', () => {
         .data;
       const draw = (
         await post(
-          a.url,
+          b.url,
           '/admin/games',
-          { market_id: market.market_id, start_offset_seconds: -600, end_offset_seconds: 1800 },
+          { market_id: market.market_id, start_offset_seconds: -600, end_offset_seconds: DRAW_ENDS_IN_SECONDS },
           adminToken,
         )
       ).body.data;
-      // Logged in on B, the token serves on A as well.
+      // Sold on B, whose clock still takes bets; A's has the draw ended.
       const login = await post(b.url, '/api/counters/login', { username: 'shop', password: 'shop pass' });
       assert.equal(login.status, 200, login.text);
       const { token, user } = login.body.data;
       const sold = await post(
-        a.url,
+        b.url,
         '/api/counters/bidPlaced/',
         {
           username: 'shop',
@@ -324,7 +335,7 @@ describe('two instances on one PostgreSQL database behind HAProxy', () => {
   });
 
   test('no ticket commits on a draw after another instance declared its result', async () => {
-    const pair = await startInstances(cluster, 'declared_while_selling');
+    const pair = await startInstances(cluster, 'declared_while_selling', { aAhead: true });
     try {
       const { a, b, adminToken } = pair;
       const counter = { username: 'seller', name: 'Seller', password: 'seller pass', balance: 100000 };
@@ -335,13 +346,14 @@ describe('two instances on one PostgreSQL database behind HAProxy', () => {
       for (let round = 0; round < 5; round += 1) {
         const draw = (
           await post(
-            a.url,
+            b.url,
             '/admin/games',
-            { market_id: market, start_offset_seconds: -60, end_offset_seconds: 3600 },
+            { market_id: market, start_offset_seconds: -60, end_offset_seconds: DRAW_ENDS_IN_SECONDS },
             adminToken,
           )
         ).body.data.game_id;
-        // Terminals on B sell until the result declared on A closes the draw.
+        // Terminals on B sell until the result declared on A (whose clock
+        // has the draw ended) closes the draw.
         const sell = async () => {
           for (;;) {
             const placement = {

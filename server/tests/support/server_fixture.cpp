@@ -1,5 +1,10 @@
 #include "support/server_fixture.hpp"
 
+#include <algorithm>
+#include <ctime>
+
+#include "domain/draw_schedule.hpp"
+
 namespace vantoria::testing {
 
 void ServerFixture::SetUp() {
@@ -18,6 +23,7 @@ void ServerFixture::start_server(std::int64_t token_lifetime_seconds) {
   settings.allowed_origins = {kTerminalOrigin};
   settings.admin_token = kAdminToken;
   settings.token_lifetime_seconds = token_lifetime_seconds;
+  settings.clock = [this] { return local_time_at(std::time(nullptr) + clock_ahead_seconds_.load()); };
   configure(settings);
   server_ = std::make_unique<OperatorServer>(settings);
   server_->start_in_background();
@@ -36,7 +42,10 @@ void ServerFixture::stop_server() {
 nlohmann::json ServerFixture::admin(const std::string& path, const nlohmann::json& body) {
   const auto reply = http().post(path, body, kAdminToken);
   EXPECT_EQ(reply.status, 200) << path << ": " << reply.message();
-  return reply.body.is_object() ? reply.data() : nlohmann::json{};
+  if (!reply.body.is_object()) return nlohmann::json{};
+  if (path == "/admin/games" && reply.status == 200)
+    draw_ends_[reply.data().at("game_id").get<std::int64_t>()] = reply.data().at("round_end").get<std::string>();
+  return reply.data();
 }
 
 CounterLogin ServerFixture::add_counter(const std::string& username, double balance) {
@@ -78,7 +87,12 @@ std::string ServerFixture::today() {
 void ServerFixture::declare(std::int64_t game_id, const std::string& triple, const std::string& triple2) {
   nlohmann::json body{{"game_id", game_id}, {"triple", triple}};
   if (!triple2.empty()) body["triple2"] = triple2;
+  const auto end = draw_ends_.find(game_id);
+  const auto now = local_time_at(std::time(nullptr));
+  if (end != draw_ends_.end())
+    clock_ahead_seconds_ = std::max(0, *parse_time_of_day(end->second) - now.seconds_of_day);
   admin("/admin/results", body);
+  clock_ahead_seconds_ = 0;
 }
 
 double ServerFixture::balance_of(const CounterLogin& counter) {

@@ -1,8 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,7 +21,9 @@ struct CounterLogin {
 };
 
 // A real server on loopback over a fresh database (see TestDatabase), with
-// the admin interface on and the terminal's origin allowed.
+// the admin interface on and the terminal's origin allowed. Its clock is the
+// computer's, moved on only while `declare` declares a draw that has not
+// ended yet (a result is taken once the draw has ended).
 class ServerFixture : public ::testing::Test {
  protected:
   static constexpr const char* kAdminToken = "test-admin-token";
@@ -51,6 +55,8 @@ class ServerFixture : public ::testing::Test {
                         const std::string& o_type = "n");
   // The server's local date, "YYYY-MM-DD".
   std::string today();
+  // Declares the draw's result for today, with the server's clock at the
+  // draw's end if it is still to come.
   void declare(std::int64_t game_id, const std::string& triple, const std::string& triple2 = "");
 
   double balance_of(const CounterLogin& counter);
@@ -62,6 +68,8 @@ class ServerFixture : public ::testing::Test {
   std::unique_ptr<TestDatabase> database_;
   std::unique_ptr<OperatorServer> server_;
   std::unique_ptr<HttpClient> client_;
+  std::atomic<std::int64_t> clock_ahead_seconds_{0};
+  std::map<std::int64_t, std::string> draw_ends_;  // round_end of each draw made through admin()
 };
 
 // The password every counter made by add_counter gets.

@@ -1,6 +1,6 @@
 'use strict';
 // The back office in a real browser (Debian's chromium through
-// puppeteer-core) against the real server with its demo world: the pages
+// puppeteer-core) against the real server: the pages
 // load under their Content-Security-Policy without a violation, a refused
 // login shows the server's message, a clerk logs in, declares a result
 // from the exposure screen and reads a report's totals, an operator runs a
@@ -130,14 +130,9 @@ describe('back office in the browser', () => {
   let browser;
   before(async () => {
     server = await startServer({
-      demo: true,
       adminListen: true,
       movableClock: true,
-      args: [
-        '--demo-days',
-        '2',
-        ...(process.env.VANTORIA_OFFICE_DIR ? ['--office-dir', process.env.VANTORIA_OFFICE_DIR] : []),
-      ],
+      args: process.env.VANTORIA_OFFICE_DIR ? ['--office-dir', process.env.VANTORIA_OFFICE_DIR] : [],
       executable: process.env.VANTORIA_OPERATOR,
     });
     browser = await puppeteer.launch({
@@ -197,12 +192,26 @@ describe('back office in the browser', () => {
       end_offset_seconds: 600,
     });
     const gameId = draw.data.game_id;
-    const demo = server.child.output.match(/^demo counter: username (\S+) password (\S+)$/m);
-    const login = await post(server.url, '/api/counters/login', { username: demo[1], password: demo[2] });
+    const seller = {
+      username: 'office-seller',
+      name: 'Office Seller',
+      password: crypto.randomBytes(12).toString('hex'),
+    };
+    await server.admin('/admin/counters', { ...seller, balance: 500 });
+    const login = await post(server.url, '/api/counters/login', {
+      username: seller.username,
+      password: seller.password,
+    });
     const placed = await post(
       server.url,
       '/api/counters/bidPlaced/',
-      { username: demo[1], market_id: String(marketId), game_ids: [gameId], amount: 30, place: { 5: 20, 128: 10 } },
+      {
+        username: seller.username,
+        market_id: String(marketId),
+        game_ids: [gameId],
+        amount: 30,
+        place: { 5: 20, 128: 10 },
+      },
       { Authorization: `Bearer ${login.body.data.token}` },
     );
     assert.equal(placed.body.data.status, 'success', JSON.stringify(placed.body));

@@ -29,13 +29,31 @@ struct PlayTally {
   MinuteFigures by_minute;
 };
 
+// A draw ends one to three seconds before its declaration (its end is to
+// the second, counted from its making: see set_up_market); the terminals
+// stop betting on it three seconds before.
+inline constexpr auto kEndedBeforeDeclaration = std::chrono::seconds(3);
+
 struct Play {
   const RoadMarket& market;
-  // Draws are declared in the market's order: those before `declared` have
-  // their complete result, those before `closed` take no more bets (the
-  // operator has begun to declare them).
+  // Draws end and are declared in the market's order: those before
+  // `declared` have their complete result.
   std::size_t declared = 0;
-  std::size_t closed = 0;
   std::chrono::steady_clock::time_point started, until;
   PlayTally tally;
+
+  // When the operator declares the market's draw `position` (of those
+  // declared during play): evenly through play.
+  std::chrono::steady_clock::time_point declaration_time(std::size_t position) const {
+    return started + (until - started) * static_cast<int>(position + 1) /
+                         static_cast<int>(market.declared_during_play + 1);
+  }
+  // The first draw that still takes bets.
+  std::size_t first_open(std::chrono::steady_clock::time_point now) const {
+    std::size_t position = 0;
+    while (position < market.declared_during_play &&
+           declaration_time(position) - kEndedBeforeDeclaration <= now)
+      ++position;
+    return position;
+  }
 };

@@ -255,7 +255,7 @@ StoreFigures play_road(const Road& road, std::vector<std::unique_ptr<ServerProce
   std::unique_ptr<WaitSampler> waits;
   if (cluster) waits = std::make_unique<WaitSampler>(cluster->maintenance_uri(), database_name);
   const auto started = Clock::now();
-  Play play{market, 0, 0, started, started + std::chrono::seconds(road.seconds), {}};
+  Play play{market, 0, started, started + std::chrono::seconds(road.seconds), {}};
   std::vector<std::unique_ptr<Terminal>> terminals;
   std::vector<asio::awaitable<void>> work;
   for (std::size_t i = 0; i < counters.size(); ++i) {
@@ -264,7 +264,7 @@ StoreFigures play_road(const Road& road, std::vector<std::unique_ptr<ServerProce
     work.push_back(terminals.back()->run());
   }
   JsonConnection operator_connection(io.get_executor(), endpoints.front(), road.admin_token);
-  work.push_back(declare_during_play(operator_connection, play, started));
+  work.push_back(declare_during_play(operator_connection, play));
   const auto spent = run_timed(io, std::move(work), pids, started, cluster);
   if (waits) waits->stop_and_print();
   std::optional<PostgresCluster::Activity> activity;

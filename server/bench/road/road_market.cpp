@@ -28,7 +28,7 @@ asio::awaitable<RoadMarket> set_up_market(JsonConnection& admin, std::size_t dec
   std::uniform_int_distribution<std::size_t> pick(0, panes.size() - 1);
   const auto draw_count = declared_during_play + 1;
   // The operator declares draw i at (i + 1) / (declared_during_play + 1) of
-  // play (see declare_during_play); it has ended by then, to the second. The
+  // play (Play::declaration_time); it has ended by then, to the second. The
   // last stays open all through play.
   const double between_declarations = static_cast<double>(play_seconds) / static_cast<double>(draw_count);
   for (std::size_t i = 0; i < draw_count; ++i) {

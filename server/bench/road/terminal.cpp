@@ -71,7 +71,7 @@ std::optional<Terminal::Placed> Terminal::take_claimable() {
 }
 
 asio::awaitable<void> Terminal::place() {
-  const auto ticket = tickets_.make(play_.market, play_.closed);
+  const auto ticket = tickets_.make(play_.market, play_.first_open(Clock::now()));
   auto game_ids = nlohmann::json::array();
   std::size_t needed = 0;
   for (const auto position : ticket.draws) {

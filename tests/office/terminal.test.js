@@ -83,9 +83,10 @@ describe('the back office and a terminal', { skip: skipNearMidnight({ minutesBac
     async function clickDrawButton(page, draw) {
         await page.waitForSelector(`select[name="market_id"] option[value="${marketId}"]`);
         await page.select('select[name="market_id"]', String(marketId));
+        // The list asked for when the screen opened may still be coming.
         await page.click('[data-show-draws]');
-        const button = await page.waitForSelector(`tr[data-game-id="${draw.game_id}"] button`);
-        await button.click();
+        await page.waitForNetworkIdle({ idleTime: 200 });
+        await page.click(`tr[data-game-id="${draw.game_id}"] button`);
     }
 
     test('a result declared in the office is announced on the terminal', async () => {

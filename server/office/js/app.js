@@ -57,13 +57,19 @@ function draw_menu(current) {
   );
 }
 
+// Screens asked for so far: a screen whose module comes in after another
+// was asked for is not drawn.
+let screens_asked = 0;
+
 async function show_screen() {
+  const asked = ++screens_asked;
   const wanted = window.location.hash.slice(1);
   const entry = entries().find((candidate) => candidate[0] === wanted) || entries()[0];
   draw_menu(entry[0]);
   title.textContent = entry[1];
   replace_children(screen, element('p', { class: 'text-gray-500' }, 'Loading…'));
   const module = await import(`./screens/${entry[2]}.js`);
+  if (asked !== screens_asked) return;
   replace_children(screen, module.render(admin));
 }
 

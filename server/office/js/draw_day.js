@@ -14,8 +14,12 @@ export function draw_day(draw_button) {
   const day = input({ type: 'date', name: 'date', value: date_text(new Date()) });
   const notice = notice_area();
   const body = element('tbody');
+  // Lists asked for so far: an answer that comes after a later ask is not
+  // shown (it may be another market's or day's).
+  let lists_asked = 0;
 
   async function reload() {
+    const asked = ++lists_asked;
     clear_notice(notice);
     try {
       const round_date = day.value;
@@ -25,6 +29,7 @@ export function draw_day(draw_button) {
         page: 1,
         page_size: 100,
       });
+      if (asked !== lists_asked) return;
       replace_children(
         body,
         (data.rows || []).map((draw) =>
@@ -39,7 +44,7 @@ export function draw_day(draw_button) {
         ),
       );
     } catch (error) {
-      show_error(notice, error.message);
+      if (asked === lists_asked) show_error(notice, error.message);
     }
   }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 #include "store/store.hpp"
 #include "support/server_fixture.hpp"
@@ -145,6 +146,25 @@ TEST_F(AdminReports, SalesByHourAndProfitPerDrawAddUpToTheLedger) {
   ASSERT_EQ(night.at("rows").size(), 1u);
   EXPECT_EQ(night.at("rows").at(0).at("sales"), 11.5);
   EXPECT_EQ(night.at("rows").at(0).at("wins"), 67.5);
+}
+
+// The totals kept at each sale and win, as the reports read them, against
+// the same totals counted afresh from the tickets.
+TEST_F(AdminReports, KeptTotalsEqualACountFromTheTickets) {
+  Store store(database_location());
+  const DateRange day{date_, date_};
+  const auto reports = [&] {
+    return std::tuple(store.reports.sales(day, SalesGrouping::Counter), store.reports.sales(day, SalesGrouping::Market),
+                      store.reports.sales(day, SalesGrouping::Day), store.reports.draw_profit(day, std::nullopt));
+  };
+  const auto kept = reports();
+  ASSERT_EQ(std::get<3>(kept).size(), 3u);
+  {
+    Transaction transaction(store.db());
+    recount_report_totals(store.db());
+    transaction.commit();
+  }
+  EXPECT_EQ(reports(), kept);
 }
 
 TEST_F(AdminReports, LiabilityIsWhatTheUnclaimedWinnerPaysWhenClaimed) {

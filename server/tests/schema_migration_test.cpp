@@ -21,13 +21,15 @@ struct StoreParts {
         markets(db),
         settings(db),
         draw_stakes(db),
-        tickets(db, ledger, markets, settings, draw_stakes),
+        report_totals(db),
+        tickets(db, ledger, markets, settings, draw_stakes, report_totals),
         money(db, ledger) {}
   Ledger ledger;
   Accounts accounts;
   Markets markets;
   OperatorSettingsStore settings;
   DrawStakes draw_stakes;
+  ReportTotals report_totals;
   Tickets tickets;
   MoneyMovements money;
 };
@@ -50,7 +52,11 @@ void lend_later_schema(Database& db) {
       "max_stake_per_ticket INTEGER, max_stake_per_number_per_draw INTEGER);"
       "INSERT INTO operator_settings (id) VALUES (1);"
       "CREATE TEMP TABLE closed_days (market_id INTEGER, round_date TEXT);"
-      "CREATE TEMP TABLE cancelled_draws (game_id INTEGER, round_date TEXT, cancelled_at TEXT);");
+      "CREATE TEMP TABLE cancelled_draws (game_id INTEGER, round_date TEXT, cancelled_at TEXT);"
+      "CREATE TEMP TABLE sales_totals (day TEXT, counter_id INTEGER, market_id INTEGER, tickets INTEGER, "
+      "sales INTEGER, commission INTEGER, wins_paid INTEGER, PRIMARY KEY (day, counter_id, market_id));"
+      "CREATE TEMP TABLE draw_totals (round_date TEXT, game_id INTEGER, sales INTEGER, commission INTEGER, "
+      "wins INTEGER, PRIMARY KEY (round_date, game_id));");
   for (const auto& [table, column] : kLaterColumns)
     db.execute((std::string("ALTER TABLE ") + table + " ADD COLUMN " + column).c_str());
 }
@@ -145,6 +151,12 @@ TEST_F(SchemaMigrationTest, AStoreOfTheLastVersionServesAsBeforeOnceUpgraded) {
   EXPECT_EQ(pragma_text(store.db(), "PRAGMA integrity_check"), "ok");
   StoreParts parts(store.db());
   EXPECT_EQ(pages_of(parts, counter_id, market_id), before);
+  // The reports' totals are counted from the tickets sold before.
+  const auto sales = store.reports.sales({kFirstDay, kSecondDay}, SalesGrouping::Day);
+  ASSERT_EQ(sales.size(), 2u);
+  EXPECT_EQ(sales[0].tickets + sales[1].tickets, 12);
+  EXPECT_EQ(sales[0].sales + sales[1].sales, 120'00);
+  EXPECT_EQ(sales[1].wins_paid, before.claimed_on_day);
   const auto evening = local_time_on(kSecondDay, 23 * 3600 + 60);
   EXPECT_EQ(store.tickets.claim(counter_id, claimed, evening).message, answer_to_claimed);
   const auto late_claim = store.tickets.claim(counter_id, unclaimed, evening);

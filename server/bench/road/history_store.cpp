@@ -218,6 +218,13 @@ void write_history(const std::filesystem::path& database, const StoreHistory& hi
       std::printf("  history: %d of %d days written (%.0f s)\n", done, history.days,
                   std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   }
+  {
+    // The day writer keeps tickets and claims with statements of its own:
+    // the reports' totals are counted from them once at the end.
+    vantoria::Transaction transaction(store.db());
+    vantoria::recount_report_totals(store.db());
+    transaction.commit();
+  }
   store.db().execute("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "store/database.hpp"
+#include "store/report_totals.hpp"
 #include "store/schema.hpp"
 
 namespace vantoria {
@@ -246,6 +247,29 @@ CREATE INDEX tickets_by_sale_date ON tickets(bid_date) INCLUDE (counter_id, mark
 CREATE INDEX tickets_by_claim_date ON tickets(claimed_date) INCLUDE (counter_id, market_id, win_amount);
 )sql";
 
+// What the reports add up, per day, counter and market and per draw and
+// day, kept at each sale and win; filled from the tickets sold so far.
+constexpr const char* kSchemaV9 = R"sql(
+CREATE TABLE sales_totals (
+  day TEXT NOT NULL,
+  counter_id BIGINT NOT NULL REFERENCES counters(id),
+  market_id BIGINT NOT NULL REFERENCES markets(id),
+  tickets BIGINT NOT NULL,
+  sales BIGINT NOT NULL,
+  commission BIGINT NOT NULL,
+  wins_paid BIGINT NOT NULL,
+  PRIMARY KEY (day, counter_id, market_id)
+);
+CREATE TABLE draw_totals (
+  round_date TEXT NOT NULL,
+  game_id BIGINT NOT NULL REFERENCES games(id),
+  sales BIGINT NOT NULL,
+  commission BIGINT NOT NULL,
+  wins BIGINT NOT NULL,
+  PRIMARY KEY (round_date, game_id)
+);
+)sql";
+
 int schema_version(Database& db) {
   db.execute("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
   auto statement = db.prepare("SELECT MAX(version) FROM schema_version");
@@ -260,9 +284,11 @@ void migrate_postgres_schema(Database& db) {
   db.lock_for_transaction(ExclusiveWork::SchemaChange);
   const int version = schema_version(db);
   if (version >= kSchemaVersion) return;
-  const std::pair<int, const char*> steps[] = {{5, kSchemaV5}, {6, kSchemaV6}, {7, kSchemaV7}, {8, kSchemaV8}};
+  const std::pair<int, const char*> steps[] = {
+      {5, kSchemaV5}, {6, kSchemaV6}, {7, kSchemaV7}, {8, kSchemaV8}, {9, kSchemaV9}};
   for (const auto& [step, sql] : steps)
     if (version < step && step <= kSchemaVersion) db.execute(sql);
+  if (version < 9) recount_report_totals(db);
   db.prepare("INSERT INTO schema_version (version) VALUES (?1)").bind(kSchemaVersion).run();
   transaction.commit();
 }

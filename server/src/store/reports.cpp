@@ -9,15 +9,14 @@ namespace vantoria {
 namespace {
 
 struct GroupingSql {
-  const char* sale_key;   // the column sales are grouped by
-  const char* claim_key;  // the column wins are grouped by
-  const char* names;      // a key's name by its id, or nothing for dates
+  const char* key;    // the column of sales_totals rows are grouped by
+  const char* names;  // a key's name by its id, or nothing for dates
 };
 
 const GroupingSql& sql_of(SalesGrouping grouping) {
-  static const GroupingSql kCounter{"counter_id", "counter_id", "SELECT id, username FROM counters"};
-  static const GroupingSql kMarket{"market_id", "market_id", "SELECT id, name FROM markets"};
-  static const GroupingSql kDay{"bid_date", "claimed_date", nullptr};
+  static const GroupingSql kCounter{"counter_id", "SELECT id, username FROM counters"};
+  static const GroupingSql kMarket{"market_id", "SELECT id, name FROM markets"};
+  static const GroupingSql kDay{"day", nullptr};
   switch (grouping) {
     case SalesGrouping::Counter: return kCounter;
     case SalesGrouping::Market: return kMarket;
@@ -32,24 +31,18 @@ std::vector<SalesRow> Reports::sales(const DateRange& range, SalesGrouping group
   const auto& sql = sql_of(grouping);
   std::map<std::string, SalesRow> rows;
   {
-    auto sold = db_.prepare(std::string("SELECT ") + sql.sale_key +
-                            ", COUNT(*), SUM(amount), SUM(commission) FROM tickets WHERE bid_date BETWEEN ?1 AND ?2 "
-                            "GROUP BY " +
-                            sql.sale_key);
-    sold.bind(range.from, range.to);
-    while (sold.next_row()) {
-      auto& row = rows[sold.text(0)];
-      row.tickets = sold.integer(1);
-      row.sales = sold.integer(2);
-      row.commission = sold.integer(3);
+    auto totals = db_.prepare(std::string("SELECT ") + sql.key +
+                              ", SUM(tickets), SUM(sales), SUM(commission), SUM(wins_paid) FROM sales_totals "
+                              "WHERE day BETWEEN ?1 AND ?2 GROUP BY " +
+                              sql.key);
+    totals.bind(range.from, range.to);
+    while (totals.next_row()) {
+      auto& row = rows[totals.text(0)];
+      row.tickets = totals.integer(1);
+      row.sales = totals.integer(2);
+      row.commission = totals.integer(3);
+      row.wins_paid = totals.integer(4);
     }
-  }
-  {
-    auto paid =
-        db_.prepare(std::string("SELECT ") + sql.claim_key +
-                    ", SUM(win_amount) FROM tickets WHERE claimed_date BETWEEN ?1 AND ?2 GROUP BY " + sql.claim_key);
-    paid.bind(range.from, range.to);
-    while (paid.next_row()) rows[paid.text(0)].wins_paid = paid.integer(1);
   }
   std::map<std::string, std::string> names;
   if (sql.names) {
@@ -78,17 +71,9 @@ std::vector<Paise> Reports::sales_by_hour(const std::string& date) {
 
 std::vector<DrawProfitRow> Reports::draw_profit(const DateRange& range, std::optional<std::int64_t> market_id) {
   auto draws = db_.prepare(
-      "SELECT s.round_date, m.name, s.game_id, g.round_end, s.sales, s.wins, s.commission FROM ("
-      "  SELECT round_date, game_id, SUM(amount / n) AS sales,"
-      "    SUM(win_amount / n + CASE WHEN k = 1 THEN win_amount % n ELSE 0 END) AS wins,"
-      "    SUM(commission / n + CASE WHEN k = 1 THEN commission % n ELSE 0 END) AS commission FROM ("
-      "      SELECT d.round_date, d.game_id, t.amount, t.win_amount, t.commission,"
-      "        COUNT(*) OVER (PARTITION BY d.ticket_id) AS n,"
-      "        ROW_NUMBER() OVER (PARTITION BY d.ticket_id ORDER BY d.game_id) AS k"
-      "      FROM ticket_draws d JOIN tickets t ON t.id = d.ticket_id"
-      "      WHERE d.round_date BETWEEN ?1 AND ?2 AND (CAST(?3 AS BIGINT) IS NULL OR t.market_id = ?3)) shares"
-      "  GROUP BY round_date, game_id) s "
+      "SELECT s.round_date, m.name, s.game_id, g.round_end, s.sales, s.wins, s.commission FROM draw_totals s "
       "JOIN games g ON g.id = s.game_id JOIN markets m ON m.id = g.market_id "
+      "WHERE s.round_date BETWEEN ?1 AND ?2 AND (CAST(?3 AS BIGINT) IS NULL OR g.market_id = ?3) "
       "ORDER BY s.round_date DESC, m.name, g.round_end");
   draws.bind(range.from, range.to, market_id);
   std::vector<DrawProfitRow> rows;

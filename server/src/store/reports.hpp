@@ -22,12 +22,16 @@ struct SalesRow {
   std::string key;  // the counter's user name, the market's name or the date
   std::int64_t tickets = 0;
   Paise sales = 0, wins_paid = 0, commission = 0;
+
+  bool operator==(const SalesRow&) const = default;
 };
 
 struct DrawProfitRow {
   std::string round_date, market, round_end;
   std::int64_t game_id = 0;
   Paise sales = 0, wins = 0, commission = 0;
+
+  bool operator==(const DrawProfitRow&) const = default;
 };
 
 // A winning ticket whose draws all have their results and that nobody
@@ -38,7 +42,8 @@ struct LiabilityRow {
   Paise win_amount = 0;
 };
 
-// The operator's reports, read straight from the tickets.
+// The operator's reports: sales and profit per draw from the totals kept at
+// each sale and win (see ReportTotals), the rest from the tickets.
 class Reports {
  public:
   explicit Reports(Database& db) : db_(db) {}

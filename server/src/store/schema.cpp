@@ -5,6 +5,7 @@
 
 #include "store/database.hpp"
 #include "store/postgres_schema.hpp"
+#include "store/report_totals.hpp"
 
 namespace vantoria {
 namespace {
@@ -303,6 +304,29 @@ CREATE INDEX tickets_by_sale_date ON tickets(bid_date, counter_id, market_id, am
 CREATE INDEX tickets_by_claim_date ON tickets(claimed_date, counter_id, market_id, win_amount);
 )sql";
 
+// What the reports add up, per day, counter and market and per draw and
+// day, kept at each sale and win; filled from the tickets sold so far.
+constexpr const char* kSchemaV9 = R"sql(
+CREATE TABLE sales_totals (
+  day TEXT NOT NULL,
+  counter_id INTEGER NOT NULL REFERENCES counters(id),
+  market_id INTEGER NOT NULL REFERENCES markets(id),
+  tickets INTEGER NOT NULL,
+  sales INTEGER NOT NULL,
+  commission INTEGER NOT NULL,
+  wins_paid INTEGER NOT NULL,
+  PRIMARY KEY (day, counter_id, market_id)
+) WITHOUT ROWID;
+CREATE TABLE draw_totals (
+  round_date TEXT NOT NULL,
+  game_id INTEGER NOT NULL REFERENCES games(id),
+  sales INTEGER NOT NULL,
+  commission INTEGER NOT NULL,
+  wins INTEGER NOT NULL,
+  PRIMARY KEY (round_date, game_id)
+) WITHOUT ROWID;
+)sql";
+
 int user_version(Database& db) {
   auto statement = db.prepare("PRAGMA user_version");
   return statement.next_row() ? static_cast<int>(statement.integer(0)) : 0;
@@ -335,10 +359,12 @@ void migrate_schema(Database& db, int up_to) {
   if (version >= up_to) return;
   ForeignKeysUnchecked unchecked(db);
   Transaction transaction(db);
-  const std::pair<int, const char*> steps[] = {{1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}, {4, kSchemaV4},
-                                               {5, kSchemaV5}, {6, kSchemaV6}, {7, kSchemaV7}, {8, kSchemaV8}};
+  const std::pair<int, const char*> steps[] = {{1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3},
+                                               {4, kSchemaV4}, {5, kSchemaV5}, {6, kSchemaV6},
+                                               {7, kSchemaV7}, {8, kSchemaV8}, {9, kSchemaV9}};
   for (const auto& [step, sql] : steps)
     if (version < step && step <= up_to) db.execute(sql);
+  if (version < 9 && 9 <= up_to) recount_report_totals(db);
   check_foreign_keys(db);
   db.execute(("PRAGMA user_version = " + std::to_string(up_to)).c_str());
   transaction.commit();

@@ -13,6 +13,7 @@
 #include "store/markets.hpp"
 #include "store/money_movements.hpp"
 #include "store/operator_settings.hpp"
+#include "store/report_totals.hpp"
 #include "store/reports.hpp"
 #include "store/request_keys.hpp"
 #include "store/tickets.hpp"
@@ -37,7 +38,8 @@ class Store {
   Markets markets{*db_};
   OperatorSettingsStore settings{*db_};
   DrawStakes draw_stakes{*db_};
-  Tickets tickets{*db_, ledger, markets, settings, draw_stakes};
+  ReportTotals report_totals{*db_};
+  Tickets tickets{*db_, ledger, markets, settings, draw_stakes, report_totals};
   MoneyMovements money{*db_, ledger};
   RequestKeys request_keys{*db_};
   Admins admins{*db_};

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "domain/calendar.hpp"
 #include "domain/refusal.hpp"
 #include "store/accounts.hpp"
 #include "store/database.hpp"
 #include "store/draw_stakes.hpp"
+#include "store/report_totals.hpp"
 #include "store/ledger.hpp"
 #include "store/markets.hpp"
 #include "store/operator_settings.hpp"
@@ -123,6 +126,7 @@ std::int64_t Tickets::place(const Counter& counter, const Placement& placement, 
     db_.prepare("INSERT INTO ticket_draws (ticket_id, game_id, round_date) VALUES (?1, ?2, ?3)")
         .bind(ticket_id, game_id, now.date)
         .run();
+  totals_.add_sale(now.date, counter.id, placement.market_id, placement.amount, commission, placement.game_ids);
   if (const auto limit = settings.max_stake_per_number_per_draw)
     for (const auto game_id : placement.game_ids)
       if (const auto excess = stakes_.add(game_id, now.date, placement.bets, *limit))
@@ -142,16 +146,18 @@ ClaimOutcome Tickets::claim(std::int64_t counter_id, std::int64_t ticket_id, con
     std::optional<EarlierPayment> paid;
     std::int64_t player_id = 0;  // 0: the counter's own
     bool refunded = false;       // voided, or its draw cancelled
+    std::int64_t market_id = 0;
   };
   const auto stake = [&]() -> std::optional<Stake> {
     auto ticket = db_.prepare(
-        "SELECT t.place, m.id, t.win_amount, COALESCE(t.claimed_at, t.claimed_date), t.refund_kind FROM tickets t "
+        "SELECT t.place, m.id, t.win_amount, COALESCE(t.claimed_at, t.claimed_date), t.refund_kind, t.market_id "
+        "FROM tickets t "
         "LEFT JOIN mobile_users m ON m.id = t.mobile_user_id AND m.deleted_at IS NULL "
         "WHERE t.id = ?1 AND t.counter_id = ?2");
     ticket.bind(ticket_id, counter_id);
     if (!ticket.next_row()) return std::nullopt;
     Stake stake{bets_from_stored(ticket.text(0)), std::nullopt, ticket.is_null(1) ? 0 : ticket.integer(1),
-                !ticket.is_null(4)};
+                !ticket.is_null(4), ticket.integer(5)};
     if (!ticket.is_null(3)) stake.paid = EarlierPayment{ticket.integer(2), ticket.text(3)};
     return stake;
   }();
@@ -163,10 +169,14 @@ ClaimOutcome Tickets::claim(std::int64_t counter_id, std::int64_t ticket_id, con
 
   const auto rates = settings_.current().payout_rates;
   Paise win_amount = 0;
-  auto draws = db_.prepare("SELECT game_id, round_date FROM ticket_draws WHERE ticket_id = ?1");
-  draws.bind(ticket_id);
-  while (draws.next_row()) {
-    const auto result = markets_.result(draws.integer(0), draws.text(1));
+  std::vector<std::pair<std::int64_t, std::string>> draws;
+  {
+    auto statement = db_.prepare("SELECT game_id, round_date FROM ticket_draws WHERE ticket_id = ?1");
+    statement.bind(ticket_id);
+    while (statement.next_row()) draws.emplace_back(statement.integer(0), statement.text(1));
+  }
+  for (const auto& [game_id, round_date] : draws) {
+    const auto result = markets_.result(game_id, round_date);
     if (!result || !result->complete()) return unsettled("The results of this ticket's draws are not declared yet");
     win_amount += winnings_for_draw(bets, *result, rates);
   }
@@ -183,6 +193,7 @@ ClaimOutcome Tickets::claim(std::int64_t counter_id, std::int64_t ticket_id, con
     if (player_id != 0) ledger_.post(Account::MobileUserBalance, player_id, win_amount, "win", reference, now);
     else ledger_.post(Account::CounterBalance, counter_id, win_amount, "win", reference, now);
   }
+  totals_.add_win(now.date, counter_id, stake->market_id, win_amount, std::move(draws));
   transaction.commit();
   if (win_amount == 0) return settled(0, "No win on this ticket");
   return settled(win_amount, "You win Rs. " + amount_text(win_amount));

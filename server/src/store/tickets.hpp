@@ -13,6 +13,7 @@ namespace vantoria {
 
 class Database;
 class DrawStakes;
+class ReportTotals;
 class Ledger;
 class Markets;
 class OperatorSettingsStore;
@@ -43,8 +44,9 @@ struct ClaimOutcome {
 // Placing tickets, settling them and listing them.
 class Tickets {
  public:
-  Tickets(Database& db, Ledger& ledger, Markets& markets, OperatorSettingsStore& settings, DrawStakes& stakes)
-      : db_(db), ledger_(ledger), markets_(markets), settings_(settings), stakes_(stakes) {}
+  Tickets(Database& db, Ledger& ledger, Markets& markets, OperatorSettingsStore& settings, DrawStakes& stakes,
+          ReportTotals& totals)
+      : db_(db), ledger_(ledger), markets_(markets), settings_(settings), stakes_(stakes), totals_(totals) {}
 
   // Checks the draws, the amount and the operator's stake limits, then
   // debits the stake, credits the commission (at the counter's rate, or the
@@ -77,6 +79,7 @@ class Tickets {
   Markets& markets_;
   OperatorSettingsStore& settings_;
   DrawStakes& stakes_;
+  ReportTotals& totals_;
 };
 
 }  // namespace vantoria

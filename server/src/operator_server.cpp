@@ -86,11 +86,10 @@ OperatorServer::OperatorServer(const ServerSettings& settings) : io_threads_(std
   listener_ = std::make_unique<Listener>(io_, endpoint, *responder_, live_channel_.get(), settings.connections, tls_);
   listener_->start();
   if (settings.admin_listen) {
-    admin_responder_ =
-        std::make_unique<ApiResponder>(*services_, admin_endpoint_table(settings.office_dir), CorsPolicy({}),
-                                       AdminSessions{true, tls_ != nullptr});
-    admin_listener_ = std::make_unique<Listener>(io_, *settings.admin_listen, *admin_responder_, nullptr,
-                                                 settings.connections, tls_);
+    admin_responder_ = std::make_unique<ApiResponder>(*services_, admin_endpoint_table(settings.office_dir),
+                                                      CorsPolicy({}), AdminSessions{true, tls_ != nullptr});
+    admin_listener_ =
+        std::make_unique<Listener>(io_, *settings.admin_listen, *admin_responder_, nullptr, settings.connections, tls_);
     admin_listener_->start();
   }
   if (settings.demo) {

@@ -46,7 +46,7 @@ struct ServerSettings {
   // Replay bounds of recovered live sessions; their lifetime is the token's.
   std::chrono::seconds replay_window{600};
   std::size_t replay_max_events = 100;
-  std::optional<TlsFiles> tls;  // HTTPS and WSS only with them; SIGHUP reads them again
+  std::optional<TlsFiles> tls;   // HTTPS and WSS only with them; SIGHUP reads them again
   LocalClock clock = local_now;  // the time requests are handled at
 };
 

@@ -45,14 +45,13 @@ struct Play {
   // When the operator declares the market's draw `position` (of those
   // declared during play): evenly through play.
   std::chrono::steady_clock::time_point declaration_time(std::size_t position) const {
-    return started + (until - started) * static_cast<int>(position + 1) /
-                         static_cast<int>(market.declared_during_play + 1);
+    return started +
+           (until - started) * static_cast<int>(position + 1) / static_cast<int>(market.declared_during_play + 1);
   }
   // The first draw that still takes bets.
   std::size_t first_open(std::chrono::steady_clock::time_point now) const {
     std::size_t position = 0;
-    while (position < market.declared_during_play &&
-           declaration_time(position) - kEndedBeforeDeclaration <= now)
+    while (position < market.declared_during_play && declaration_time(position) - kEndedBeforeDeclaration <= now)
       ++position;
     return position;
   }

@@ -16,8 +16,8 @@ asio::awaitable<nlohmann::json> admin_call(JsonConnection& admin, std::string_vi
 
 }  // namespace
 
-asio::awaitable<RoadMarket> set_up_market(JsonConnection& admin, std::size_t declared_during_play,
-                                          int play_seconds, std::mt19937_64& random) {
+asio::awaitable<RoadMarket> set_up_market(JsonConnection& admin, std::size_t declared_during_play, int play_seconds,
+                                          std::mt19937_64& random) {
   RoadMarket market;
   const auto clock = co_await admin.get("/admin/clock");
   if (!clock.succeeded()) throw std::runtime_error("/admin/clock: " + clock.message());

@@ -66,7 +66,8 @@ std::shared_ptr<ssl::context> TlsContext::load() const {
     context->use_private_key_file(key_file_, ssl::context::pem);
   } catch (const boost::system::system_error& error) {
     // OpenSSL checks the key against the certificate as it takes it.
-    if (ERR_GET_REASON(static_cast<unsigned long>(error.code().value())) == X509_R_KEY_VALUES_MISMATCH) throw mismatch();
+    if (ERR_GET_REASON(static_cast<unsigned long>(error.code().value())) == X509_R_KEY_VALUES_MISMATCH)
+      throw mismatch();
     throw TlsSetupError("cannot use the TLS key file " + key_file_ + ": " + error.what());
   }
   if (SSL_CTX_check_private_key(native) != 1) throw mismatch();

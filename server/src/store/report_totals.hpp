@@ -21,8 +21,8 @@ class ReportTotals {
   explicit ReportTotals(Database& db) : db_(db) {}
 
   // A ticket sold on `day` for the draws `game_ids` of that day.
-  void add_sale(const std::string& day, std::int64_t counter_id, std::int64_t market_id, Paise amount,
-                Paise commission, std::vector<std::int64_t> game_ids);
+  void add_sale(const std::string& day, std::int64_t counter_id, std::int64_t market_id, Paise amount, Paise commission,
+                std::vector<std::int64_t> game_ids);
   // A win paid on `day` on a ticket of the draws `draws` (game id, day).
   void add_win(const std::string& day, std::int64_t counter_id, std::int64_t market_id, Paise win,
                std::vector<std::pair<std::int64_t, std::string>> draws);

@@ -12,10 +12,10 @@
 #include "store/accounts.hpp"
 #include "store/database.hpp"
 #include "store/draw_stakes.hpp"
-#include "store/report_totals.hpp"
 #include "store/ledger.hpp"
 #include "store/markets.hpp"
 #include "store/operator_settings.hpp"
+#include "store/report_totals.hpp"
 #include "store/stored_bets.hpp"
 
 namespace vantoria {

@@ -89,8 +89,7 @@ void ServerFixture::declare(std::int64_t game_id, const std::string& triple, con
   if (!triple2.empty()) body["triple2"] = triple2;
   const auto end = draw_ends_.find(game_id);
   const auto now = local_time_at(std::time(nullptr));
-  if (end != draw_ends_.end())
-    clock_ahead_seconds_ = std::max(0, *parse_time_of_day(end->second) - now.seconds_of_day);
+  if (end != draw_ends_.end()) clock_ahead_seconds_ = std::max(0, *parse_time_of_day(end->second) - now.seconds_of_day);
   admin("/admin/results", body);
   clock_ahead_seconds_ = 0;
 }

@@ -62,8 +62,8 @@ void Tickets::check_draws(const Placement& placement, int bet_lock_minutes, cons
       throw unacceptable("The draw ending " + format_clock_time(draw->round_end) + " is cancelled today");
     if (!draw_accepts_bets(*draw, bet_lock_minutes, now.seconds_of_day))
       throw unacceptable("Betting is closed for the draw ending " + format_clock_time(draw->round_end));
-    // A result may be declared before the round end; a bet then would be a
-    // bet on a known outcome.
+    // Another instance, whose clock runs ahead, may have declared the
+    // result already: a bet then would be a bet on a known outcome.
     if (markets_.result(game_id, now.date))
       throw unacceptable("Betting is closed for the draw ending " + format_clock_time(draw->round_end) +
                          ": its result is declared");

@@ -449,8 +449,10 @@ TEST_F(MobileTickets, RefusalsSayWhyAndChargeNothing) {
   EXPECT_EQ(bet_history(counter_, "ravi").at("total_bet_history"), 0);
 }
 
-// A result declared before the round end closes its draw, at the counter
-// and from the mobile app alike; a result of another day does not.
+// A result declared while the draw still takes bets here (on an instance
+// whose clock runs ahead; the fixture's clock goes back after `declare`)
+// closes the draw, at the counter and from the mobile app alike; a result
+// of another day does not.
 TEST_F(MobileTickets, ADrawWithADeclaredResultTakesNoBets) {
   declare(open_draw_, "113");         // the open half only
   declare(next_draw_, "128", "370");  // the whole result

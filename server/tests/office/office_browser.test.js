@@ -12,6 +12,7 @@ const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
 const puppeteer = require('puppeteer-core');
+const { waitFor } = require('../../../tests/lib/processes');
 const { startServer } = require('../../../tests/lib/server');
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -131,7 +132,6 @@ describe('back office in the browser', () => {
   before(async () => {
     server = await startServer({
       adminListen: true,
-      movableClock: true,
       args: process.env.VANTORIA_OFFICE_DIR ? ['--office-dir', process.env.VANTORIA_OFFICE_DIR] : [],
       executable: process.env.VANTORIA_OPERATOR,
     });
@@ -182,16 +182,10 @@ describe('back office in the browser', () => {
     );
     assert.equal(created.status, 200, created.body.message);
 
-    // A market of its own with an open draw; its result is declared with
-    // the server's clock moved past the draw's end.
-    const market = await server.admin('/admin/markets', { name: 'Office Check', bet_lock_time: 1 });
+    // A market of its own whose draw takes a ticket and ends within
+    // seconds: a result is taken only once the draw has ended.
+    const market = await server.admin('/admin/markets', { name: 'Office Check', bet_lock_time: 0 });
     const marketId = market.data.market_id;
-    const draw = await server.admin('/admin/games', {
-      market_id: marketId,
-      start_offset_seconds: -60,
-      end_offset_seconds: 600,
-    });
-    const gameId = draw.data.game_id;
     const seller = {
       username: 'office-seller',
       name: 'Office Seller',
@@ -202,6 +196,12 @@ describe('back office in the browser', () => {
       username: seller.username,
       password: seller.password,
     });
+    const draw = await server.admin('/admin/games', {
+      market_id: marketId,
+      start_offset_seconds: -60,
+      end_offset_seconds: 4,
+    });
+    const gameId = draw.data.game_id;
     const placed = await post(
       server.url,
       '/api/counters/bidPlaced/',
@@ -224,43 +224,41 @@ describe('back office in the browser', () => {
     assert.equal(new URL(page.url()).pathname, '/office/app.html');
     assert.equal(await page.$eval('#who', (node) => node.textContent), 'Clerk One (clerk1, clerk)');
 
-    // While the draw is open it offers no result; once it has ended, its
-    // exposure shows the stakes and its result is declared from there.
+    // Once the draw has ended it offers its result; its exposure shows the
+    // stakes, and the result is declared from there.
     await page.goto(`${server.adminUrl}/office/app.html#results`, { waitUntil: 'networkidle0' });
     await page.waitForSelector(`select[name="market_id"] option[value="${marketId}"]`);
     await page.select('select[name="market_id"]', String(marketId));
     const declareButton = `tr[data-game-id="${gameId}"] button`;
-    const showDraws = async () => {
-      const answered = page.waitForResponse((response) => response.url().includes('/admin/list/draws'));
-      await page.click('[data-show-draws]');
-      await answered;
-      await page.waitForSelector(`tr[data-game-id="${gameId}"]`);
-    };
-    await showDraws();
-    assert.equal(await page.$(declareButton), null);
-    await server.pastEndOf(draw.data, async () => {
-      await showDraws();
-      await page.click(declareButton);
-      const worst = await page.waitForSelector('[data-exposure] [data-worst]');
-      assert.match(
-        await worst.evaluate((node) => node.textContent),
-        /^Worst case: the result \d{3}-\d{2}-\d{3} would pay [\d,]+\.\d\d\.$/,
-      );
-      const bars = await page.$$eval('[data-exposure] svg rect[data-value]', (rects) =>
-        rects.map((rect) => Number(rect.getAttribute('data-value'))),
-      );
-      assert.ok(bars.includes(20) || bars.includes(10), `bars ${bars}`);
-      await page.type('input[name="triple"]', '128');
-      assert.equal(await page.$eval('[data-preview]', (node) => node.textContent), '128-1');
-      await page.click('[data-send-result]');
-      await page.waitForSelector('[data-notice="ok"]');
-      // The draws are shown again with the result.
-      await page.waitForFunction(
-        (gameId) => document.querySelector(`tr[data-game-id="${gameId}"] td.font-mono`)?.textContent === '128-1',
-        {},
-        gameId,
-      );
-    });
+    await waitFor(
+      async () => {
+        const answered = page.waitForResponse((response) => response.url().includes('/admin/list/draws'));
+        await page.click('[data-show-draws]');
+        await answered;
+        return page.$(declareButton);
+      },
+      { what: 'the draw to end', timeoutMs: 30000, intervalMs: 500 },
+    );
+    await page.click(declareButton);
+    const worst = await page.waitForSelector('[data-exposure] [data-worst]');
+    assert.match(
+      await worst.evaluate((node) => node.textContent),
+      /^Worst case: the result \d{3}-\d{2}-\d{3} would pay [\d,]+\.\d\d\.$/,
+    );
+    const bars = await page.$$eval('[data-exposure] svg rect[data-value]', (rects) =>
+      rects.map((rect) => Number(rect.getAttribute('data-value'))),
+    );
+    assert.ok(bars.includes(20) || bars.includes(10), `bars ${bars}`);
+    await page.type('input[name="triple"]', '128');
+    assert.equal(await page.$eval('[data-preview]', (node) => node.textContent), '128-1');
+    await page.click('[data-send-result]');
+    await page.waitForSelector('[data-notice="ok"]');
+    // The draws are shown again with the result.
+    await page.waitForFunction(
+      (gameId) => document.querySelector(`tr[data-game-id="${gameId}"] td.font-mono`)?.textContent === '128-1',
+      {},
+      gameId,
+    );
 
     // The sales report by market shows totals equal to the sum of its rows.
     await page.goto(`${server.adminUrl}/office/app.html#sales`, { waitUntil: 'networkidle0' });

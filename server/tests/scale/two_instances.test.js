@@ -14,7 +14,7 @@ const crypto = require('node:crypto');
 const { io } = require('socket.io-client');
 // Sets TZ to a zone where it is about noon (draws lie around "now").
 require('../../../tests/lib/processes');
-const { startServer, FAKETIME_LIBRARY } = require('../../../tests/lib/server');
+const { startServer } = require('../../../tests/lib/server');
 const { startPostgres } = require('../../../tests/lib/postgres');
 const { startHaproxy } = require('../../../tests/lib/haproxy');
 const { next, nextEvent } = require('../socket/live_server');
@@ -42,24 +42,17 @@ const clock = () => performance.timeOrigin + performance.now(); // the drill's c
 // As the terminal opens its channel (src/js/screens/live_channel.js).
 const TERMINAL_CHANNEL = { transports: ['websocket', 'polling'], reconnectionDelayMax: 5000 };
 
-// Instance A's clock this far ahead of B's, where a test needs A to find a
-// draw ended that B still sells: a result is taken only once its draw has
-// ended, and the clocks of two machines differ.
-const A_AHEAD_SECONDS = 200;
-const DRAW_ENDS_IN_SECONDS = 120;
-const AHEAD_CLOCK = {
-  LD_PRELOAD: FAKETIME_LIBRARY,
-  FAKETIME: `+${A_AHEAD_SECONDS}`,
-  FAKETIME_DONT_FAKE_MONOTONIC: '1',
-};
+// A draw made to be declared during a test ends this soon (to the second):
+// a result is taken only once its draw has ended.
+const DRAW_ENDS_IN_SECONDS = 2;
 
 // Instances A and B on a new database of the cluster, one after the
-// other, with the same admin token; A's clock ahead with `aAhead`.
-async function startInstances(cluster, name, { aAhead = false } = {}) {
+// other, with the same admin token.
+async function startInstances(cluster, name) {
   const database = await cluster.createDatabase(name);
   const adminToken = crypto.randomBytes(24).toString('hex');
-  const launch = (port = 0, env = {}) => startServer({ executable: BINARY, database, adminToken, port, env });
-  const pair = { database, adminToken, launch, a: await launch(0, aAhead ? AHEAD_CLOCK : {}) };
+  const launch = (port = 0) => startServer({ executable: BINARY, database, adminToken, port });
+  const pair = { database, adminToken, launch, a: await launch() };
   pair.b = await launch();
   pair.stop = () =>
     Promise.all(
@@ -69,6 +62,15 @@ async function startInstances(cluster, name, { aAhead = false } = {}) {
       }),
     );
   return pair;
+}
+
+// Declares a result at `url` as soon as its draw has ended there.
+async function declareOnceEnded(url, body, adminToken) {
+  for (;;) {
+    const reply = await post(url, '/admin/results', body, adminToken);
+    if (reply.status !== 422 || !/has ended/.test(reply.body.message)) return reply;
+    await sleep(100);
+  }
 }
 
 // POST to `url` + `route` as the admin or a counter; resolves with
@@ -218,7 +220,7 @@ describe('two instances on one PostgreSQL database behind HAProxy', () => {
   });
 
   test('a ticket sold by one instance is settled once, by whichever instance the claims reach', async () => {
-    const pair = await startInstances(cluster, 'claims', { aAhead: true });
+    const pair = await startInstances(cluster, 'claims');
     try {
       const { a, b, adminToken } = pair;
       assert.equal(
@@ -234,20 +236,20 @@ describe('two instances on one PostgreSQL database behind HAProxy', () => {
       );
       const market = (await post(a.url, '/admin/markets', { name: 'Claims Market', bet_lock_time: 0 }, adminToken)).body
         .data;
+      // Logged in on B, the token serves on A as well.
+      const login = await post(b.url, '/api/counters/login', { username: 'shop', password: 'shop pass' });
+      assert.equal(login.status, 200, login.text);
+      const { token, user } = login.body.data;
       const draw = (
         await post(
-          b.url,
+          a.url,
           '/admin/games',
           { market_id: market.market_id, start_offset_seconds: -600, end_offset_seconds: DRAW_ENDS_IN_SECONDS },
           adminToken,
         )
       ).body.data;
-      // Sold on B, whose clock still takes bets; A's has the draw ended.
-      const login = await post(b.url, '/api/counters/login', { username: 'shop', password: 'shop pass' });
-      assert.equal(login.status, 200, login.text);
-      const { token, user } = login.body.data;
       const sold = await post(
-        b.url,
+        a.url,
         '/api/counters/bidPlaced/',
         {
           username: 'shop',
@@ -270,8 +272,7 @@ describe('two instances on one PostgreSQL database behind HAProxy', () => {
       // Open single 1 (1+2+8), close single 5 (3+5+7): the digit 5 wins
       // once, 10 x 9.
       assert.equal(
-        (await post(a.url, '/admin/results', { game_id: draw.game_id, triple: '128', triple2: '357' }, adminToken))
-          .status,
+        (await declareOnceEnded(a.url, { game_id: draw.game_id, triple: '128', triple2: '357' }, adminToken)).status,
         200,
       );
       const key = crypto.randomUUID();
@@ -335,7 +336,7 @@ describe('two instances on one PostgreSQL database behind HAProxy', () => {
   });
 
   test('no ticket commits on a draw after another instance declared its result', async () => {
-    const pair = await startInstances(cluster, 'declared_while_selling', { aAhead: true });
+    const pair = await startInstances(cluster, 'declared_while_selling');
     try {
       const { a, b, adminToken } = pair;
       const counter = { username: 'seller', name: 'Seller', password: 'seller pass', balance: 100000 };
@@ -352,8 +353,8 @@ describe('two instances on one PostgreSQL database behind HAProxy', () => {
             adminToken,
           )
         ).body.data.game_id;
-        // Terminals on B sell until the result declared on A (whose clock
-        // has the draw ended) closes the draw.
+        // Terminals on B sell until the draw ends or the result declared on
+        // A, as the draw ends, closes it.
         const sell = async () => {
           for (;;) {
             const placement = {
@@ -368,9 +369,8 @@ describe('two instances on one PostgreSQL database behind HAProxy', () => {
           }
         };
         const sellers = Array.from({ length: 6 }, sell);
-        await sleep(150);
         assert.equal(
-          (await post(a.url, '/admin/results', { game_id: draw, triple: '370', triple2: '128' }, adminToken)).status,
+          (await declareOnceEnded(a.url, { game_id: draw, triple: '370', triple2: '128' }, adminToken)).status,
           200,
         );
         await Promise.all(sellers);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <barrier>
+#include <functional>
 #include <thread>
 
 #include "support/server_fixture.hpp"
@@ -31,21 +32,28 @@ class SharedStore : public ServerFixture {
     ServerFixture::TearDown();
   }
 
-  // The same request to this instance and to the other at once; their
-  // replies in that order.
-  std::pair<HttpReply, HttpReply> at_both_at_once(const std::string& path, const nlohmann::json& body) {
+  // A call to this instance and one to the other at once; their replies
+  // in that order.
+  using Call = std::function<HttpReply(HttpClient&)>;
+  std::pair<HttpReply, HttpReply> at_once(const Call& call_here, const Call& call_there) {
     std::barrier start(2);
     HttpReply here, there;
     HttpClient here_client("127.0.0.1", port(), "");
     HttpClient there_client("127.0.0.1", other_->endpoint().port(), "");
     std::thread other_thread([&] {
       start.arrive_and_wait();
-      there = there_client.post(path, body, counter_.token);
+      there = call_there(there_client);
     });
     start.arrive_and_wait();
-    here = here_client.post(path, body, counter_.token);
+    here = call_here(here_client);
     other_thread.join();
     return {here, there};
+  }
+
+  // The same request of the counter to both instances at once.
+  std::pair<HttpReply, HttpReply> at_both_at_once(const std::string& path, const nlohmann::json& body) {
+    const auto call = [&](HttpClient& client) { return client.post(path, body, counter_.token); };
+    return at_once(call, call);
   }
 
   nlohmann::json claim(std::int64_t ticket) const {
@@ -98,6 +106,35 @@ TEST_F(SharedStore, OneTicketClaimedAtBothInstancesAtOnceIsPaidOnce) {
     EXPECT_EQ(paid, 1) << here.text << " / " << there.text;
   }
   EXPECT_DOUBLE_EQ(balance_of(counter_), before + 1400 * kRounds);
+}
+
+// A result corrected on one instance while the other pays a claim on it:
+// either the correction comes first and the claim pays the corrected
+// result, or the claim does and the correction is refused.
+TEST_F(SharedStore, AResultCorrectedWhileTheOtherInstancePaysAClaimOnIt) {
+  const auto day = today();
+  for (int round = 0; round < 4; ++round) {
+    const auto draw = add_draw(market_, -300, 600 + round);
+    // The first result pays the single 1 (10 x 9), the corrected one the single 5 (20 x 9).
+    const auto ticket =
+        place(counter_, market_, {draw}, {{"1", 10}, {"5", 20}}).data().at("ticket_id").get<std::int64_t>();
+    declare(draw, "128", "370");
+    const auto [corrected, claimed] = at_once(
+        [&](HttpClient& client) {
+          return client.post("/admin/results/correct",
+                             {{"game_id", draw}, {"round_date", day}, {"triple", "159"}, {"triple2", "370"}},
+                             kAdminToken);
+        },
+        [&](HttpClient& client) { return client.post("/api/counters/claimBet", claim(ticket), counter_.token); });
+    ASSERT_EQ(claimed.status, 200) << claimed.text;
+    const auto paid = claimed.data().at("win_amount").get<double>();
+    if (corrected.status == 200) {
+      EXPECT_DOUBLE_EQ(paid, 180) << "the claim came after the correction";
+    } else {
+      EXPECT_EQ(corrected.status, 409) << corrected.text;
+      EXPECT_DOUBLE_EQ(paid, 90) << "the correction came after the claim";
+    }
+  }
 }
 
 }  // namespace

@@ -171,17 +171,21 @@ ClaimOutcome Tickets::claim(std::int64_t counter_id, std::int64_t ticket_id, con
   Paise win_amount = 0;
   std::vector<std::pair<std::int64_t, std::string>> draws;
   {
-    auto statement = db_.prepare("SELECT game_id, round_date FROM ticket_draws WHERE ticket_id = ?1");
+    auto statement = db_.prepare("SELECT game_id, round_date FROM ticket_draws WHERE ticket_id = ?1 ORDER BY game_id");
     statement.bind(ticket_id);
     while (statement.next_row()) draws.emplace_back(statement.integer(0), statement.text(1));
   }
+  Transaction transaction(db_);
+  // The win is reckoned on the results read under the draws' locks: no
+  // correction of them commits on another instance until the claim has.
+  for (const auto& [game_id, round_date] : draws)
+    db_.lock_draw_for_transaction(game_id, *parse_date(round_date), LockMode::Shared);
   for (const auto& [game_id, round_date] : draws) {
     const auto result = markets_.result(game_id, round_date);
     if (!result || !result->complete()) return unsettled("The results of this ticket's draws are not declared yet");
     win_amount += winnings_for_draw(bets, *result, rates);
   }
 
-  Transaction transaction(db_);
   db_.prepare(
          "UPDATE tickets SET win_amount = ?1, claimed_date = ?2, claimed_at = ?3 "
          "WHERE id = ?4 AND claimed_date IS NULL")

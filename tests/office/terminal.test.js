@@ -5,14 +5,13 @@
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
-const puppeteer = require('puppeteer-core');
+const { launchChromium } = require('../lib/chromium');
 const { waitFor } = require('../lib/processes');
 const { skipNearMidnight } = require('../lib/today');
 const { addMarket, addDraws } = require('../lib/operator_setup');
 const { startGameTerminal } = require('../game/game_helpers');
 const { startServer } = require('../lib/server');
 
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const COUNTER = { username: 'counter9', name: 'Counter Nine', password: 'nine-secret' };
 const OPERATOR = { username: 'owner1', name: 'Owner One', password: crypto.randomBytes(12).toString('hex') };
 const CLERK = { username: 'clerk9', name: 'Clerk Nine', password: crypto.randomBytes(12).toString('hex') };
@@ -50,12 +49,7 @@ describe('the back office and a terminal', { skip: skipNearMidnight({ minutesBac
         );
         assert.equal(placed.data.status, 'success', JSON.stringify(placed));
         host = await startGameTerminal(server, COUNTER, { storage: { sound_on: 'off', ss_lock: 'off' } });
-        browser = await puppeteer.launch({
-            executablePath: CHROMIUM,
-            headless: true,
-            args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
-            env: process.env,
-        });
+        browser = await launchChromium();
     });
     after(async () => {
         await browser?.close();

@@ -11,11 +11,9 @@
 const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
-const puppeteer = require('puppeteer-core');
+const { launchChromium } = require('../../../tests/lib/chromium');
 const { waitFor } = require('../../../tests/lib/processes');
 const { startServer } = require('../../../tests/lib/server');
-
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
 // A page that records every policy violation and every console error.
 async function watchedPage(browser) {
@@ -135,12 +133,7 @@ describe('back office in the browser', () => {
       args: process.env.VANTORIA_OFFICE_DIR ? ['--office-dir', process.env.VANTORIA_OFFICE_DIR] : [],
       executable: process.env.VANTORIA_OPERATOR,
     });
-    browser = await puppeteer.launch({
-      executablePath: CHROMIUM,
-      headless: true,
-      args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
-      env: process.env,
-    });
+    browser = await launchChromium();
   });
   after(async () => {
     await browser?.close();
